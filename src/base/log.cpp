@@ -1,0 +1,52 @@
+#include "base/log.h"
+
+#include <cstdio>
+
+namespace zorvel {
+namespace {
+
+struct LogConfig {
+  LogLevel level = LogLevel::Warn;
+  std::function<void(LogLevel, const std::string&)> hook;
+};
+
+LogConfig& config() {
+  static LogConfig c;
+  return c;
+}
+
+const char* levelName(LogLevel l) {
+  switch (l) {
+    case LogLevel::Error: return "error";
+    case LogLevel::Warn: return "warn";
+    case LogLevel::Info: return "info";
+    case LogLevel::Debug: return "debug";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void setLogLevel(LogLevel level) { config().level = level; }
+LogLevel logLevel() { return config().level; }
+
+bool parseLogLevel(std::string_view name, LogLevel& out) {
+  for (LogLevel l : {LogLevel::Error, LogLevel::Warn, LogLevel::Info, LogLevel::Debug}) {
+    if (name == levelName(l)) {
+      out = l;
+      return true;
+    }
+  }
+  return false;
+}
+
+void setLogHook(std::function<void(LogLevel, const std::string&)> hook) {
+  config().hook = std::move(hook);
+}
+
+void logLine(LogLevel level, const std::string& text) {
+  std::fprintf(stderr, "zorvel: %s: %s\n", levelName(level), text.c_str());
+  if (config().hook) config().hook(level, text);
+}
+
+}  // namespace zorvel

@@ -1,0 +1,112 @@
+#include "base/sjis.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <vector>
+
+namespace zorvel {
+
+std::string sjisUpper(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    uint8_t b = uint8_t(out[i]);
+    if (isSjisLeadByte(b)) {
+      ++i;  // skip the trail byte
+    } else if (b >= 'a' && b <= 'z') {
+      out[i] = char(b - 32);
+    }
+  }
+  return out;
+}
+
+bool sjisEqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && sjisUpper(a) == sjisUpper(b);
+}
+
+bool sjisStartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (prefix.size() > text.size()) return false;
+  return sjisUpper(text.substr(0, prefix.size())) == sjisUpper(prefix);
+}
+
+std::string_view sjisTruncate(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t i = 0;
+  while (i < maxBytes) {
+    size_t w = isSjisLeadByte(uint8_t(text[i])) ? 2 : 1;
+    if (i + w > maxBytes) break;
+    i += w;
+  }
+  return text.substr(0, i);
+}
+
+namespace {
+
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == iconv_t(-1)) throw std::runtime_error("iconv CP932 is not available");
+  }
+  ~Iconv() { iconv_close(cd_); }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+// Converts one chunk; returns false when the input at `in` does not convert.
+bool convert(iconv_t cd, const char*& in, size_t& inLeft, std::string& out) {
+  char buf[256];
+  while (inLeft > 0) {
+    char* o = buf;
+    size_t oLeft = sizeof buf;
+    char* i = const_cast<char*>(in);
+    size_t r = iconv(cd, &i, &inLeft, &o, &oLeft);
+    out.append(buf, size_t(o - buf));
+    in = i;
+    if (r == size_t(-1) && errno != E2BIG) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string sjisToUtf8(std::string_view sjis) {
+  Iconv cv("UTF-8", "CP932");
+  std::string out;
+  const char* in = sjis.data();
+  size_t left = sjis.size();
+  while (left > 0) {
+    if (!convert(cv.get(), in, left, out)) {
+      out += "\xEF\xBF\xBD";
+      size_t skip = (isSjisLeadByte(uint8_t(*in)) && left >= 2) ? 2 : 1;
+      in += skip;
+      left -= skip;
+      iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return out;
+}
+
+Utf8ToSjisResult utf8ToSjis(std::string_view utf8) {
+  Iconv cv("CP932", "UTF-8");
+  Utf8ToSjisResult res;
+  const char* in = utf8.data();
+  size_t left = utf8.size();
+  if (!convert(cv.get(), in, left, res.text)) {
+    res.ok = false;
+    res.errorOffset = size_t(in - utf8.data());
+  }
+  return res;
+}
+
+std::string sjisFromUtf8Literal(std::string_view utf8) {
+  auto r = utf8ToSjis(utf8);
+  if (!r.ok) throw std::logic_error("engine text has no Shift-JIS form");
+  return r.text;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,99 @@
+// What the engine needs of the machine it runs on. The engine talks only to this interface; the
+// SDL implementation gives a real window and sound, the headless one a virtual clock, scripted
+// input and captured frames, so the engine never knows which one it runs on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/bitmap.h"
+#include "platform/glyph_source.h"
+#include "platform/input.h"
+#include "platform/sound_device.h"
+
+namespace zorvel {
+
+// The engine's side of the platform: the platform calls these on the one thread.
+class EngineHandlers {
+ public:
+  virtual ~EngineHandlers() = default;
+  virtual void onIdle() = 0;                 // one idle pass (paces itself)
+  virtual void onTimer() = 0;                // every 55 ms
+  virtual void onPaint() = 0;                // the picture area must be drawn again
+  virtual void onMouseDown(int x, int y, MouseButton button) = 0;  // picture coordinates
+  virtual void onMouseMove(int x, int y) = 0;
+  virtual void onMouseUp(int x, int y, MouseButton button) = 0;
+  virtual void onWheel(int delta) = 0;       // positive: turned away from the user
+  virtual void onKeyDown(Key key) = 0;
+  virtual void onKeyUp(Key key) = 0;
+  virtual void onMenu(MenuItem item) = 0;    // tool strip button or popup item chosen
+  virtual void onPopupClosed() = 0;          // the popup menu closed without a choice
+  virtual bool onCloseQuery() = 0;           // true allows the main window to close
+  virtual void onDestroy() = 0;              // the main window is going away
+  // The state dump of the headless platform (JSON).
+  virtual std::string dumpState() = 0;
+};
+
+enum class MessageButtons { Ok, OkCancel };
+enum class MessageIcon { None, Error, Warning, Information, Question };
+enum class MessageResult { Ok, Cancel };
+
+// A modal dialog: the platform shows it and routes input to it until it closes. The dialog's
+// logic lives in the engine; each platform knows how to present each kind.
+class ModalDialog {
+ public:
+  virtual ~ModalDialog() = default;
+  virtual std::string_view kind() const = 0;
+  // A reply given as text (the headless `answer` event, or a test); true when it closed the dialog.
+  virtual bool answer(std::string_view command) = 0;
+  virtual bool closed() const = 0;
+};
+
+enum class DisplayKind { Window = 0, FullScreen = 1, Borderless = 2 };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Time.
+  virtual uint32_t ticks() = 0;          // milliseconds
+  virtual void sleep(uint32_t ms) = 0;
+
+  // The event loop. `run` delivers events to the handlers and runs idle passes until the main
+  // window closes, and returns the exit status. `processMessages` delivers pending input, due
+  // timer ticks and paint requests without running an idle pass (long commands call it).
+  virtual void attach(EngineHandlers& handlers) = 0;
+  virtual int run() = 0;
+  virtual void processMessages() = 0;
+  // Asks the main window to close; the close goes through EngineHandlers::onCloseQuery.
+  virtual void requestClose() = 0;
+
+  // The picture area (800 × 600).
+  virtual void present(const Bitmap& paintBox, Rect area) = 0;
+  virtual void setCaption(std::string_view sjis) = 0;
+  virtual void setWindowOffset(int dx, int dy) = 0;  // shakes move the picture
+  virtual void setDisplayKind(DisplayKind kind) = 0;
+  virtual DisplayKind displayKind() const = 0;
+  virtual int desktopWidth() const = 0;
+  virtual void setPointerPosition(int x, int y) = 0;  // picture coordinates
+  virtual void pointerPosition(int& x, int& y) const = 0;
+
+  // Tool strip and right-click menu.
+  virtual void setMenuItem(MenuItem item, MenuItemState state) = 0;
+  virtual void openPopupMenu(int x, int y) = 0;       // picture coordinates
+  virtual void closePopupMenu() = 0;
+  virtual void setToolStripVisible(bool visible) = 0;
+  virtual void setToolStripFrozen(bool frozen) = 0;
+
+  // Modal windows.
+  virtual MessageResult messageBox(std::string_view sjisText, std::string_view sjisCaption,
+                                   MessageButtons buttons, MessageIcon icon) = 0;
+  virtual void runModal(ModalDialog& dialog) = 0;
+
+  // Devices.
+  virtual SoundDevice& sound() = 0;
+  virtual GlyphSource& glyphs() = 0;
+};
+
+}  // namespace zorvel

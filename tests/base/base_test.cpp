@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "base/bitmap.h"
+#include "base/bytes.h"
+#include "base/crc32.h"
+#include "base/files.h"
+#include "base/sjis.h"
+#include "support/test_support.h"
+
+namespace zorvel {
+namespace {
+
+TEST(ByteReader, StopsAtTheEndInsteadOfReadingPastIt) {
+  const uint8_t data[] = {1, 2, 3, 4, 5};
+  ByteReader r(data);
+  EXPECT_EQ(r.u32(), 0x04030201u);
+  EXPECT_FALSE(r.u16().has_value());
+  EXPECT_FALSE(r.ok());
+  EXPECT_FALSE(r.u8().has_value());  // a failed reader stays failed
+}
+
+TEST(ByteWriter, FixedTextIsCutToKeepItsTerminator) {
+  ByteWriter w;
+  w.fixedText("abcdef", 4);
+  w.fixedText("", 2);
+  EXPECT_EQ(w.buffer(), (Bytes{'a', 'b', 'c', 0, 0, 0}));
+}
+
+TEST(Crc32, MatchesTheStandardTableWithoutInversions) {
+  const std::string s = "123456789";
+  ByteView v(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+  // The usual check value 0xCBF43926 is this form with start 0xFFFFFFFF and a final inversion.
+  EXPECT_EQ(~crc32(v, 0xFFFFFFFFu), 0xCBF43926u);
+  EXPECT_EQ(crc32({}, 1234), 1234u);
+}
+
+TEST(Sjis, UpperCaseLeavesTrailBytesAlone) {
+  // 0x83 0x61 is katakana "ダ": its trail byte is the ASCII code of 'a' and must not change.
+  EXPECT_EQ(sjisUpper("ab\x83\x61" "c"), "AB\x83\x61" "C");
+  EXPECT_TRUE(sjisEqualsNoCase("Main", "MAIN"));
+  EXPECT_FALSE(sjisEqualsNoCase("\x83\x61", "\x83\x41"));
+}
+
+TEST(Sjis, TruncateNeverSplitsACharacter) {
+  std::string s = "a\x82\xa0\x82\xa2";  // a + two hiragana
+  EXPECT_EQ(sjisTruncate(s, 2), "a");
+  EXPECT_EQ(sjisTruncate(s, 3), "a\x82\xa0");
+  EXPECT_EQ(sjisTruncate(s, 10), s);
+}
+
+TEST(Sjis, RoundTripsThroughUtf8AndReportsUnconvertibleCharacters) {
+  auto r = utf8ToSjis("ゲームデータ①");  // ① is an NEC extension character
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(sjisToUtf8(r.text), "ゲームデータ①");
+  auto bad = utf8ToSjis("ab😀c");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.errorOffset, 2u);
+}
+
+TEST(Bitmap, CopyIsClippedOnBothSides) {
+  Bitmap src(4, 4), dst(3, 3);
+  src.fill(makeColour(1, 2, 3));
+  dst.copyFrom(src, {-1, -1, 10, 10}, 1, 1);
+  EXPECT_EQ(dst.pixel(0, 0), 0u);
+  EXPECT_EQ(dst.pixel(2, 2), makeColour(1, 2, 3));
+  EXPECT_EQ(dst.pixel(7, 7), 0u);  // outside reads as black
+}
+
+TEST(Files, AtomicWriteReplacesAndCaseInsensitiveLookupFinds) {
+  test::TempDir dir;
+  auto path = dir / "Save01.DAT";
+  const uint8_t a[] = {1, 2, 3};
+  ASSERT_TRUE(writeFileAtomic(path, a));
+  EXPECT_EQ(readFile(path), (Bytes{1, 2, 3}));
+  EXPECT_FALSE(fs::exists(dir / "Save01.DAT.tmp"));
+  auto found = findNoCase(dir.path(), "save01.dat");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, path);
+  EXPECT_FALSE(findNoCase(dir.path(), "missing.dat"));
+  EXPECT_FALSE(writeFileAtomic(dir / "no/such/dir/file", a));
+  EXPECT_EQ(readFileRange(path, 1, 2), (Bytes{2, 3}));
+  EXPECT_FALSE(readFileRange(path, 2, 2));
+}
+
+}  // namespace
+}  // namespace zorvel

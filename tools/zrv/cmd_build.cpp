@@ -1,0 +1,7 @@
+#include "commands.h"
+
+namespace zrv {
+
+int cmdBuild(const Args&) { return fail("build: not available yet"); }
+
+}  // namespace zrv

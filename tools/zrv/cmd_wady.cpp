@@ -1,0 +1,7 @@
+#include "commands.h"
+
+namespace zrv {
+
+int cmdWady(const Args&) { return fail("wady: not available yet"); }
+
+}  // namespace zrv
