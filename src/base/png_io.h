@@ -1,0 +1,18 @@
+// PNG files of Bitmaps, for tools, tests and captured frames.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "base/bitmap.h"
+#include "base/bytes.h"
+
+namespace zorvel {
+
+// Decodes a PNG (any colour type; alpha is dropped) into a Bitmap; nothing when it is not a PNG.
+std::optional<Bitmap> decodePng(ByteView data);
+std::optional<Bitmap> readPng(const std::filesystem::path& path);
+Bytes encodePng(const Bitmap& bitmap);
+bool writePng(const std::filesystem::path& path, const Bitmap& bitmap);
+
+}  // namespace zorvel
