@@ -1,0 +1,37 @@
+// The events file that drives a run without a person: one event per line, "MS VERB ARGS…" at
+// time MS (milliseconds since start); lines starting with '#' and blank lines are comments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace zorvel {
+
+enum class EventVerb {
+  Move, Click, Down, Up, Wheel, Key, KeyDown, KeyUp, Shot, Wav, Dump, Answer, Quit,
+};
+
+struct ScriptedEvent {
+  uint32_t time = 0;
+  EventVerb verb = EventVerb::Quit;
+  int x = 0, y = 0;                         // move, click, down, up
+  MouseButton button = MouseButton::Left;   // click, down, up
+  int delta = 0;                            // wheel
+  Key key = Key::Enter;                     // key, keydown, keyup
+  std::string text;                         // shot/wav/dump path, answer text
+  int line = 0;                             // line number in the file, for messages
+};
+
+struct EventScriptResult {
+  std::vector<ScriptedEvent> events;  // in file order; times must not decrease
+  std::string error;                  // empty when the whole file parsed
+};
+
+EventScriptResult parseEventScript(std::string_view text);
+
+}  // namespace zorvel
