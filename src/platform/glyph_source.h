@@ -34,4 +34,15 @@ class GlyphSource {
   virtual bool glyph(uint16_t code, GlyphBitmap& out) = 0;
 };
 
+// A source without any font: every glyph is missing (used until a font is configured).
+class EmptyGlyphSource final : public GlyphSource {
+ public:
+  void setFont(const FontSpec&) override {}
+  int ascent() const override { return 0; }
+  bool glyph(uint16_t, GlyphBitmap& out) override {
+    out = GlyphBitmap{};
+    return false;
+  }
+};
+
 }  // namespace zorvel

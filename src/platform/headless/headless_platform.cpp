@@ -1,0 +1,241 @@
+#include "platform/headless/headless_platform.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "base/log.h"
+#include "base/png_io.h"
+#include "base/sjis.h"
+
+namespace zorvel {
+namespace {
+
+constexpr uint32_t kTimerPeriod = 55;
+constexpr int kPictureWidth = 800;
+constexpr int kPictureHeight = 600;
+
+// Writes `seconds` of 16-bit stereo silence at 44,100 Hz: nothing is mixed yet on this platform.
+bool writeSilentWav(const std::filesystem::path& path, uint32_t milliseconds) {
+  const uint32_t rate = 44100, channels = 2;
+  uint32_t frames = uint32_t(uint64_t(milliseconds) * rate / 1000);
+  uint32_t dataBytes = frames * channels * 2;
+  ByteWriter w;
+  w.bytes(ByteView(reinterpret_cast<const uint8_t*>("RIFF"), 4));
+  w.u32(36 + dataBytes);
+  w.bytes(ByteView(reinterpret_cast<const uint8_t*>("WAVEfmt "), 8));
+  w.u32(16);
+  w.u16(1);
+  w.u16(uint16_t(channels));
+  w.u32(rate);
+  w.u32(rate * channels * 2);
+  w.u16(uint16_t(channels * 2));
+  w.u16(16);
+  w.bytes(ByteView(reinterpret_cast<const uint8_t*>("data"), 4));
+  w.u32(dataBytes);
+  w.zeros(dataBytes);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(w.buffer().data()), std::streamsize(w.size()));
+  return bool(out);
+}
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
+    : options_(std::move(options)),
+      shown_(kPictureWidth, kPictureHeight),
+      sound_(std::make_unique<NullSoundDevice>()),
+      glyphs_(std::make_unique<EmptyGlyphSource>()) {}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+void HeadlessPlatform::sleep(uint32_t ms) { now_ += ms; }
+
+bool HeadlessPlatform::finished() const {
+  if (options_.until) return now_ >= *options_.until;
+  return nextEvent_ >= options_.events.size();
+}
+
+int HeadlessPlatform::run() {
+  if (!handlers_) return 1;
+  while (!stopped_) {
+    processMessages();
+    if (stopped_ || finished()) break;
+    uint32_t before = now_;
+    handlers_->onIdle();
+    // The engine paces its passes by sleeping; make sure time moves even if a pass did not.
+    if (now_ == before) sleep(1);
+  }
+  if (!stopped_) {
+    stopped_ = true;
+    handlers_->onDestroy();
+  }
+  return 0;
+}
+
+void HeadlessPlatform::deliverTimerTicks() {
+  if (now_ < nextTick_) return;
+  handlers_->onTimer();
+  nextTick_ += kTimerPeriod;
+  // Ticks are not queued up: after a late tick the next one comes a full period later.
+  if (now_ >= nextTick_) nextTick_ = now_ + kTimerPeriod;
+}
+
+void HeadlessPlatform::processMessages() {
+  if (!handlers_ || stopped_) return;
+  while (nextEvent_ < options_.events.size() && options_.events[nextEvent_].time <= now_) {
+    const ScriptedEvent& ev = options_.events[nextEvent_++];
+    deliver(ev);
+    if (stopped_) return;
+  }
+  if (closeRequested_) {
+    closeRequested_ = false;
+    if (handlers_->onCloseQuery()) {
+      stopped_ = true;
+      handlers_->onDestroy();
+      return;
+    }
+  }
+  deliverTimerTicks();
+}
+
+void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
+  // While a message box or dialog is open, input goes to it, not to the engine.
+  bool toEngine = !inModal_;
+  switch (ev.verb) {
+    case EventVerb::Move:
+      pointerX_ = ev.x;
+      pointerY_ = ev.y;
+      if (toEngine) handlers_->onMouseMove(ev.x, ev.y);
+      break;
+    case EventVerb::Click:
+      pointerX_ = ev.x;
+      pointerY_ = ev.y;
+      if (toEngine) {
+        handlers_->onMouseDown(ev.x, ev.y, ev.button);
+        handlers_->onMouseUp(ev.x, ev.y, ev.button);
+      }
+      break;
+    case EventVerb::Down:
+      pointerX_ = ev.x;
+      pointerY_ = ev.y;
+      if (toEngine) handlers_->onMouseDown(ev.x, ev.y, ev.button);
+      break;
+    case EventVerb::Up:
+      pointerX_ = ev.x;
+      pointerY_ = ev.y;
+      if (toEngine) handlers_->onMouseUp(ev.x, ev.y, ev.button);
+      break;
+    case EventVerb::Wheel:
+      if (toEngine) handlers_->onWheel(ev.delta);
+      break;
+    case EventVerb::Key:
+      if (toEngine) {
+        handlers_->onKeyDown(ev.key);
+        handlers_->onKeyUp(ev.key);
+      }
+      break;
+    case EventVerb::KeyDown:
+      if (toEngine) handlers_->onKeyDown(ev.key);
+      break;
+    case EventVerb::KeyUp:
+      if (toEngine) handlers_->onKeyUp(ev.key);
+      break;
+    case EventVerb::Shot:
+      if (!writeShot(ev.text)) logError("events line ", ev.line, ": cannot write ", ev.text);
+      break;
+    case EventVerb::Wav:
+      if (!writeSilentWav(ev.text, now_)) logError("events line ", ev.line, ": cannot write ", ev.text);
+      break;
+    case EventVerb::Dump: {
+      std::ofstream out(ev.text, std::ios::binary);
+      out << handlers_->dumpState() << '\n';
+      if (!out) logError("events line ", ev.line, ": cannot write ", ev.text);
+      break;
+    }
+    case EventVerb::Answer:
+      answers_.push_back(ev.text);
+      break;
+    case EventVerb::Quit:
+      stopped_ = true;
+      handlers_->onDestroy();
+      break;
+  }
+}
+
+bool HeadlessPlatform::advanceToNextEvent() {
+  if (nextEvent_ >= options_.events.size() || stopped_) return false;
+  uint32_t target = options_.events[nextEvent_].time;
+  // Timer ticks and repaints go on while a modal window waits.
+  while (now_ < target) {
+    uint32_t step = std::min(target - now_, nextTick_ > now_ ? nextTick_ - now_ : 1u);
+    now_ += step;
+    deliverTimerTicks();
+  }
+  processMessages();
+  return true;
+}
+
+std::optional<std::string> HeadlessPlatform::takeAnswer() {
+  if (answers_.empty()) return std::nullopt;
+  std::string a = answers_.front();
+  answers_.pop_front();
+  return a;
+}
+
+void HeadlessPlatform::present(const Bitmap& paintBox, Rect area) {
+  shown_.copyFrom(paintBox, area, area.x, area.y);
+}
+
+bool HeadlessPlatform::writeShot(const std::filesystem::path& path) const {
+  if (offsetX_ == 0 && offsetY_ == 0) return writePng(path, shown_);
+  Bitmap shifted(shown_.width(), shown_.height());
+  shifted.copyFrom(shown_, {0, 0, shown_.width(), shown_.height()}, offsetX_, offsetY_);
+  return writePng(path, shifted);
+}
+
+void HeadlessPlatform::setMenuItem(MenuItem item, MenuItemState state) {
+  size_t i = size_t(item);
+  if (i < menu_.size()) menu_[i] = state;
+}
+
+void HeadlessPlatform::openPopupMenu(int x, int y) {
+  popupOpen_ = true;
+  pointerX_ = x;
+  pointerY_ = y;
+}
+
+MessageResult HeadlessPlatform::messageBox(std::string_view sjisText, std::string_view sjisCaption,
+                                           MessageButtons buttons, MessageIcon) {
+  logInfo("message box \"", sjisToUtf8(sjisCaption), "\": ", sjisToUtf8(sjisText));
+  inModal_ = true;
+  std::optional<std::string> reply;
+  while (!(reply = takeAnswer())) {
+    if (!advanceToNextEvent()) break;
+  }
+  inModal_ = false;
+  if (!reply) {
+    logInfo("message box answered ok (no scripted answer)");
+    return MessageResult::Ok;
+  }
+  if (buttons == MessageButtons::OkCancel && (*reply == "cancel" || *reply == "no"))
+    return MessageResult::Cancel;
+  return MessageResult::Ok;
+}
+
+void HeadlessPlatform::runModal(ModalDialog& dialog) {
+  inModal_ = true;
+  while (!dialog.closed()) {
+    if (auto reply = takeAnswer()) {
+      dialog.answer(*reply);
+      continue;
+    }
+    if (!advanceToNextEvent()) {
+      logInfo("dialog ", dialog.kind(), " cancelled (no scripted answer)");
+      dialog.answer("cancel");
+      break;
+    }
+  }
+  inModal_ = false;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,98 @@
+// The platform for tests and `zorvel --headless`: a virtual clock that only sleep() advances,
+// input from an events file, frames captured to PNG, state dumps, scripted dialog replies. A run
+// of ten virtual minutes takes a fraction of a second and gives the same result every time.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/event_script.h"
+#include "platform/platform.h"
+
+namespace zorvel {
+
+struct HeadlessOptions {
+  std::vector<ScriptedEvent> events;
+  std::optional<uint32_t> until;  // stop at this virtual time; default: after the last event
+  std::string fontFile;           // used for every face when set
+};
+
+class HeadlessPlatform final : public Platform {
+ public:
+  explicit HeadlessPlatform(HeadlessOptions options);
+  ~HeadlessPlatform() override;
+
+  uint32_t ticks() override { return now_; }
+  void sleep(uint32_t ms) override;
+
+  void attach(EngineHandlers& handlers) override { handlers_ = &handlers; }
+  int run() override;
+  void processMessages() override;
+  void requestClose() override { closeRequested_ = true; }
+
+  void present(const Bitmap& paintBox, Rect area) override;
+  void setCaption(std::string_view sjis) override { caption_ = std::string(sjis); }
+  void setWindowOffset(int dx, int dy) override { offsetX_ = dx; offsetY_ = dy; }
+  void setDisplayKind(DisplayKind kind) override { display_ = kind; }
+  DisplayKind displayKind() const override { return display_; }
+  int desktopWidth() const override { return 1920; }
+  void setPointerPosition(int x, int y) override { pointerX_ = x; pointerY_ = y; }
+  void pointerPosition(int& x, int& y) const override { x = pointerX_; y = pointerY_; }
+
+  void setMenuItem(MenuItem item, MenuItemState state) override;
+  void openPopupMenu(int x, int y) override;
+  void closePopupMenu() override { popupOpen_ = false; }
+  void setToolStripVisible(bool visible) override { stripVisible_ = visible; }
+  void setToolStripFrozen(bool frozen) override { stripFrozen_ = frozen; }
+
+  MessageResult messageBox(std::string_view sjisText, std::string_view sjisCaption,
+                           MessageButtons buttons, MessageIcon icon) override;
+  void runModal(ModalDialog& dialog) override;
+
+  SoundDevice& sound() override { return *sound_; }
+  GlyphSource& glyphs() override { return *glyphs_; }
+
+  // What a test may look at.
+  const Bitmap& shownPicture() const { return shown_; }
+  const std::string& caption() const { return caption_; }
+  MenuItemState menuItem(MenuItem item) const { return menu_[size_t(item)]; }
+  bool popupOpen() const { return popupOpen_; }
+  // Writes the picture area as it is shown (with a shake offset applied) to a PNG.
+  bool writeShot(const std::filesystem::path& path) const;
+
+ private:
+  void deliver(const ScriptedEvent& ev);
+  void deliverTimerTicks();
+  bool finished() const;
+  // Advances the clock to the next scripted event and delivers it; false when none is left.
+  bool advanceToNextEvent();
+  std::optional<std::string> takeAnswer();
+
+  HeadlessOptions options_;
+  EngineHandlers* handlers_ = nullptr;
+  uint32_t now_ = 0;
+  uint32_t nextTick_ = 55;
+  size_t nextEvent_ = 0;
+  bool closeRequested_ = false;
+  bool stopped_ = false;
+  bool inModal_ = false;
+  std::deque<std::string> answers_;
+  Bitmap shown_;
+  std::string caption_;
+  int offsetX_ = 0, offsetY_ = 0;
+  int pointerX_ = 0, pointerY_ = 0;
+  DisplayKind display_ = DisplayKind::Window;
+  std::array<MenuItemState, kMenuItemCount> menu_{};
+  bool popupOpen_ = false;
+  bool stripVisible_ = true;
+  bool stripFrozen_ = false;
+  std::unique_ptr<SoundDevice> sound_;
+  std::unique_ptr<GlyphSource> glyphs_;
+};
+
+}  // namespace zorvel
