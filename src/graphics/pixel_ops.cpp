@@ -1,5 +1,6 @@
 // Clipping and dispatch of the pixel routines. Everything here works out which bytes a call may
-// touch; the loops themselves are in the kernel tables (pixel_ops_reference.cpp, pixel_ops_simd.cpp).
+// touch; the loops themselves are in the kernel tables (pixel_ops_reference.cpp,
+// pixel_ops_simd.cpp).
 #include "graphics/pixel_ops.h"
 
 #include <algorithm>
@@ -74,18 +75,24 @@ PixelOps::PixelOps(PixelPath path) : path_(PixelPath::kReference), kernels_(&ref
 
 bool PixelOps::pathAvailable(PixelPath path) {
   switch (path) {
-    case PixelPath::kReference: return true;
-    case PixelPath::kSse2: return sse2Kernels() != nullptr;
-    case PixelPath::kAvx2: return avx2Kernels() != nullptr;
+    case PixelPath::kReference:
+      return true;
+    case PixelPath::kSse2:
+      return sse2Kernels() != nullptr;
+    case PixelPath::kAvx2:
+      return avx2Kernels() != nullptr;
   }
   return false;
 }
 
 const char* PixelOps::pathName(PixelPath path) {
   switch (path) {
-    case PixelPath::kReference: return "reference";
-    case PixelPath::kSse2: return "sse2";
-    case PixelPath::kAvx2: return "avx2";
+    case PixelPath::kReference:
+      return "reference";
+    case PixelPath::kSse2:
+      return "sse2";
+    case PixelPath::kAvx2:
+      return "avx2";
   }
   return "?";
 }
@@ -199,8 +206,8 @@ bool PixelOps::drawHalfSplit(Bitmap& destination, int x, const Bitmap& picture, 
   const long long sx = px < 0 ? -px : 0;
   for (long long i = 0; i < h; ++i) {
     const uint8_t* src = picture.row(int(sy + i));
-    blitRow(*kernels_, destination.row(int(py + i)) + left * 3, src + sx * 3,
-            src + (sx + half) * 3, w);
+    blitRow(*kernels_, destination.row(int(py + i)) + left * 3, src + sx * 3, src + (sx + half) * 3,
+            w);
   }
   return true;
 }

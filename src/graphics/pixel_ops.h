@@ -1,5 +1,6 @@
-// The engine's byte-level blend routines over 24-bit rows and bitmaps: fixed-weight blends, per-byte
-// mask blends in 8-byte groups, darkening, and clipped blits of the three masked-picture layouts.
+// The engine's byte-level blend routines over 24-bit rows and bitmaps: fixed-weight blends,
+// per-byte mask blends in 8-byte groups, darkening, and clipped blits of the three masked-picture
+// layouts.
 #pragma once
 
 #include <cstddef>
@@ -25,8 +26,8 @@ struct BlendWeights {
 // Sets the weights to (a, 256 − a); a is clamped to 0..256 so every path keeps exact results.
 void setBlendWeights(BlendWeights& weights, int a);
 
-// The engine's pixel-operation mode: 2 is the vector path chosen at start-up; anything else runs the
-// plain scalar routines.
+// The engine's pixel-operation mode: 2 is the vector path chosen at start-up; anything else runs
+// the plain scalar routines.
 enum class PixelMode : int { kPlain = 0, kVector = 2 };
 
 // Which implementation does the work. All give byte-identical results.
@@ -70,8 +71,8 @@ class PixelOps {
   // For the 80 × 60 block at (x, y), clipped: effect := (previous · a + screen · (256 − a)) >> 8.
   void blendBlock(const Bitmap& previous, const Bitmap& screen, Bitmap& effect, int x, int y, int a,
                   BlendWeights& weights) const;
-  // effect := (previous · (255 − m) + screen · m) >> 8 for every byte, m from the rule mask, with no
-  // all-zero shortcut. Showing the result is the caller's business.
+  // effect := (previous · (255 − m) + screen · m) >> 8 for every byte, m from the rule mask, with
+  // no all-zero shortcut. Showing the result is the caller's business.
   void blendByRule(const Bitmap& previous, const Bitmap& screen, const Bitmap& rule,
                    Bitmap& effect) const;
   // target := (source · level) >> 8, level clamped to 0..255.

@@ -22,8 +22,7 @@ inline __m128i load16(const uint8_t* p) {
 inline void store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // (a · wa + b · wb) >> 8 per byte, the weights given as 16-bit lanes.
-inline __m128i mix16(__m128i a, __m128i b, __m128i waLo, __m128i waHi, __m128i wbLo,
-                     __m128i wbHi) {
+inline __m128i mix16(__m128i a, __m128i b, __m128i waLo, __m128i waHi, __m128i wbLo, __m128i wbHi) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), waLo),
                                    _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wbLo));
@@ -43,7 +42,8 @@ void weightedSse2(const uint8_t* x, const uint8_t* y, size_t bytes, unsigned wx,
                   uint8_t* out) {
   const __m128i vx = _mm_set1_epi16(short(wx)), vy = _mm_set1_epi16(short(wy));
   size_t i = 0;
-  for (; i + 16 <= bytes; i += 16) store16(out + i, mix16(load16(x + i), load16(y + i), vx, vx, vy, vy));
+  for (; i + 16 <= bytes; i += 16)
+    store16(out + i, mix16(load16(x + i), load16(y + i), vx, vx, vy, vy));
   reference::weighted(x + i, y + i, bytes - i, wx, wy, out + i);
 }
 

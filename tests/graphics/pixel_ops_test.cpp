@@ -88,7 +88,8 @@ struct Placed {
   }
 };
 
-// Group counts to sweep: every count up to 70, then a spread up to a full 800-pixel row and past it.
+// Group counts to sweep: every count up to 70, then a spread up to a full 800-pixel row and past
+// it.
 std::vector<size_t> groupCounts() {
   std::vector<size_t> c;
   for (size_t n = 0; n <= 70; ++n) c.push_back(n);
@@ -295,7 +296,8 @@ TEST(PixelOpsAgreement, MaskedRows) {
             const Placed b(bg, (off * 5 + 1) % 32);
             const ByteView wantBg = inPlace ? want.view() : b.view();
             const ByteView gotBg = inPlace ? got.view() : b.view();
-            ASSERT_EQ(kReference.blendMasked(wantBg, p.view(), count, m.view(), want.span()), count);
+            ASSERT_EQ(kReference.blendMasked(wantBg, p.view(), count, m.view(), want.span()),
+                      count);
             ASSERT_EQ(ops.blendMasked(gotBg, p.view(), count, m.view(), got.span()), count);
             ASSERT_EQ(got.buffer, want.buffer)
                 << where(path, count, off) << " " << maskName(kind) << " in place=" << inPlace;
@@ -419,8 +421,15 @@ TEST(PixelOpsClipping, BlendBlockIsClippedToAllThreeLayers) {
   const int w = 190, h = 140;
   for (PixelPath path : allPaths()) {
     const PixelOps ops(path);
-    for (auto [bx, by] : {std::pair{0, 0}, {150, 100}, {-30, -20}, {-80, 0}, {189, 139}, {190, 0},
-                          {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MIN, 10}}) {
+    for (auto [bx, by] : {std::pair{0, 0},
+                          {150, 100},
+                          {-30, -20},
+                          {-80, 0},
+                          {189, 139},
+                          {190, 0},
+                          {INT_MAX, INT_MAX},
+                          {INT_MIN, INT_MIN},
+                          {INT_MIN, 10}}) {
       Bitmap effect = start;
       BlendWeights wt;
       ops.blendBlock(previous, screen, effect, bx, by, 50, wt);
@@ -451,9 +460,9 @@ struct Placement {
 };
 
 std::vector<Placement> placements(std::mt19937& rng, int dw, int dh, int w, int h) {
-  std::vector<Placement> p = {{0, 0},          {-w, 0},         {dw, 0},        {0, -h},
-                              {0, dh},         {-w + 1, -h + 1}, {dw - 1, dh - 1}, {-10, 3},
-                              {dw - w, dh - h}, {INT_MIN, 0},    {0, INT_MAX},   {INT_MAX, INT_MIN}};
+  std::vector<Placement> p = {
+      {0, 0},           {-w, 0},  {dw, 0},          {0, -h},      {0, dh},      {-w + 1, -h + 1},
+      {dw - 1, dh - 1}, {-10, 3}, {dw - w, dh - h}, {INT_MIN, 0}, {0, INT_MAX}, {INT_MAX, INT_MIN}};
   for (int i = 0; i < 12; ++i)
     p.push_back({int(rng() % unsigned(dw + 2 * w)) - w, int(rng() % unsigned(dh + 2 * h)) - h});
   return p;
@@ -515,7 +524,8 @@ TEST(PixelOpsBlits, HalfSplitIsClippedAtEveryEdge) {
   const Bitmap dest = randomBitmap(rng, 37, 23);
   for (PixelPath path : allPaths()) {
     const PixelOps ops(path);
-    for (int pw : {1, 2, 3, 16, 17, 26, 27, 80}) {  // odd widths: the last column belongs to neither
+    for (int pw :
+         {1, 2, 3, 16, 17, 26, 27, 80}) {  // odd widths: the last column belongs to neither
       const int half = pw / 2;
       for (int h : {1, 6, 30}) {
         Bitmap picture = randomBitmap(rng, pw, h);
@@ -578,7 +588,8 @@ TEST(PixelOpsBlits, VectorPathsMatchTheReferenceWithMixedMasks) {
     for (int w = 1; w <= 72; w += (w < 20 ? 1 : 5)) {
       const int h = 1 + int(rng() % 45);
       const Bitmap image = randomBitmap(rng, w, h);
-      Bitmap mask(w, h), split = randomBitmap(rng, 2 * w, h), topBottom = randomBitmap(rng, w, 2 * h);
+      Bitmap mask(w, h), split = randomBitmap(rng, 2 * w, h),
+                         topBottom = randomBitmap(rng, w, 2 * h);
       fillMask(rng, mask.data(), mask.byteSize(), MaskKind::kMixed);
       for (int j = 0; j < h; ++j) {
         fillMask(rng, split.row(j) + w * 3, size_t(w) * 3, MaskKind::kMixed);
