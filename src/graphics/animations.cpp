@@ -1,0 +1,46 @@
+#include "graphics/animations.h"
+
+#include "base/log.h"
+
+namespace zorvel {
+
+// Not built yet: these are recognised and do nothing until this subsystem lands.
+
+int Animations::commandBgAnim(std::string_view) {
+  logDebug("bg_anim: ", "not built yet");
+  return 0;
+}
+
+int Animations::commandAnim(std::string_view) {
+  logDebug("anim: ", "not built yet");
+  return 1;
+}
+
+int Animations::commandScroll(std::string_view) {
+  logDebug("scroll: ", "not built yet");
+  return 1;
+}
+
+int Animations::commandManpu(std::string_view) {
+  logDebug("manpu: ", "not built yet");
+  return 0;
+}
+
+int Animations::commandSprmv(std::string_view) {
+  logDebug("sprmv: ", "not built yet");
+  return 1;
+}
+
+int Animations::commandEfxanim(std::string_view) {
+  logDebug("efxanim: ", "not built yet");
+  return 1;
+}
+
+void Animations::resetSpritePositions(std::string_view) {
+}
+
+bool Animations::backgroundLoaded() const {
+  return false;
+}
+
+}  // namespace zorvel

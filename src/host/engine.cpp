@@ -1,0 +1,284 @@
+#include "host/engine.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "base/log.h"
+#include "base/sjis.h"
+#include "host/texts.h"
+
+namespace zorvel {
+namespace {
+
+SecondaryCounts secondaryCounts(const GameDefinition& d) {
+  SecondaryCounts c;
+  c.gra = d.ZRD_GRA;
+  c.gjp = d.ZRD_GJP;
+  c.wav = d.ZRD_WAV;
+  c.ogg = d.ZRD_OGG;
+  c.se = d.ZRD_SE;
+  c.anim = d.ZRD_ANIM;
+  return c;
+}
+
+}  // namespace
+
+Engine::Engine(Platform& p, EngineOptions o)
+    : platform(p),
+      options(std::move(o)),
+      settingsStore(options.settingsFile),
+      script(*this),
+      scene(*this),
+      effects(*this),
+      animations(*this),
+      windowGraphics(*this),
+      viewer(*this),
+      objects(*this),
+      meter(*this),
+      text(*this),
+      backlog(*this),
+      credits(*this),
+      audio(*this),
+      saves(*this),
+      notices(*this),
+      recollection(*this),
+      configScreen(*this),
+      selectionTree(*this),
+      quickButtons(*this) {
+  platform.attach(*this);
+}
+
+Engine::~Engine() = default;
+
+std::filesystem::path Engine::chooseSaveDir() const {
+  if (options.saveDir) return *options.saveDir;
+  if (::access(options.gameDir.c_str(), W_OK) == 0) return options.gameDir;
+  // A game installed read-only keeps its saves in the user's data directory.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path base = (xdg && *xdg == '/') ? std::filesystem::path(xdg)
+                               : (home && *home) ? std::filesystem::path(home) / ".local/share"
+                                                 : std::filesystem::path("/tmp");
+  // The id comes from game data: keep it one plain path component.
+  std::string id = definition.GAME_ID.empty() ? "game" : sjisToUtf8(definition.GAME_ID);
+  for (char& c : id)
+    if (c == '/' || c == '\\' || c == '.' || c == 0) c = '_';
+  return base / "zorvel" / id;
+}
+
+void Engine::failStartUp(std::string_view sjisMessage) {
+  platform.messageBox(sjisMessage, texts::kErrorCaption, MessageButtons::Ok, MessageIcon::Error);
+  host.quitFlag = true;
+  host.firstIdle = true;
+}
+
+bool Engine::startUp() {
+  // Random numbers follow the clock; every S variable starts cleared.
+  random.seed(uint32_t(std::time(nullptr)));
+  vars.clearForStartUp();
+  host.soundDevice = platform.sound().available();
+
+  if (!archives.openScriptArchives(options.gameDir)) {
+    logError("no zr_data.zrv in ", options.gameDir.string(), ": the game cannot start");
+    failStartUp(texts::kCannotReadGameData);
+    return false;
+  }
+
+  if (loadScript("_config", ScriptTarget::Definition)) {
+    GameDefinitionResult result = readGameDefinition(scripts.definition().script());
+    if (result.error) {
+      // Shift-JIS for the box (the key and value came from the file as Shift-JIS).
+      std::string message = describeDefinitionError(*result.error);
+      logError("_config: ", sjisToUtf8(message));
+      failStartUp(message);
+      return false;
+    }
+    definition = std::move(result.definition);
+  } else {
+    logWarn("the game has no _config: every game definition value stays 0 or empty");
+  }
+
+  // The player's settings, with the defaults the game supplies.
+  settings = readSettings(settingsStore, definition);
+  platform.setCaption(definition.TITLE);
+  vars.setS(6, playerNamesChanged(settings.PlayerName, settings.PlayerName2, definition) ? 1 : 0);
+  displayMode = effectiveDisplayMode(settings.SMode, platform.desktopWidth());
+  auto globals = readGlobalValues(settingsStore, definition);
+  for (int i = 0; i < kGlobalValueCount; ++i) vars.setG(i, globals[size_t(i)]);
+  vars.setS(50, settings.DatePanel);
+  vars.setS(51, settings.TXWStyle);
+
+  archives.openMediaArchives(options.gameDir, settings.CDDir, secondaryCounts(definition));
+  saveDir_ = chooseSaveDir();
+
+  script.waitReset();
+  vars.setS(100, settings.Clear);
+  vars.setInitialSystemValues();
+  refreshCommands();
+  host.screenMode = ScreenMode::Game;
+  host.backlogActive = false;
+  animations.resetSpritePositions("INIT");
+  for (int i = 150; i <= 153; ++i) vars.setS(i, 0);
+
+  for (int i = 0; i < VariableBanks::kStringCount; ++i) vars.setString(i, "");
+  vars.setString(VariableBanks::kPlayerName, settings.PlayerName);
+  vars.setString(VariableBanks::kPlayerName2, settings.PlayerName2);
+  vars.setS(31, 0);
+  host.firstIdle = true;
+  return true;
+}
+
+bool Engine::loadScript(std::string_view name, ScriptTarget target) {
+  if (!scripts.loadScript(archives, name, target)) return false;
+  if (target == ScriptTarget::Run) vars.setS(10, 0);
+  return true;
+}
+
+void Engine::startScript() {
+  if (host.quitFlag) {
+    quit();
+    return;
+  }
+  scripts.callStack().clear();
+  scripts.callStack().currentFrame.set("main");
+  if (!loadScript("main", ScriptTarget::Run)) logWarn("the game has no script \"main\"");
+  audio.initSound();
+}
+
+void Engine::paceFrom(uint32_t t0, uint32_t minimumMs) {
+  uint32_t elapsed = platform.ticks() - t0;
+  if (elapsed < minimumMs) platform.sleep(minimumMs - elapsed);
+}
+
+void Engine::onIdle() {
+  ++host.idlePasses;
+  uint32_t t0 = platform.ticks();
+  if (host.debounce > 0) --host.debounce;
+  if (host.screenMode == ScreenMode::Game) {
+    if (host.firstIdle) {
+      host.firstIdle = false;
+      startScript();
+    } else if (!host.busy) {
+      random.next();  // one draw per pass keeps the sequence moving with real time
+      if (host.quitFlag) quit();
+    }
+  }
+  paceFrom(t0, 20);
+}
+
+void Engine::onTimer() {
+  ++host.timerTicks;
+  audio.housekeeping();
+}
+
+void Engine::onPaint() {}
+
+void Engine::onMouseDown(int x, int y, MouseButton) {
+  host.mouseX = x;
+  host.mouseY = y;
+}
+
+void Engine::onMouseMove(int x, int y) {
+  host.mouseX = x;
+  host.mouseY = y;
+}
+
+void Engine::onMouseUp(int, int, MouseButton) {}
+
+void Engine::onWheel(int) {}
+
+void Engine::onKeyDown(Key) {}
+
+void Engine::onKeyUp(Key) {}
+
+void Engine::onMenu(MenuItem item) {
+  host.popupOpen = false;
+  switch (item) {
+    case MenuItem::ExitGame:
+    case MenuItem::Exit:
+      platform.requestClose();
+      break;
+    default:
+      logDebug("menu item ", menuItemLabel(item), " has no action yet");
+      break;
+  }
+}
+
+void Engine::onPopupClosed() { host.popupOpen = false; }
+
+void Engine::quit() {
+  host.quitFlag = true;
+  platform.requestClose();
+}
+
+bool Engine::onCloseQuery() {
+  if (host.quitFlag) return true;
+  saves.writeSystemData();
+  if (host.transitionRunning) {
+    effects.recordCloseRequest();
+    return false;
+  }
+  if (host.busy) return false;
+  RunBuffer& run = scripts.run();
+  run.scriptRunning = false;
+  credits.setDialogOpen(true);
+  MessageResult r = platform.messageBox(texts::kConfirmQuit, texts::kConfirmCaption,
+                                        MessageButtons::OkCancel, MessageIcon::Question);
+  if (r == MessageResult::Ok) {
+    effects.recordCloseRequest();
+    credits.requestEnd();
+  }
+  credits.setDialogOpen(false);
+  if (host.screenMode == ScreenMode::StaffScroll) credits.stopStaffScroll();
+  onPaint();
+  run.scriptRunning = true;
+  return r == MessageResult::Ok;
+}
+
+void Engine::onDestroy() {
+  audio.stopMusic();
+  if (platform.displayKind() == DisplayKind::FullScreen) platform.setDisplayKind(DisplayKind::Window);
+}
+
+void Engine::writeSetting(std::string_view name, int value) {
+  zorvel::writeSetting(settingsStore, definition, name, value);
+}
+
+void Engine::writeSetting(std::string_view name, std::string_view value) {
+  zorvel::writeSetting(settingsStore, definition, name, value);
+}
+
+void Engine::refreshCommands() {
+  auto set = [&](MenuItem item, bool enabled) {
+    platform.setMenuItem(item, MenuItemState{enabled, true, false});
+  };
+  const MenuItem all[] = {MenuItem::StripQuit, MenuItem::StripConfig, MenuItem::StripSave,
+                          MenuItem::StripLoad, MenuItem::QuickLoad,   MenuItem::QuickSave,
+                          MenuItem::Load,      MenuItem::Save,        MenuItem::Config};
+  if (host.modalBand) {
+    for (MenuItem item : all) set(item, false);
+    platform.setToolStripFrozen(true);
+    return;
+  }
+  platform.setToolStripFrozen(false);
+  set(MenuItem::StripQuit, true);
+  set(MenuItem::StripConfig, true);
+  set(MenuItem::Config, true);
+  set(MenuItem::Log, true);
+  // S000: 0 saving and loading, 1 loading only, 2 and 3 neither; S028 = 0 forbids saving.
+  int s0 = vars.s(0);
+  bool canLoad = s0 == 0 || s0 == 1;
+  bool canSave = s0 == 0 && vars.s(28) != 0;
+  for (MenuItem item : {MenuItem::StripSave, MenuItem::QuickSave, MenuItem::Save}) set(item, canSave);
+  for (MenuItem item : {MenuItem::StripLoad, MenuItem::QuickLoad, MenuItem::Load}) set(item, canLoad);
+  if (animations.backgroundLoaded()) {
+    for (MenuItem item : {MenuItem::StripConfig, MenuItem::StripSave, MenuItem::StripLoad,
+                          MenuItem::Log, MenuItem::QuickLoad, MenuItem::QuickSave, MenuItem::Load,
+                          MenuItem::Save, MenuItem::Config})
+      set(item, false);
+  }
+}
+
+}  // namespace zorvel

@@ -1,0 +1,132 @@
+// The engine: the one owner of all engine state for the whole run, and the platform's handlers.
+// Subsystems are members that hold a reference back to it and call each other through their
+// public methods.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "archive/archive_set.h"
+#include "audio/audio.h"
+#include "graphics/animations.h"
+#include "graphics/effects.h"
+#include "graphics/objects.h"
+#include "graphics/scene.h"
+#include "graphics/status_meter.h"
+#include "graphics/viewer.h"
+#include "graphics/window_graphics.h"
+#include "host/engine_state.h"
+#include "host/game_definition.h"
+#include "host/settings.h"
+#include "host/settings_store.h"
+#include "platform/platform.h"
+#include "saving/saves.h"
+#include "screens/config_screen.h"
+#include "screens/notices.h"
+#include "screens/quick_buttons.h"
+#include "screens/recollection.h"
+#include "screens/selection_tree.h"
+#include "script/random.h"
+#include "script/script_engine.h"
+#include "script/script_store.h"
+#include "script/variables.h"
+#include "text/backlog.h"
+#include "text/credits.h"
+#include "text/text_display.h"
+
+namespace zorvel {
+
+struct EngineOptions {
+  std::filesystem::path gameDir;                 // archives, movies, icon/, panic.bmp
+  std::optional<std::filesystem::path> saveDir;  // --save-dir
+  std::filesystem::path settingsFile;            // the per-user settings store
+};
+
+class Engine final : public EngineHandlers {
+ public:
+  Engine(Platform& platform, EngineOptions options);
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The start-up sequence, run once before the platform's loop starts. False when the game
+  // cannot be played; the engine then closes at its first idle pass.
+  bool startUp();
+  // The first idle pass in game mode: loads "main" and opens the sound device.
+  void startScript();
+  // Loads a script into a buffer with the engine's side effects (pending insertion text cleared,
+  // the backto position reset); false when no archive holds it.
+  bool loadScript(std::string_view name, ScriptTarget target);
+
+  // EngineHandlers.
+  void onIdle() override;
+  void onTimer() override;
+  void onPaint() override;
+  void onMouseDown(int x, int y, MouseButton button) override;
+  void onMouseMove(int x, int y) override;
+  void onMouseUp(int x, int y, MouseButton button) override;
+  void onWheel(int delta) override;
+  void onKeyDown(Key key) override;
+  void onKeyUp(Key key) override;
+  void onMenu(MenuItem item) override;
+  void onPopupClosed() override;
+  bool onCloseQuery() override;
+  void onDestroy() override;
+  std::string dumpState() override;
+
+  // Sets the quit flag and closes the main window without asking.
+  void quit();
+  // Recomputes the enabled state of the save, load and settings commands.
+  void refreshCommands();
+  // Where slot files (in save/) and the system data are kept.
+  const std::filesystem::path& saveDir() const { return saveDir_; }
+  // Writes one setting under the game's key path and section.
+  void writeSetting(std::string_view name, int value);
+  void writeSetting(std::string_view name, std::string_view text);
+
+  Platform& platform;
+  const EngineOptions options;
+
+  // Shared state.
+  ArchiveSet archives;
+  ScriptStore scripts;
+  GameDefinition definition;
+  SettingsStore settingsStore;
+  Settings settings;
+  int displayMode = 0;  // SMode in force (the stored one, or 2 on a narrow screen)
+  VariableBanks vars;
+  Random random;
+  WaitStatus wait;
+  HostState host;
+
+  // Subsystems.
+  ScriptEngine script;
+  Scene scene;
+  Effects effects;
+  Animations animations;
+  WindowGraphics windowGraphics;
+  Viewer viewer;
+  Objects objects;
+  StatusMeter meter;
+  TextDisplay text;
+  Backlog backlog;
+  Credits credits;
+  Audio audio;
+  Saves saves;
+  Notices notices;
+  Recollection recollection;
+  ConfigScreen configScreen;
+  SelectionTree selectionTree;
+  QuickButtons quickButtons;
+
+ private:
+  void paceFrom(uint32_t t0, uint32_t minimumMs);
+  std::filesystem::path chooseSaveDir() const;
+  void failStartUp(std::string_view sjisMessage);
+
+  std::filesystem::path saveDir_;
+};
+
+}  // namespace zorvel

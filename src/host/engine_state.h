@@ -1,0 +1,50 @@
+// State that several subsystems read and write: the wait state of the message display, the host's
+// flags and counters. The engine holds one of each.
+#pragma once
+
+#include <cstdint>
+
+namespace zorvel {
+
+// Screen modes: only mode 0 lets the script advance.
+enum class ScreenMode : int {
+  Game = 0, WindowHidden = 1, CreditsRoll = 3, StaffScroll = 5, Viewer = 6, PictureScroll = 7,
+  Recollection = 8, PageReview = 9,
+};
+
+// The choice kinds that hold the script until a selection.
+enum class ChoiceKind : int { None = 0, Window = 1, FullScreenText = 2, ClickMap = 4, SelectionTree = 6 };
+
+// What the script waits for. The main loop, the timer and the input handlers read and release it.
+struct WaitStatus {
+  int waitState = 0;         // `WaitState` 0–5
+  int waitTicks = 0;         // timer ticks still to wait before the next step
+  int charDelay = 1;         // pause after each character, in ticks plus one; 0 no pause
+  bool clickFast = false;    // show the rest of the message without per-character pauses
+  ChoiceKind choiceKind = ChoiceKind::None;
+  bool voiceEndWait = false;
+  int sleepCounter = 0;      // idle passes to wait; −1 waits for a click
+  int skipMode = 0;          // 0 off; non-zero passes waits
+  int autoWaitTicks = 0;     // the auto-mode countdown of a pending wait
+};
+
+struct HostState {
+  bool quitFlag = false;
+  bool firstIdle = false;
+  bool soundDevice = false;  // the machine has a sound output
+  ScreenMode screenMode = ScreenMode::Game;
+  bool busy = false;             // a long command runs: input records clicks instead of acting
+  bool effectRunning = false;
+  bool transitionRunning = false;
+  bool backlogActive = false;
+  int promptKind = 0;            // non-zero while a yes/no band is shown
+  bool modalBand = false;        // a notice or prompt band freezes the commands
+  bool popupOpen = false;
+  bool wheelGuard = false;
+  int debounce = 0;
+  uint32_t idlePasses = 0;
+  uint32_t timerTicks = 0;
+  int mouseX = 0, mouseY = 0;
+};
+
+}  // namespace zorvel
