@@ -31,6 +31,7 @@ Engine::Engine(Platform& p, EngineOptions o)
       settingsStore(options.settingsFile),
       script(*this),
       scene(*this),
+      choiceGraphics(*this),
       effects(*this),
       animations(*this),
       windowGraphics(*this),

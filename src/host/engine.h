@@ -11,6 +11,7 @@
 #include "archive/archive_set.h"
 #include "audio/audio.h"
 #include "graphics/animations.h"
+#include "graphics/choice_graphics.h"
 #include "graphics/effects.h"
 #include "graphics/objects.h"
 #include "graphics/scene.h"
@@ -104,6 +105,7 @@ class Engine final : public EngineHandlers {
   // Subsystems.
   ScriptEngine script;
   Scene scene;
+  ChoiceGraphics choiceGraphics;
   Effects effects;
   Animations animations;
   WindowGraphics windowGraphics;
