@@ -80,6 +80,8 @@ TEST(Files, AtomicWriteReplacesAndCaseInsensitiveLookupFinds) {
   EXPECT_FALSE(writeFileAtomic(dir / "no/such/dir/file", a));
   EXPECT_EQ(readFileRange(path, 1, 2), (Bytes{2, 3}));
   EXPECT_FALSE(readFileRange(path, 2, 2));
+  EXPECT_FALSE(readFile(dir.path()));  // a directory is not a file, and must not throw
+  EXPECT_FALSE(readFile(dir / "missing"));
 }
 
 }  // namespace
