@@ -1,7 +1,111 @@
 // zorvel: plays one game from its archives.
-#include <cstdio>
+#include <unistd.h>
 
-int main() {
-  std::fprintf(stderr, "zorvel: starting\n");
-  return 0;
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/files.h"
+#include "base/log.h"
+#include "host/command_line.h"
+#include "host/engine.h"
+#include "host/settings_store.h"
+#include "host/single_instance.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace fs = std::filesystem;
+using namespace zorvel;
+
+namespace {
+
+fs::path executableDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : exe.parent_path();
+}
+
+// The game to play: the directory given, else the current directory when it holds a game, else
+// the demo game installed beside the program.
+fs::path chooseGameDir(const CommandLine& cl) {
+  if (cl.gameDirGiven) return cl.gameDir;
+  fs::path cwd = fs::current_path();
+  if (findNoCase(cwd, "zr_data.zrv")) return cwd;
+  for (fs::path candidate : {executableDir() / "../games/demo", executableDir() / "../share/zorvel/demo"}) {
+    std::error_code ec;
+    if (findNoCase(candidate, "zr_data.zrv")) return fs::weakly_canonical(candidate, ec);
+  }
+  return cwd;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLineResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "zorvel: %s (zorvel --help lists the options)\n", parsed.error.c_str());
+    return 2;
+  }
+  const CommandLine& cl = parsed.options;
+  if (cl.showHelp) {
+    std::fputs(commandLineHelp().c_str(), stdout);
+    return 0;
+  }
+  if (cl.showVersion) {
+    std::puts("zorvel " ZORVEL_VERSION);
+    return 0;
+  }
+  setLogLevel(cl.logLevel);
+
+  SingleInstanceGuard guard;
+  if (!guard.acquire()) {
+    std::fprintf(stderr, "zorvel: another copy is already running (%s is locked)\n",
+                 SingleInstanceGuard::lockFilePath().c_str());
+    return 1;
+  }
+
+  std::vector<ScriptedEvent> events;
+  if (cl.eventsFile) {
+    auto text = readFile(*cl.eventsFile);
+    if (!text) {
+      std::fprintf(stderr, "zorvel: cannot read %s\n", cl.eventsFile->c_str());
+      return 2;
+    }
+    auto script = parseEventScript(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    if (!script.error.empty()) {
+      std::fprintf(stderr, "zorvel: %s: %s\n", cl.eventsFile->c_str(), script.error.c_str());
+      return 2;
+    }
+    events = std::move(script.events);
+  }
+
+  std::unique_ptr<Platform> platform;
+  if (cl.headless) {
+    HeadlessOptions ho;
+    ho.events = std::move(events);
+    ho.until = cl.until;
+    ho.fontFile = cl.fontFile;
+    platform = std::make_unique<HeadlessPlatform>(std::move(ho));
+  } else {
+    SdlOptions so;
+    so.display = cl.fullScreen.value_or(false) ? DisplayKind::FullScreen : DisplayKind::Window;
+    so.scale = cl.scale;
+    so.events = std::move(events);
+    so.fontFile = cl.fontFile;
+    platform = SdlPlatform::open(so);
+    if (!platform) return 1;
+  }
+
+  EngineOptions eo;
+  eo.gameDir = chooseGameDir(cl);
+  eo.saveDir = cl.saveDir;
+  eo.settingsFile = defaultSettingsFile(cl.configDir);
+  Engine engine(*platform, eo);
+  engine.startUp();
+  int status = platform->run();
+  guard.release();
+  return status;
 }

@@ -1,0 +1,120 @@
+// Start-up and shut-down of a whole game: the single-instance guard, the missing-archive message,
+// the game definition and settings at start-up, and the headless run on its virtual clock.
+#include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "base/sjis.h"
+#include "e2e/e2e_support.h"
+#include "host/single_instance.h"
+
+namespace zorvel::test {
+namespace {
+
+class StartupTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::filesystem::path game() const { return dir / "game"; }
+  // Child processes get their own lock, settings and data folders.
+  std::vector<std::string> env() const {
+    return {"XDG_RUNTIME_DIR=" + dir.path().string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+            "XDG_DATA_HOME=" + (dir / "data").string(), "SDL_VIDEODRIVER=dummy",
+            "SDL_AUDIODRIVER=dummy"};
+  }
+  void writeEvents(const std::string& text) {
+    std::string path = (dir / "events.txt").string();
+    ASSERT_TRUE(writeFileAtomic(path, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+  }
+};
+
+TEST_F(StartupTest, ReadsTheDefinitionAndSettingsAndLoadsMain) {
+  GameBuilder().script("_config", basicConfig()).script("MAIN", "テキスト\n").write(game());
+  HeadlessRun run = runHeadless(game(), {.events = "100 dump " + (dir / "d.json").string() + "\n"});
+  Engine& e = *run.engine;
+  EXPECT_EQ(sjisToUtf8(run.platform->caption()), "テスト");
+  // The script was asked for as "main" and found as "MAIN"; the loaded name keeps the request.
+  EXPECT_EQ(e.scripts.run().loadedName.view(), "main");
+  EXPECT_TRUE(e.scripts.run().scriptRunning);
+  EXPECT_EQ(e.vars.s(0), 3);      // initial system values
+  EXPECT_EQ(e.vars.s(27), 5);
+  EXPECT_EQ(e.vars.s(6), 0);      // player names are the defaults
+  EXPECT_EQ(sjisToUtf8(e.vars.string(0)), "湊");
+  EXPECT_EQ(sjisToUtf8(e.vars.string(1)), "ミナト");
+  EXPECT_EQ(e.settings.FONTSIZE, 19);
+  EXPECT_EQ(e.settings.Vol2, -300);  // the definition supplies the volume defaults
+  auto dump = readFile(dir / "d.json");
+  ASSERT_TRUE(dump);
+  std::string text(dump->begin(), dump->end());
+  EXPECT_NE(text.find("\"script\":{\"name\":\"main\",\"pos\":0,\"depth\":0}"), std::string::npos) << text;
+  EXPECT_TRUE(run.warnings.empty());
+}
+
+TEST_F(StartupTest, ChangedPlayerNameSetsS006) {
+  GameBuilder().script("_config", basicConfig()).script("main", "x\n").write(game());
+  {
+    SettingsStore store(dir / "settings.ini");
+    ASSERT_TRUE(store.writeText("Software\\ZorvelTest", "e2e", "PlayerName", "tester"));
+  }
+  HeadlessRun run = runHeadless(game(), {});
+  EXPECT_EQ(run.engine->vars.s(6), 1);
+  EXPECT_EQ(run.engine->vars.string(0), "tester");
+}
+
+TEST_F(StartupTest, InvalidIntegerInTheDefinitionStopsWithAMessageNamingIt) {
+  GameBuilder().script("_config", "TITLE:t\nFONT_SIZE:2x\nEND\n").script("main", "x\n").write(game());
+  HeadlessRun run = runHeadless(game(), {.until = 1000});
+  EXPECT_TRUE(run.engine->host.quitFlag);
+  EXPECT_FALSE(run.engine->scripts.run().scriptRunning);  // "main" never started
+  ASSERT_FALSE(run.warnings.empty());
+  EXPECT_NE(run.warnings.front().find("FONT_SIZE"), std::string::npos) << run.warnings.front();
+  EXPECT_NE(run.warnings.front().find("2x"), std::string::npos);
+}
+
+TEST_F(StartupTest, MissingGameDataShowsTheMessageAndCloses) {
+  std::filesystem::create_directories(game());
+  ProcessResult r = runProgram("zorvel", {"--headless", "--log", "info", "--until", "5000", game().string()}, env());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("ゲームデータを読み込めません。"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Error!"), std::string::npos);
+}
+
+TEST_F(StartupTest, SecondCopyExitsAtOnceWithStatusOne) {
+  GameBuilder().script("_config", basicConfig()).script("main", "x\n").write(game());
+  // Hold the guard as a first copy would (same runtime directory as the child's).
+  const char* old = getenv("XDG_RUNTIME_DIR");
+  std::string saved = old ? old : "";
+  setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+  SingleInstanceGuard first;
+  bool held = first.acquire();
+  if (old) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(held);
+  ProcessResult r = runProgram("zorvel", {"--headless", game().string()}, env());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("already running"), std::string::npos) << r.err;
+  first.release();
+  ProcessResult again = runProgram("zorvel", {"--headless", "--until", "100", game().string()}, env());
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
+TEST_F(StartupTest, TenVirtualMinutesRunOnTheVirtualClock) {
+  GameBuilder().script("_config", basicConfig()).script("main", "x\n").write(game());
+  std::string dumpPath = (dir / "late.json").string();
+  writeEvents("# wait ten minutes, then look\n600000 dump " + dumpPath + "\n");
+  ProcessResult r = runProgram("zorvel", {"--headless", "--events", (dir / "events.txt").string(), game().string()}, env());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  auto dump = readFile(dumpPath);
+  ASSERT_TRUE(dump) << r.err;
+  std::string text(dump->begin(), dump->end());
+  EXPECT_EQ(text.rfind("{\"time\":600", 0), 0u) << text.substr(0, 40);
+  RecordProperty("wall_seconds", std::to_string(r.seconds));
+}
+
+TEST_F(StartupTest, BadEventsFileIsRefusedWithItsLine) {
+  GameBuilder().script("_config", basicConfig()).script("main", "x\n").write(game());
+  writeEvents("0 move 1 2\n10 jump\n");
+  ProcessResult r = runProgram("zorvel", {"--headless", "--events", (dir / "events.txt").string(), game().string()}, env());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace zorvel::test
