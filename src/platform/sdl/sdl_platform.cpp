@@ -1,0 +1,810 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/files.h"
+#include "base/log.h"
+#include "base/png_io.h"
+#include "base/sjis.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/ui_font.h"
+
+namespace zorvel {
+namespace {
+
+constexpr uint32_t kTimerPeriod = 55;
+
+bool envSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+Rect intersect(Rect a, Rect b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect unite(Rect a, Rect b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PicturePoint clampToPicture(int x, int y) {
+  return {std::clamp(x, 0, kPictureWidth - 1), std::clamp(y, 0, kPictureHeight - 1)};
+}
+
+std::optional<MouseButton> buttonFromSdl(uint8_t b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return MouseButton::Left;
+    case SDL_BUTTON_RIGHT: return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<MessageResult> messageReplyFromAnswer(std::string_view answer,
+                                                    MessageButtons buttons) {
+  if (answer == "ok" || answer == "yes") return MessageResult::Ok;
+  if (answer == "cancel" || answer == "no")
+    return buttons == MessageButtons::OkCancel ? MessageResult::Cancel : MessageResult::Ok;
+  return std::nullopt;
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::open(const SdlOptions& options) {
+  // Without a display SDL would try drivers that cannot work (or a console framebuffer); say
+  // plainly what is missing instead.
+  if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+    logError("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses also counts
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    logError("cannot open the display: ", SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<SdlPlatform> p(new SdlPlatform(options));
+  if (!p->create()) return nullptr;
+  return p;
+}
+
+std::unique_ptr<Platform> makeSdlPlatform(const SdlOptions& options) {
+  return SdlPlatform::open(options);
+}
+
+SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options) {
+  scripted_.assign(options.events.begin(), options.events.end());
+  options_.events.clear();
+}
+
+SdlPlatform::~SdlPlatform() {
+  ui_.reset();  // ImGui's font texture belongs to the renderer
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlPlatform::create() {
+  scale_ = options_.scale;
+  if (scale_ <= 0) {
+    // The largest whole multiple whose window (with room for its frame) fits the work area.
+    SDL_Rect usable{0, 0, 0, 0};
+    scale_ = 1;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      scale_ = std::max(1, std::min(usable.w / kPictureWidth,
+                                    (usable.h - 40) / (kPictureHeight + kStripHeight)));
+  }
+  window_ = SDL_CreateWindow("Zorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kPictureWidth * scale_, (kPictureHeight + kStripHeight) * scale_,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    logError("cannot open the window: ", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kPictureWidth / 2, (kPictureHeight + kStripHeight) / 2);
+
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool software = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  // No vsync: the engine paces itself, and a present that waits for the display would slow
+  // every effect loop down to the refresh rate.
+  if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    logError("cannot draw in the window: ", SDL_GetError());
+    return false;
+  }
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING,
+                               kPictureWidth, kPictureHeight);
+  if (!texture_) {
+    logError("cannot make the picture texture: ", SDL_GetError());
+    return false;
+  }
+
+  std::string font = options_.fontFile.empty() ? findJapaneseUiFont() : options_.fontFile;
+  if (font.empty())
+    logWarn("no Japanese font found (install fonts-ipafont-gothic); menu labels cannot show");
+  ui_ = std::make_unique<UiOverlay>();
+  ui_->init(renderer_, font);
+  if (!font.empty() && ui_->missingGlyphs(menuItemLabel(MenuItem::StripQuit)) > 0)
+    logWarn("the font ", font, " cannot show the menu labels");
+
+  shown_.resize(kPictureWidth, kPictureHeight);
+  dirty_ = {0, 0, kPictureWidth, kPictureHeight};
+  SDL_StopTextInput();  // started only while a text field wants it, so keys never open the IME
+  start_ = SDL_GetTicks();
+  lastFrame_ = 0;
+  clock_ = TickClock(kTimerPeriod, 0);
+  relayout();
+  if (options_.display != DisplayKind::Window) setDisplayKind(options_.display);
+  render();
+  return true;
+}
+
+uint32_t SdlPlatform::ticks() { return SDL_GetTicks() - start_; }
+
+void SdlPlatform::sleep(uint32_t ms) { SDL_Delay(ms); }
+
+void SdlPlatform::relayout() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_GetWindowSize(window_, &winW_, &winH_);
+  winW_ = std::max(winW_, 1);
+  winH_ = std::max(winH_, 1);
+  outW_ = w;
+  outH_ = h;
+  layout_ = layoutWindow(w, h, kind_ == DisplayKind::Window);
+  // Sharp when the picture is a whole multiple; smooth in between, where nearest sampling
+  // would make rows and columns of uneven thickness.
+  SDL_SetTextureScaleMode(texture_, layout_.sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  needRender_ = true;
+}
+
+PixelPoint SdlPlatform::windowToPixel(int x, int y) const {
+  // Window coordinates differ from output pixels on high-density displays.
+  return {double(x) * outW_ / winW_, double(y) * outH_ / winH_};
+}
+
+bool SdlPlatform::overStrip(PixelPoint p) const {
+  const Rect& s = layout_.strip;
+  bool reserved = kind_ == DisplayKind::Window;
+  if (!reserved && !ui_->stripVisible()) return false;
+  return p.x >= s.x && p.y >= s.y && p.x < s.x + s.w && p.y < s.y + s.h;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The loop.
+
+int SdlPlatform::run() {
+  if (!handlers_) {
+    logError("the window has no engine to run");
+    return 1;
+  }
+  while (!closed_) {
+    processMessages();
+    if (closed_) break;
+    handlers_->onIdle();
+  }
+  return 0;
+}
+
+void SdlPlatform::processMessages() {
+  if (closed_) return;
+  pumpInput();
+  handleClose();
+  if (closed_) return;
+  serviceTimerAndPaint();
+  if (needsRender()) render();
+}
+
+void SdlPlatform::pumpInput() {
+  SDL_Event e;
+  while (!closed_ && SDL_PollEvent(&e)) handleSdlEvent(e);
+  while (!closed_ && !scripted_.empty() && int32_t(ticks() - scripted_.front().time) >= 0) {
+    ScriptedEvent ev = std::move(scripted_.front());
+    scripted_.pop_front();
+    deliverScripted(ev);
+  }
+}
+
+void SdlPlatform::serviceTimerAndPaint() {
+  if (!handlers_ || closed_) return;
+  // Neither handler is entered again from a loop it runs itself.
+  if (!inTimer_ && clock_.take(ticks())) {
+    inTimer_ = true;
+    handlers_->onTimer();
+    inTimer_ = false;
+  }
+  if (paintPending_ && !inPaint_ && !closed_) {
+    paintPending_ = false;
+    inPaint_ = true;
+    handlers_->onPaint();
+    inPaint_ = false;
+  }
+}
+
+void SdlPlatform::askClose() {
+  // The close box does nothing while a box or dialog is open, as with any owned modal window.
+  if (modalDepth_ > 0) return;
+  closePending_ = true;
+}
+
+void SdlPlatform::handleClose() {
+  if (!closePending_ || closed_ || inCloseQuery_ || modalDepth_ > 0 || !handlers_) return;
+  closePending_ = false;
+  inCloseQuery_ = true;
+  bool allowed = handlers_->onCloseQuery();
+  inCloseQuery_ = false;
+  // An events-file quit closes even when the engine refuses (it still got to save first).
+  if (!allowed && !forcedQuit_) return;
+  closed_ = true;
+  handlers_->onDestroy();
+}
+
+template <typename Done>
+void SdlPlatform::modalLoop(Done done) {
+  ++modalDepth_;
+  needRender_ = true;
+  while (!closed_ && !done()) {
+    pumpInput();
+    serviceTimerAndPaint();
+    if (needsRender()) render();
+    if (done()) break;
+    waitForWork();
+  }
+  --modalDepth_;
+  needRender_ = true;
+  if (modalDepth_ == 0 && handlers_) {
+    // Releases that happened meanwhile, so a held Ctrl or button is not left pressed.
+    auto ups = std::move(deferredUps_);
+    deferredUps_.clear();
+    for (const DeferredUp& up : ups) {
+      if (up.isKey)
+        handlers_->onKeyUp(up.key);
+      else
+        handlers_->onMouseUp(pointer_.x, pointer_.y, up.button);
+    }
+  }
+}
+
+void SdlPlatform::waitForWork() {
+  uint32_t now = ticks();
+  int timeout = needsRender() ? 5 : 100;
+  timeout = std::min(timeout, std::max(1, int(int32_t(clock_.due() - now))));
+  if (!scripted_.empty())
+    timeout = std::min(timeout, std::max(0, int(int32_t(scripted_.front().time - now))));
+  if (timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
+}
+
+std::optional<std::string> SdlPlatform::takeAnswer() {
+  if (answers_.empty()) return std::nullopt;
+  std::string a = std::move(answers_.front());
+  answers_.pop_front();
+  return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input routing.
+
+void SdlPlatform::handleSdlEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      askClose();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: askClose(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          paintPending_ = true;
+          needRender_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: relayout(); break;
+        case SDL_WINDOWEVENT_LEAVE: ui_->pointerMoved(-1e9f, -1e9f); break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      PixelPoint px = windowToPixel(e.motion.x, e.motion.y);
+      pointerMove(px, pixelToPicture(layout_, px.x, px.y));
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      auto b = buttonFromSdl(e.button.button);
+      if (!b) break;
+      PixelPoint px = windowToPixel(e.button.x, e.button.y);
+      PicturePoint pic = pixelToPicture(layout_, px.x, px.y);
+      ui_->pointerMoved(float(px.x), float(px.y));
+      pointerButton(px, pic, *b, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      double y = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+      wheelNotches(lastPixel_, y);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool down = e.type == SDL_KEYDOWN;
+      ui_->key(e.key.keysym.scancode, down, e.key.keysym.mod);
+      if (down && e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
+        // A window manager usually turns Alt+F4 into a close request itself; without one it
+        // arrives as keys.
+        if (!e.key.repeat) askClose();
+        break;
+      }
+      auto key = keyFromSdl(e.key.keysym.sym);
+      if (!key) break;
+      if (down)
+        keyDown(*key, e.key.repeat != 0);
+      else
+        keyUp(*key);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      ui_->text(e.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::deliverScripted(const ScriptedEvent& ev) {
+  auto moveTo = [&](int x, int y) {
+    PixelPoint px = pictureToPixel(layout_, x, y);
+    PicturePoint pic = clampToPicture(x, y);
+    // A real pointer is where it clicks before it clicks.
+    if (px.x != lastPixel_.x || px.y != lastPixel_.y) pointerMove(px, pic);
+    return std::make_pair(px, pic);
+  };
+  switch (ev.verb) {
+    case EventVerb::Move: {
+      PixelPoint px = pictureToPixel(layout_, ev.x, ev.y);
+      pointerMove(px, clampToPicture(ev.x, ev.y));
+      break;
+    }
+    case EventVerb::Click: {
+      auto [px, pic] = moveTo(ev.x, ev.y);
+      pointerButton(px, pic, ev.button, true);
+      if (!closed_) pointerButton(px, pic, ev.button, false);
+      break;
+    }
+    case EventVerb::Down:
+    case EventVerb::Up: {
+      auto [px, pic] = moveTo(ev.x, ev.y);
+      pointerButton(px, pic, ev.button, ev.verb == EventVerb::Down);
+      break;
+    }
+    case EventVerb::Wheel:
+      if (modalDepth_ > 0 || ui_->menuOpen() || overStrip(lastPixel_)) {
+        ui_->wheel(float(ev.delta) / 120.0f);
+      } else if (handlers_ && ev.delta != 0) {
+        handlers_->onWheel(ev.delta);
+      }
+      break;
+    case EventVerb::Key:
+      keyDown(ev.key, false);
+      if (!closed_) keyUp(ev.key);
+      break;
+    case EventVerb::KeyDown: keyDown(ev.key, false); break;
+    case EventVerb::KeyUp: keyUp(ev.key); break;
+    case EventVerb::Shot:
+      pendingShots_.push_back(ev.text);
+      render();
+      break;
+    case EventVerb::Wav:
+      logDebug("events file line ", ev.line, ": no sound to record yet");
+      break;
+    case EventVerb::Dump:
+      if (handlers_) {
+        std::string json = handlers_->dumpState();
+        if (!writeFileAtomic(ev.text, ByteView(reinterpret_cast<const uint8_t*>(json.data()), json.size())))
+          logWarn("events file line ", ev.line, ": cannot write ", ev.text);
+      }
+      break;
+    case EventVerb::Answer: answers_.push_back(ev.text); break;
+    case EventVerb::Quit:
+      forcedQuit_ = true;
+      closePending_ = true;
+      break;
+  }
+}
+
+void SdlPlatform::pointerMove(PixelPoint px, PicturePoint pic) {
+  lastPixel_ = px;
+  pointer_ = pic;
+  ui_->pointerMoved(float(px.x), float(px.y));
+  // Over a menu, a box or the strip the picture does not see the pointer.
+  if (modalDepth_ > 0 || ui_->menuOpen() || overStrip(px) || !handlers_) return;
+  handlers_->onMouseMove(pic.x, pic.y);
+}
+
+void SdlPlatform::pointerButton(PixelPoint px, PicturePoint pic, MouseButton button, bool down) {
+  unsigned bit = 1u << unsigned(button);
+  if (!down) {
+    ui_->pointerButton(int(button), false);
+    if (engineButtons_ & bit) {
+      engineButtons_ &= ~bit;
+      if (modalDepth_ > 0)
+        deferredUps_.push_back({false, Key::Enter, button});
+      else if (handlers_)
+        handlers_->onMouseUp(pic.x, pic.y, button);
+    }
+    return;
+  }
+  if (modalDepth_ > 0) {
+    ui_->pointerButton(int(button), true);
+    return;
+  }
+  if (ui_->menuOpen()) {
+    if (ui_->insideMenu(float(px.x), float(px.y))) {
+      ui_->pointerButton(int(button), true);
+    } else {
+      // A press outside an open menu only closes it.
+      ui_->closeMenus();
+      if (handlers_) handlers_->onPopupClosed();
+    }
+    return;
+  }
+  if (overStrip(px)) {
+    ui_->pointerButton(int(button), true);
+    return;
+  }
+  if (!handlers_) return;
+  engineButtons_ |= bit;
+  pointer_ = pic;
+  handlers_->onMouseDown(pic.x, pic.y, button);
+}
+
+void SdlPlatform::wheelNotches(PixelPoint px, double notches) {
+  if (modalDepth_ > 0 || ui_->menuOpen() || overStrip(px)) {
+    ui_->wheel(float(notches));
+    return;
+  }
+  // One engine wheel event (±120, a notch) per whole notch; smooth-scrolling devices send
+  // fractions that add up.
+  wheelRest_ += notches;
+  while (wheelRest_ >= 1.0 && handlers_ && !closed_) {
+    wheelRest_ -= 1.0;
+    handlers_->onWheel(120);
+  }
+  while (wheelRest_ <= -1.0 && handlers_ && !closed_) {
+    wheelRest_ += 1.0;
+    handlers_->onWheel(-120);
+  }
+}
+
+void SdlPlatform::keyDown(Key key, bool repeat) {
+  if (modalDepth_ > 0) {
+    if (ui_->messageOpen() && !repeat && messageResult_ && (key == Key::Enter || key == Key::Escape))
+      *messageResult_ = ui_->messageKeyReply(key == Key::Escape);
+    return;
+  }
+  if (ui_->menuOpen()) {
+    if (key == Key::Escape && !repeat) {
+      ui_->closeMenus();
+      if (handlers_) handlers_->onPopupClosed();
+    }
+    return;
+  }
+  if (repeat && !keyRepeats(key)) return;
+  if (!handlers_) return;
+  engineKeys_.set(size_t(key));
+  handlers_->onKeyDown(key);
+}
+
+void SdlPlatform::keyUp(Key key) {
+  if (!engineKeys_.test(size_t(key))) return;
+  engineKeys_.reset(size_t(key));
+  if (modalDepth_ > 0) {
+    deferredUps_.push_back({true, key, MouseButton::Left});
+    return;
+  }
+  if (handlers_) handlers_->onKeyUp(key);
+}
+
+void SdlPlatform::postEvent(ScriptedEvent event) {
+  auto at = std::upper_bound(scripted_.begin(), scripted_.end(), event.time,
+                             [](uint32_t t, const ScriptedEvent& e) { return int32_t(t - e.time) < 0; });
+  scripted_.insert(at, std::move(event));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing.
+
+void SdlPlatform::present(const Bitmap& paintBox, Rect area) {
+  Rect r = intersect(intersect(area, {0, 0, kPictureWidth, kPictureHeight}),
+                     {0, 0, paintBox.width(), paintBox.height()});
+  if (r.empty()) return;
+  shown_.copyFrom(paintBox, r, r.x, r.y);
+  dirty_ = unite(dirty_, r);
+}
+
+bool SdlPlatform::needsRender() const {
+  return needRender_ || !dirty_.empty() || ui_->wantsFrame() || !pendingShots_.empty();
+}
+
+void SdlPlatform::render() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w != outW_ || h != outH_) relayout();
+  needRender_ = false;
+
+  if (!dirty_.empty()) {
+    SDL_Rect r{dirty_.x, dirty_.y, dirty_.w, dirty_.h};
+    SDL_UpdateTexture(texture_, &r, shown_.row(dirty_.y) + size_t(dirty_.x) * 3, shown_.stride());
+    dirty_ = {};
+  }
+
+  uint32_t now = ticks();
+  float dt = float(now - lastFrame_) / 1000.0f;
+  lastFrame_ = now;
+  std::vector<UiAction> actions = ui_->frame(layout_, dt);
+  bool wantsText = ui_->wantsTextInput();
+  if (wantsText != textInput_) {
+    textInput_ = wantsText;
+    if (wantsText)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const Rect& p = layout_.picture;
+  if (!p.empty()) {
+    // A shake moves the picture inside its area; what it uncovers stays black.
+    SDL_Rect clip{p.x, p.y, p.w, p.h};
+    SDL_Rect dst{p.x + offsetX_ * p.w / kPictureWidth, p.y + offsetY_ * p.h / kPictureHeight, p.w,
+                 p.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+  ui_->draw();
+
+  if ((!pendingShots_.empty() || captureTarget_) && !p.empty()) {
+    Bitmap shot(p.w, p.h);
+    SDL_Rect r{p.x, p.y, p.w, p.h};
+    bool ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_BGR24, shot.data(), shot.stride()) == 0;
+    if (!ok) logWarn("cannot read the window back: ", SDL_GetError());
+    for (const std::string& path : pendingShots_) {
+      if (!ok || !writePng(path, shot)) logWarn("cannot write the shot ", path);
+    }
+    if (captureTarget_ && ok) *captureTarget_ = std::move(shot);
+  }
+  pendingShots_.clear();
+  captureTarget_ = nullptr;
+  SDL_RenderPresent(renderer_);
+  dispatch(actions);
+}
+
+void SdlPlatform::dispatch(const std::vector<UiAction>& actions) {
+  for (const UiAction& a : actions) {
+    if (closed_) return;
+    switch (a.kind) {
+      case UiAction::Kind::Menu:
+        if (!handlers_) break;
+        handlers_->onMenu(a.item);
+        if (a.item == MenuItem::StripQuit && !closed_) ui_->openQuitMenu();
+        break;
+      case UiAction::Kind::PopupClosed:
+        if (handlers_) handlers_->onPopupClosed();
+        break;
+      case UiAction::Kind::Message:
+        if (messageResult_) *messageResult_ = a.result;
+        break;
+      case UiAction::Kind::DialogReply:
+        if (dialogReplies_) dialogReplies_->push_back(a.reply);
+        break;
+    }
+  }
+}
+
+std::optional<Bitmap> SdlPlatform::capturePicture() {
+  std::optional<Bitmap> out;
+  captureTarget_ = &out;
+  render();
+  captureTarget_ = nullptr;
+  return out;
+}
+
+std::optional<Rect> SdlPlatform::itemArea(MenuItem item) const {
+  auto r = ui_->itemArea(item);
+  const Rect& p = layout_.picture;
+  if (!r || p.empty()) return std::nullopt;
+  auto toX = [&](int px) { return int(std::floor(double(px - p.x) * kPictureWidth / p.w)); };
+  auto toY = [&](int py) { return int(std::floor(double(py - p.y) * kPictureHeight / p.h)); };
+  int x0 = toX(r->x), y0 = toY(r->y), x1 = toX(r->x + r->w), y1 = toY(r->y + r->h);
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window.
+
+void SdlPlatform::setCaption(std::string_view sjis) {
+  SDL_SetWindowTitle(window_, sjisToUtf8(sjis).c_str());
+}
+
+void SdlPlatform::setWindowOffset(int dx, int dy) {
+  if (dx == offsetX_ && dy == offsetY_) return;
+  offsetX_ = dx;
+  offsetY_ = dy;
+  needRender_ = true;
+}
+
+void SdlPlatform::setDisplayKind(DisplayKind kind) {
+  if (kind == kind_) return;
+  if (kind_ == DisplayKind::Window) {
+    SDL_GetWindowPosition(window_, &savedWindow_.x, &savedWindow_.y);
+    SDL_GetWindowSize(window_, &savedWindow_.w, &savedWindow_.h);
+  }
+  auto backToWindow = [&] {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    if (!savedWindow_.empty()) {
+      SDL_SetWindowSize(window_, savedWindow_.w, savedWindow_.h);
+      SDL_SetWindowPosition(window_, savedWindow_.x, savedWindow_.y);
+    }
+    kind_ = DisplayKind::Window;
+    ui_->setStripVisible(true);
+  };
+  switch (kind) {
+    case DisplayKind::Window:
+      backToWindow();
+      break;
+    case DisplayKind::FullScreen:
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      // The desktop's own mode, scaled like the window: no mode switch, so other monitors,
+      // Wayland and a desktop scale factor all keep working.
+      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        logWarn("cannot show the game full screen: ", SDL_GetError());
+        backToWindow();
+        break;
+      }
+      kind_ = kind;
+      ui_->setStripVisible(false);
+      break;
+    case DisplayKind::Borderless: {
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_Rect bounds{0, 0, 0, 0};
+      int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+      SDL_GetDisplayBounds(display, &bounds);
+      SDL_SetWindowSize(window_, kPictureWidth * scale_, kPictureHeight * scale_);
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      kind_ = kind;
+      ui_->setStripVisible(false);
+      break;
+    }
+  }
+  relayout();
+}
+
+int SdlPlatform::desktopWidth() const {
+  SDL_DisplayMode mode;
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDesktopDisplayMode(display, &mode) == 0) return mode.w;
+  return winW_;
+}
+
+void SdlPlatform::setPointerPosition(int x, int y) {
+  pointer_ = clampToPicture(x, y);
+  PixelPoint px = pictureToPixel(layout_, pointer_.x, pointer_.y);
+  lastPixel_ = px;
+  SDL_WarpMouseInWindow(window_, int(px.x * winW_ / std::max(outW_, 1)),
+                        int(px.y * winH_ / std::max(outH_, 1)));
+}
+
+void SdlPlatform::pointerPosition(int& x, int& y) const {
+  x = pointer_.x;
+  y = pointer_.y;
+}
+
+void SdlPlatform::setMenuItem(MenuItem item, MenuItemState state) {
+  if (int(item) < 0 || int(item) >= kMenuItemCount) return;
+  ui_->setItem(item, state);
+}
+
+void SdlPlatform::openPopupMenu(int x, int y) {
+  if (modalDepth_ > 0) return;
+  const Rect& p = layout_.picture;
+  ui_->openPopup(float(p.x + double(x) * p.w / kPictureWidth),
+                 float(p.y + double(y) * p.h / kPictureHeight));
+}
+
+void SdlPlatform::closePopupMenu() { ui_->closeMenus(); }
+
+void SdlPlatform::setToolStripVisible(bool visible) { ui_->setStripVisible(visible); }
+
+void SdlPlatform::setToolStripFrozen(bool frozen) { ui_->setStripFrozen(frozen); }
+
+// ---------------------------------------------------------------------------------------------
+// Modal windows.
+
+void SdlPlatform::closeMenusForModal() {
+  if (!ui_->menuOpen()) return;
+  ui_->closeMenus();
+  if (handlers_) handlers_->onPopupClosed();
+}
+
+MessageResult SdlPlatform::messageBox(std::string_view sjisText, std::string_view sjisCaption,
+                                      MessageButtons buttons, MessageIcon icon) {
+  if (forcedQuit_ || closed_) return MessageResult::Ok;
+  closeMenusForModal();
+  ui_->showMessage(sjisToUtf8(sjisText), sjisToUtf8(sjisCaption), buttons, icon);
+  std::optional<MessageResult> result;
+  auto* outer = messageResult_;
+  messageResult_ = &result;
+  modalLoop([&] {
+    while (!result && !answers_.empty()) {
+      std::string a = *takeAnswer();
+      result = messageReplyFromAnswer(a, buttons);
+      if (!result) logWarn("the answer '", a, "' does not fit a message box");
+    }
+    if (!result && forcedQuit_) result = MessageResult::Ok;
+    return result.has_value();
+  });
+  messageResult_ = outer;
+  ui_->hideMessage();
+  return result.value_or(MessageResult::Cancel);
+}
+
+void SdlPlatform::setDialogView(std::string kind, std::unique_ptr<SdlDialogView> view) {
+  views_[std::move(kind)] = std::move(view);
+}
+
+void SdlPlatform::runModal(ModalDialog& dialog) {
+  auto it = views_.find(dialog.kind());
+  if (it == views_.end()) {
+    while (!dialog.closed()) {
+      std::string reply;
+      if (auto a = takeAnswer()) {
+        reply = std::move(*a);
+      } else {
+        logWarn("the '", dialog.kind(), "' dialog cannot be shown yet; answering cancel");
+        reply = "cancel";
+      }
+      dialog.answer(reply);
+      if (!dialog.closed() && reply == "cancel") break;  // never hang on a dialog that refuses
+    }
+    return;
+  }
+  closeMenusForModal();
+  ui_->setDialog(&dialog, it->second.get());
+  std::vector<std::string> replies;
+  auto* outer = dialogReplies_;
+  dialogReplies_ = &replies;
+  bool gaveUp = false;
+  modalLoop([&] {
+    for (size_t i = 0; i < replies.size() && !dialog.closed(); ++i) dialog.answer(replies[i]);
+    replies.clear();
+    while (!dialog.closed() && !answers_.empty()) dialog.answer(*takeAnswer());
+    if (forcedQuit_ && !dialog.closed()) {
+      dialog.answer("cancel");
+      gaveUp = !dialog.closed();
+    }
+    return dialog.closed() || gaveUp;
+  });
+  dialogReplies_ = outer;
+  ui_->setDialog(nullptr, nullptr);
+}
+
+}  // namespace zorvel

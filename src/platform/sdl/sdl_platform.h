@@ -1,0 +1,196 @@
+// The real window: SDL2 for the window, input and timing, Dear ImGui for the tool strip, menus
+// and message boxes drawn over the picture, which is a CPU bitmap scaled into the window with
+// its aspect kept. An events file can drive it like a person would (tests under the dummy
+// video driver, or a real display).
+#pragma once
+
+#include <bitset>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/event_script.h"
+#include "platform/platform.h"
+#include "platform/sdl/tick_clock.h"
+#include "platform/sdl/ui_overlay.h"
+#include "platform/sdl/window_layout.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace zorvel {
+
+struct SdlOptions {
+  DisplayKind display = DisplayKind::Window;  // how the window starts
+  int scale = 0;  // window size as a multiple of 800 × 624; 0: the largest that fits the desktop
+  std::vector<ScriptedEvent> events;  // delivered at their time like real input
+  std::string fontFile;               // the UI font; empty: IPA Gothic through fontconfig
+};
+
+// The reply an events-file `answer` gives a message box: "ok"/"yes" or "cancel"/"no" (an OK-only
+// box answers OK to both); nothing for any other text.
+std::optional<MessageResult> messageReplyFromAnswer(std::string_view answer, MessageButtons buttons);
+
+class SdlPlatform final : public Platform {
+ public:
+  // Opens the window; nothing (after one error line in the log) when there is no display.
+  static std::unique_ptr<SdlPlatform> open(const SdlOptions& options);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  uint32_t ticks() override;
+  void sleep(uint32_t ms) override;
+
+  void attach(EngineHandlers& handlers) override { handlers_ = &handlers; }
+  int run() override;
+  void processMessages() override;
+  void requestClose() override { closePending_ = true; }
+
+  void present(const Bitmap& paintBox, Rect area) override;
+  void setCaption(std::string_view sjis) override;
+  void setWindowOffset(int dx, int dy) override;
+  void setDisplayKind(DisplayKind kind) override;
+  DisplayKind displayKind() const override { return kind_; }
+  int desktopWidth() const override;
+  void setPointerPosition(int x, int y) override;
+  void pointerPosition(int& x, int& y) const override;
+
+  void setMenuItem(MenuItem item, MenuItemState state) override;
+  void openPopupMenu(int x, int y) override;
+  void closePopupMenu() override;
+  void setToolStripVisible(bool visible) override;
+  void setToolStripFrozen(bool frozen) override;
+
+  MessageResult messageBox(std::string_view sjisText, std::string_view sjisCaption,
+                           MessageButtons buttons, MessageIcon icon) override;
+  void runModal(ModalDialog& dialog) override;
+
+  SoundDevice& sound() override { return sound_; }
+  GlyphSource& glyphs() override { return glyphs_; }
+
+  // The view of a kind of modal dialog; kinds without one are answered "cancel".
+  void setDialogView(std::string kind, std::unique_ptr<SdlDialogView> view);
+
+  // For tests and tools.
+  // Queues an event as if it stood in the events file (its time in ticks()).
+  void postEvent(ScriptedEvent event);
+  // Draws a frame and reads the picture area back as shown (shake offset and anything drawn
+  // over it included), at the size it is shown.
+  std::optional<Bitmap> capturePicture();
+  // Where a strip button or an item of the open menu was drawn in the last frame, in picture
+  // coordinates (the strip lies above the picture, at negative y).
+  std::optional<Rect> itemArea(MenuItem item) const;
+  bool popupMenuOpen() const { return ui_->popupOpen(); }
+  bool quitMenuOpen() const { return ui_->menuOpen() && !ui_->popupOpen(); }
+  bool messageBoxOpen() const { return ui_->messageOpen(); }
+  const WindowLayout& layout() const { return layout_; }
+  // How many characters of a UTF-8 text the UI font cannot show.
+  int missingUiGlyphs(std::string_view utf8) const { return ui_->missingGlyphs(utf8); }
+
+ private:
+  // Glyphs arrive with the glyph renderer; until then the window has none.
+  class NoGlyphs final : public GlyphSource {
+   public:
+    void setFont(const FontSpec&) override {}
+    int ascent() const override { return 0; }
+    bool glyph(uint16_t, GlyphBitmap& out) override {
+      out = GlyphBitmap{};
+      return false;
+    }
+  };
+  struct DeferredUp {
+    bool isKey = false;
+    Key key = Key::Enter;
+    MouseButton button = MouseButton::Left;
+  };
+
+  explicit SdlPlatform(const SdlOptions& options);
+  bool create();
+  void relayout();
+  PixelPoint windowToPixel(int x, int y) const;
+  bool overStrip(PixelPoint p) const;
+
+  // Input, from SDL or the events file, routed to the open box or menu, the strip or the engine.
+  void pumpInput();
+  void handleSdlEvent(const SDL_Event& e);
+  void deliverScripted(const ScriptedEvent& ev);
+  void pointerMove(PixelPoint px, PicturePoint pic);
+  void pointerButton(PixelPoint px, PicturePoint pic, MouseButton button, bool down);
+  void wheelNotches(PixelPoint px, double notches);
+  void keyDown(Key key, bool repeat);
+  void keyUp(Key key);
+  void askClose();
+
+  void serviceTimerAndPaint();
+  void handleClose();
+  bool needsRender() const;
+  void render();
+  void dispatch(const std::vector<UiAction>& actions);
+  void closeMenusForModal();
+  template <typename Done>
+  void modalLoop(Done done);
+  void waitForWork();
+  std::optional<std::string> takeAnswer();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<UiOverlay> ui_;
+  EngineHandlers* handlers_ = nullptr;
+
+  SdlOptions options_;
+  int scale_ = 1;
+  uint32_t start_ = 0;
+  TickClock clock_{55, 0};
+  uint32_t lastFrame_ = 0;
+
+  Bitmap shown_;  // the last presented picture, so repaints never need the engine
+  Rect dirty_;    // what of it the texture has not seen yet
+  bool needRender_ = true;
+  std::vector<std::string> pendingShots_;
+  std::optional<Bitmap>* captureTarget_ = nullptr;
+
+  WindowLayout layout_;
+  int outW_ = 0, outH_ = 0, winW_ = 1, winH_ = 1;
+  DisplayKind kind_ = DisplayKind::Window;
+  Rect savedWindow_;
+  int offsetX_ = 0, offsetY_ = 0;
+  PicturePoint pointer_;
+  PixelPoint lastPixel_;
+  double wheelRest_ = 0;
+  bool textInput_ = false;
+
+  std::deque<ScriptedEvent> scripted_;
+  std::deque<std::string> answers_;
+
+  bool closePending_ = false;
+  bool forcedQuit_ = false;
+  bool closed_ = false;
+  bool inCloseQuery_ = false;
+  bool inTimer_ = false;
+  bool inPaint_ = false;
+  bool paintPending_ = false;
+  int modalDepth_ = 0;
+  std::optional<MessageResult>* messageResult_ = nullptr;
+  std::vector<std::string>* dialogReplies_ = nullptr;
+
+  unsigned engineButtons_ = 0;  // buttons whose press went to the engine: their release follows
+  std::bitset<64> engineKeys_;  // the same for keys
+  std::vector<DeferredUp> deferredUps_;  // releases that came while a modal window was open
+
+  std::map<std::string, std::unique_ptr<SdlDialogView>, std::less<>> views_;
+  NullSoundDevice sound_;  // the mixer arrives with the sound device
+  NoGlyphs glyphs_;
+};
+
+// The factory `main` uses: the SDL platform, or nothing when no window can be opened.
+std::unique_ptr<Platform> makeSdlPlatform(const SdlOptions& options);
+
+}  // namespace zorvel

@@ -1,0 +1,645 @@
+// The SDL window on SDL's dummy video driver (software renderer), driven by a small fake engine
+// and by events as the events file gives them.
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <sstream>
+
+#include "base/files.h"
+#include "base/log.h"
+#include "base/png_io.h"
+#include "base/sjis.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/tick_clock.h"
+#include "platform/sdl/window_layout.h"
+#include "support/test_support.h"
+
+namespace zorvel {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Pure parts.
+
+TEST(WindowLayout, PlacesStripAndPictureAndMapsTheCornersBack) {
+  struct Case {
+    int w, h;
+    bool reserve;
+    Rect picture;
+    int uiScale;
+    bool sharp;
+  };
+  const Case cases[] = {
+      {800, 624, true, {0, 24, 800, 600}, 1, true},
+      {1600, 1248, true, {0, 48, 1600, 1200}, 2, true},
+      {1000, 624, true, {100, 24, 800, 600}, 1, true},      // bars left and right
+      {800, 700, true, {0, 62, 800, 600}, 1, true},         // bars above and below
+      {1200, 924, true, {0, 24, 1200, 900}, 1, false},      // 1.5×: smooth
+      {1920, 1080, false, {240, 0, 1440, 1080}, 1, false},  // full screen, no strip reserved
+      {1600, 1200, false, {0, 0, 1600, 1200}, 1, true},
+      {400, 312, true, {8, 24, 384, 288}, 1, false},        // smaller than the picture
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.reserve ? " window" : " full"));
+    WindowLayout l = layoutWindow(c.w, c.h, c.reserve);
+    EXPECT_EQ(l.picture.x, c.picture.x);
+    EXPECT_EQ(l.picture.y, c.picture.y);
+    EXPECT_EQ(l.picture.w, c.picture.w);
+    EXPECT_EQ(l.picture.h, c.picture.h);
+    EXPECT_EQ(l.uiScale, c.uiScale);
+    EXPECT_EQ(l.sharp, c.sharp);
+    EXPECT_EQ(l.strip.h, kStripHeight * c.uiScale);
+
+    const Rect& p = l.picture;
+    auto at = [&](double x, double y) {
+      PicturePoint q = pixelToPicture(l, x, y);
+      return std::make_pair(q.x, q.y);
+    };
+    EXPECT_EQ(at(p.x, p.y), std::make_pair(0, 0));
+    const double e = 1e-6;  // just inside the far edges
+    EXPECT_EQ(at(p.x + p.w - e, p.y + p.h - e), std::make_pair(799, 599));
+    EXPECT_EQ(at(p.x + p.w - e, p.y), std::make_pair(799, 0));
+    EXPECT_EQ(at(p.x, p.y + p.h - e), std::make_pair(0, 599));
+    EXPECT_EQ(at(p.x + p.w / 2.0, p.y + p.h / 2.0), std::make_pair(400, 300));
+    // Letterbox bars and the strip clamp to the nearest edge.
+    EXPECT_EQ(at(-50, -50), std::make_pair(0, 0));
+    EXPECT_EQ(at(c.w + 50, c.h + 50), std::make_pair(799, 599));
+    if (p.w >= kPictureWidth) {
+      for (auto [x, y] : {std::pair{0, 0}, {799, 599}, {400, 300}, {1, 598}}) {
+        PixelPoint px = pictureToPixel(l, x, y);
+        EXPECT_EQ(at(px.x, px.y), std::make_pair(x, y));
+      }
+    }
+  }
+  EXPECT_TRUE(layoutWindow(0, 0, true).picture.empty());
+  EXPECT_TRUE(layoutWindow(800, 20, true).picture.empty());
+}
+
+TEST(SdlKeys, MapsKeysAndRepeatsOnlyTheAdvancingOnes) {
+  struct Case {
+    SDL_Keycode sym;
+    std::optional<Key> key;
+  };
+  const Case cases[] = {
+      {SDLK_z, Key::Z},          {'Z', Key::Z},         {SDLK_x, Key::X},
+      {'S', Key::S},             {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter},
+      {SDLK_LSHIFT, Key::Shift}, {SDLK_RSHIFT, Key::Shift}, {SDLK_LCTRL, Key::Ctrl},
+      {SDLK_RCTRL, Key::Ctrl},   {SDLK_F1, Key::F1},    {SDLK_F12, Key::F12},
+      {SDLK_ESCAPE, Key::Escape}, {SDLK_BACKSPACE, Key::Backspace},
+      {SDLK_a, std::nullopt},    {SDLK_LALT, std::nullopt}, {SDLK_KP_5, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(keyFromSdl(c.sym), c.key) << c.sym;
+
+  for (Key k : {Key::Enter, Key::Z, Key::Up, Key::Down, Key::Left, Key::Right})
+    EXPECT_TRUE(keyRepeats(k)) << keyName(k);
+  for (Key k : {Key::Ctrl, Key::Shift, Key::Space, Key::W, Key::Tab, Key::X, Key::Backspace,
+                Key::S, Key::Escape, Key::F1})
+    EXPECT_FALSE(keyRepeats(k)) << keyName(k);
+}
+
+TEST(TickClock, KeepsItsCadenceButNeverBursts) {
+  TickClock clock(55, 1000);
+  struct Step {
+    uint32_t now;
+    bool tick;
+    uint32_t due;
+  };
+  const Step steps[] = {
+      {1054, false, 1055}, {1055, true, 1110}, {1060, false, 1110},
+      {1125, true, 1165},  // 15 ms late: the next keeps the cadence
+      {1400, true, 1455},  // four periods late: one tick, the next a full period on
+      {1401, false, 1455}, {1454, false, 1455}, {1455, true, 1510},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(clock.take(s.now), s.tick) << s.now;
+    EXPECT_EQ(clock.due(), s.due) << s.now;
+  }
+  TickClock wrapping(55, 0xFFFFFFF0u);  // the millisecond counter wraps after 49 days
+  EXPECT_FALSE(wrapping.take(0xFFFFFFFFu));
+  EXPECT_TRUE(wrapping.take(0x30u));
+}
+
+TEST(MessageReply, AnswersFitTheButtons) {
+  using R = std::optional<MessageResult>;
+  EXPECT_EQ(messageReplyFromAnswer("ok", MessageButtons::OkCancel), R(MessageResult::Ok));
+  EXPECT_EQ(messageReplyFromAnswer("yes", MessageButtons::OkCancel), R(MessageResult::Ok));
+  EXPECT_EQ(messageReplyFromAnswer("cancel", MessageButtons::OkCancel), R(MessageResult::Cancel));
+  EXPECT_EQ(messageReplyFromAnswer("no", MessageButtons::OkCancel), R(MessageResult::Cancel));
+  EXPECT_EQ(messageReplyFromAnswer("cancel", MessageButtons::Ok), R(MessageResult::Ok));
+  EXPECT_EQ(messageReplyFromAnswer("select 3", MessageButtons::OkCancel), std::nullopt);
+  EXPECT_EQ(messageReplyFromAnswer("OK", MessageButtons::Ok), std::nullopt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window on the dummy driver.
+
+class DummyDisplay : public testing::Test {
+ protected:
+  void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+
+  std::unique_ptr<SdlPlatform> open(std::string_view events, int scale = 1) {
+    SdlOptions o;
+    o.scale = scale;
+    auto parsed = parseEventScript(events);
+    EXPECT_EQ(parsed.error, "");
+    o.events = parsed.events;
+    // Whatever a test does, the run ends.
+    ScriptedEvent stop;
+    stop.time = 8000;
+    stop.verb = EventVerb::Quit;
+    o.events.push_back(stop);
+    auto p = SdlPlatform::open(o);
+    EXPECT_NE(p, nullptr);
+    return p;
+  }
+};
+
+ScriptedEvent eventAt(uint32_t time, EventVerb verb, int x = 0, int y = 0,
+                      MouseButton button = MouseButton::Left) {
+  ScriptedEvent e;
+  e.time = time;
+  e.verb = verb;
+  e.x = x;
+  e.y = y;
+  e.button = button;
+  return e;
+}
+
+const char* buttonName(MouseButton b) {
+  return b == MouseButton::Left ? "left" : b == MouseButton::Right ? "right" : "middle";
+}
+
+// Records what the platform delivers; `pass` runs at every idle pass.
+class FakeEngine : public EngineHandlers {
+ public:
+  explicit FakeEngine(SdlPlatform& p) : platform(p) { p.attach(*this); }
+
+  SdlPlatform& platform;
+  std::vector<std::string> log;
+  std::vector<uint32_t> tickTimes;
+  int idlePasses = 0;
+  int idleAfterDestroy = 0;
+  int closeQueries = 0;
+  int destroyed = 0;
+  uint32_t idleSleep = 5;
+  bool popupOnRightClick = false;
+  std::function<void(int)> pass;
+  std::function<bool()> closeQuery = [] { return true; };
+  std::string dump = "{\"fake\":true}";
+
+  void onIdle() override {
+    ++idlePasses;
+    if (destroyed) ++idleAfterDestroy;
+    if (pass) pass(idlePasses);
+    platform.sleep(idleSleep);
+  }
+  void onTimer() override { tickTimes.push_back(platform.ticks()); }
+  void onPaint() override {}
+  void onMouseDown(int x, int y, MouseButton b) override {
+    add("down", x, y, buttonName(b));
+    if (b == MouseButton::Right && popupOnRightClick) platform.openPopupMenu(x + 16, y);
+  }
+  void onMouseMove(int x, int y) override { add("move", x, y); }
+  void onMouseUp(int x, int y, MouseButton b) override { add("up", x, y, buttonName(b)); }
+  void onWheel(int delta) override { log.push_back("wheel " + std::to_string(delta)); }
+  void onKeyDown(Key key) override { log.push_back("keydown " + std::string(keyName(key))); }
+  void onKeyUp(Key key) override { log.push_back("keyup " + std::string(keyName(key))); }
+  void onMenu(MenuItem item) override {
+    log.push_back("menu " + std::string(menuItemLabel(item)));
+  }
+  void onPopupClosed() override { log.push_back("popup closed"); }
+  bool onCloseQuery() override {
+    ++closeQueries;
+    return closeQuery();
+  }
+  void onDestroy() override { ++destroyed; }
+  std::string dumpState() override { return dump; }
+
+  // The log without pointer moves, which depend on where the pointer was before.
+  std::vector<std::string> withoutMoves() const {
+    std::vector<std::string> out;
+    for (const auto& l : log)
+      if (l.rfind("move", 0) != 0) out.push_back(l);
+    return out;
+  }
+
+ private:
+  void add(const char* what, int x, int y, const char* button = nullptr) {
+    std::ostringstream s;
+    s << what << ' ' << x << ' ' << y;
+    if (button) s << ' ' << button;
+    log.push_back(s.str());
+  }
+};
+
+// A picture where neighbouring pixels and channels all differ.
+Bitmap pattern(int seed) {
+  Bitmap b(kPictureWidth, kPictureHeight);
+  for (int y = 0; y < b.height(); ++y) {
+    uint8_t* row = b.row(y);
+    for (int x = 0; x < b.width(); ++x) {
+      row[3 * x] = uint8_t(x * 7 + y * 3 + seed);
+      row[3 * x + 1] = uint8_t(x ^ (y * 5) ^ seed);
+      row[3 * x + 2] = uint8_t(y * 11 + (x >> 2) + seed * 3);
+    }
+  }
+  return b;
+}
+
+TEST_F(DummyDisplay, ShowsThePresentedPictureExactly) {
+  struct Case {
+    int scale;
+    int dx, dy;
+  };
+  const Case cases[] = {{1, 0, 0}, {2, 0, 0}, {1, 8, -4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " offset " << c.dx << "," << c.dy);
+    test::TempDir dir;
+    std::string shot = (dir / "shot.png").string();
+    auto p = open("150 shot " + shot + "\n200 quit\n", c.scale);
+    ASSERT_NE(p, nullptr);
+    FakeEngine engine(*p);
+    Bitmap a = pattern(1), b = pattern(90);
+    engine.pass = [&](int n) {
+      if (n == 1) p->present(a, {0, 0, kPictureWidth, kPictureHeight});
+      // Only the given rectangle of a later picture reaches the screen.
+      if (n == 2) p->present(b, {100, 120, 50, 40});
+      if (n == 3) p->setWindowOffset(c.dx, c.dy);
+    };
+    EXPECT_EQ(p->run(), 0);
+
+    Bitmap expected = a;
+    expected.copyFrom(b, {100, 120, 50, 40}, 100, 120);
+    Bitmap shaken(kPictureWidth, kPictureHeight);
+    shaken.copyFrom(expected, {0, 0, kPictureWidth, kPictureHeight}, c.dx, c.dy);
+    Bitmap scaled(kPictureWidth * c.scale, kPictureHeight * c.scale);
+    for (int y = 0; y < scaled.height(); ++y)
+      for (int x = 0; x < scaled.width(); ++x)
+        scaled.setPixel(x, y, shaken.pixel(x / c.scale, y / c.scale));
+
+    auto got = readPng(shot);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->width(), scaled.width());
+    EXPECT_EQ(got->height(), scaled.height());
+    EXPECT_TRUE(*got == scaled);
+  }
+}
+
+TEST_F(DummyDisplay, RepaintsFromTheKeptPictureWithoutTheEngine) {
+  auto p = open("");
+  ASSERT_NE(p, nullptr);
+  Bitmap a = pattern(7);
+  p->present(a, {0, 0, kPictureWidth, kPictureHeight});
+  auto first = p->capturePicture();
+  auto again = p->capturePicture();  // nothing new presented: drawn from what was kept
+  ASSERT_TRUE(first && again);
+  EXPECT_TRUE(*first == a);
+  EXPECT_TRUE(*again == a);
+}
+
+TEST_F(DummyDisplay, TimerTicksAbout55MsApartAndIdlePassesRun) {
+  auto p = open("900 quit\n");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  engine.pass = [&](int n) {
+    if (n == 10) p->sleep(200);  // one very slow pass: the missed ticks do not arrive in a burst
+  };
+  EXPECT_EQ(p->run(), 0);
+
+  const auto& t = engine.tickTimes;
+  ASSERT_GE(t.size(), 9u);
+  EXPECT_LE(t.size(), 17u);
+  std::vector<uint32_t> gaps;
+  for (size_t i = 1; i < t.size(); ++i) gaps.push_back(t[i] - t[i - 1]);
+  EXPECT_GE(*std::min_element(gaps.begin(), gaps.end()), 25u);
+  EXPECT_GE(t.front(), 55u);
+  // Apart from the slow pass, the ticks keep close to the period.
+  std::vector<uint32_t> sorted = gaps;
+  std::sort(sorted.begin(), sorted.end());
+  uint32_t median = sorted[sorted.size() / 2];
+  EXPECT_GE(median, 50u);
+  EXPECT_LE(median, 66u);
+  EXPECT_GT(engine.idlePasses, 40);
+}
+
+TEST_F(DummyDisplay, CloseGoesThroughTheCloseQuery) {
+  auto p = open("");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  int answers = 0;
+  engine.closeQuery = [&] { return ++answers == 2; };  // refused, then allowed
+  int passesAtFirstRefusal = 0;
+  engine.pass = [&](int n) {
+    if (n == 3 || n == 8) p->requestClose();
+    if (engine.closeQueries == 1 && passesAtFirstRefusal == 0) passesAtFirstRefusal = n;
+  };
+  EXPECT_EQ(p->run(), 0);
+  EXPECT_EQ(engine.closeQueries, 2);
+  EXPECT_EQ(engine.destroyed, 1);
+  EXPECT_EQ(passesAtFirstRefusal, 4);  // the refused close let the loop go on
+  EXPECT_EQ(engine.idlePasses, 8);     // nothing ran after the window went away
+  EXPECT_EQ(engine.idleAfterDestroy, 0);
+}
+
+TEST_F(DummyDisplay, CloseConfirmationBoxTakesAnswersAndQuitForces) {
+  // The engine asks with a box; the events file answers it.
+  auto p = open("0 answer cancel\n0 answer ok\n");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  std::vector<MessageResult> results;
+  engine.closeQuery = [&] {
+    results.push_back(p->messageBox(sjisFromUtf8Literal("ゲームを終了しますか？"), "",
+                                    MessageButtons::OkCancel, MessageIcon::Question));
+    return results.back() == MessageResult::Ok;
+  };
+  engine.pass = [&](int n) {
+    if (n == 2 || n == 4) p->requestClose();
+  };
+  EXPECT_EQ(p->run(), 0);
+  EXPECT_EQ(results, (std::vector<MessageResult>{MessageResult::Cancel, MessageResult::Ok}));
+  EXPECT_EQ(engine.destroyed, 1);
+
+  // `quit` closes even an engine that keeps refusing.
+  auto q = open("100 quit\n");
+  ASSERT_NE(q, nullptr);
+  FakeEngine stubborn(*q);
+  stubborn.closeQuery = [] { return false; };
+  EXPECT_EQ(q->run(), 0);
+  EXPECT_EQ(stubborn.closeQueries, 1);
+  EXPECT_EQ(stubborn.destroyed, 1);
+}
+
+TEST_F(DummyDisplay, MessageBoxKeepsTimerGoingAndTakesInputItself) {
+  struct Case {
+    MessageButtons buttons;
+    const char* key;
+    MessageResult expected;
+  };
+  const Case cases[] = {
+      {MessageButtons::OkCancel, "Enter", MessageResult::Ok},
+      {MessageButtons::OkCancel, "Escape", MessageResult::Cancel},
+      {MessageButtons::Ok, "Escape", MessageResult::Ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto p = open(std::string("200 click 400 300\n210 key Z\n400 key ") + c.key + "\n600 quit\n");
+    ASSERT_NE(p, nullptr);
+    FakeEngine engine(*p);
+    std::optional<MessageResult> result;
+    size_t ticksBefore = 0, ticksAfter = 0;
+    engine.pass = [&](int n) {
+      if (n != 2) return;
+      ticksBefore = engine.tickTimes.size();
+      p->postEvent(eventAt(p->ticks() + 100, EventVerb::Move, 10, 10));
+      result = p->messageBox(sjisFromUtf8Literal("テスト"), "Zorvel", c.buttons,
+                             MessageIcon::Information);
+      ticksAfter = engine.tickTimes.size();
+    };
+    EXPECT_EQ(p->run(), 0);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, c.expected);
+    EXPECT_GE(ticksAfter - ticksBefore, 4u);  // about 390 ms inside the box
+    EXPECT_EQ(engine.log, std::vector<std::string>{});  // the box took every move, click and key
+  }
+}
+
+TEST_F(DummyDisplay, EventsDrivePointerKeysAndWheelIntoTheHandlers) {
+  test::TempDir dir;
+  std::string dumpPath = (dir / "state.json").string();
+  auto p = open(
+      "100 click 10 20\n"
+      "110 click 900 700 right\n"      // outside the picture: clamped
+      "120 down 5 6 middle\n"
+      "130 up 5 6 middle\n"
+      "140 key Enter\n"
+      "150 keydown Ctrl\n"
+      "160 keyup Ctrl\n"
+      "170 wheel 120\n"
+      "180 wheel -120\n"
+      "190 move 799 599\n"
+      "200 dump " + dumpPath + "\n"
+      "300 quit\n");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  engine.dump = "{\"V\":[1,2,3]}";
+  EXPECT_EQ(p->run(), 0);
+  EXPECT_EQ(engine.log, (std::vector<std::string>{
+                            "move 10 20", "down 10 20 left", "up 10 20 left",
+                            "move 799 599", "down 799 599 right", "up 799 599 right",
+                            "move 5 6", "down 5 6 middle", "up 5 6 middle",
+                            "keydown Enter", "keyup Enter", "keydown Ctrl", "keyup Ctrl",
+                            "wheel 120", "wheel -120", "move 799 599"}));
+  auto dumped = readFile(dumpPath);
+  ASSERT_TRUE(dumped.has_value());
+  EXPECT_EQ(std::string(dumped->begin(), dumped->end()), engine.dump);
+  int x = -1, y = -1;
+  p->pointerPosition(x, y);
+  EXPECT_EQ(x, 799);
+  EXPECT_EQ(y, 599);
+}
+
+// Clicks the middle of a drawn item a little later, as a person would (two clicks in the same
+// instant would reach the menus as one).
+void clickItem(SdlPlatform& p, MenuItem item, uint32_t after = 20) {
+  auto r = p.itemArea(item);
+  ASSERT_TRUE(r.has_value()) << menuItemLabel(item);
+  p.postEvent(eventAt(p.ticks() + after, EventVerb::Click, r->x + r->w / 2, r->y + r->h / 2));
+}
+
+TEST_F(DummyDisplay, ToolStripButtonsAndTheirQuitMenu) {
+  auto p = open("");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  p->setMenuItem(MenuItem::StripSave, {false, true, false});  // disabled: a click does nothing
+  p->setMenuItem(MenuItem::SceneSkip, {true, false, false});
+  p->setMenuItem(MenuItem::EndRecollection, {true, false, false});
+  int step = 0;
+  auto strip = p->itemArea(MenuItem::StripQuit);
+  engine.pass = [&](int) {
+    switch (step) {
+      case 0:
+        clickItem(*p, MenuItem::StripSave);
+        clickItem(*p, MenuItem::StripConfig, 120);
+        ++step;
+        break;
+      case 1:
+        if (engine.log.size() < 1) break;
+        clickItem(*p, MenuItem::StripQuit);
+        ++step;
+        break;
+      case 2:
+        if (!p->quitMenuOpen() || !p->itemArea(MenuItem::ExitGame)) break;
+        EXPECT_FALSE(p->itemArea(MenuItem::SceneSkip).has_value());
+        clickItem(*p, MenuItem::ExitGame);
+        ++step;
+        break;
+      case 3:
+        if (p->quitMenuOpen()) break;
+        // During a replay the hidden items show.
+        p->setMenuItem(MenuItem::SceneSkip, {true, true, false});
+        clickItem(*p, MenuItem::StripQuit);
+        ++step;
+        break;
+      case 4:
+        if (!p->quitMenuOpen() || !p->itemArea(MenuItem::SceneSkip)) break;
+        clickItem(*p, MenuItem::SceneSkip);
+        ++step;
+        break;
+      case 5:
+        if (!p->quitMenuOpen()) p->requestClose();
+        break;
+    }
+  };
+  EXPECT_EQ(p->run(), 0);
+  ASSERT_TRUE(strip.has_value());
+  EXPECT_LT(strip->y + strip->h, 1);  // the strip lies above the picture
+  EXPECT_EQ(engine.withoutMoves(),
+            (std::vector<std::string>{"menu 設定", "menu 終了", "menu ゲーム終了", "menu 終了",
+                                      "menu シーンスキップ"}));
+  EXPECT_EQ(step, 5);
+}
+
+TEST_F(DummyDisplay, PopupMenuChoosesClosesAndSwallowsTheClosingClick) {
+  auto p = open("100 click 300 200 right\n");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  engine.popupOnRightClick = true;
+  p->setMenuItem(MenuItem::Log, {false, true, false});
+  p->setMenuItem(MenuItem::Auto, {true, true, true});
+  int step = 0;
+  engine.pass = [&](int) {
+    switch (step) {
+      case 0:
+        if (!p->popupMenuOpen() || !p->itemArea(MenuItem::Skip)) break;
+        {
+          // Opened at the asked place: 16 pixels right of the click.
+          auto r = p->itemArea(MenuItem::Auto);
+          ASSERT_TRUE(r.has_value());
+          EXPECT_NEAR(r->x, 316, 12);
+          EXPECT_NEAR(r->y, 200, 12);
+        }
+        clickItem(*p, MenuItem::Log);  // disabled: stays open
+        clickItem(*p, MenuItem::Skip, 120);
+        ++step;
+        break;
+      case 1:
+        if (p->popupMenuOpen()) break;
+        p->postEvent(eventAt(p->ticks() + 10, EventVerb::Click, 500, 400, MouseButton::Right));
+        ++step;
+        break;
+      case 2:
+        if (!p->popupMenuOpen() || !p->itemArea(MenuItem::Skip)) break;
+        p->postEvent(eventAt(p->ticks() + 10, EventVerb::Click, 20, 580));  // outside it
+        ++step;
+        break;
+      case 3:
+        if (p->popupMenuOpen()) break;
+        p->openPopupMenu(100, 100);
+        p->postEvent(eventAt(p->ticks() + 60, EventVerb::Key));  // Enter does not reach the game
+        {
+          ScriptedEvent esc = eventAt(p->ticks() + 80, EventVerb::Key);
+          esc.key = Key::Escape;
+          p->postEvent(esc);
+        }
+        ++step;
+        break;
+      case 4:
+        if (!p->popupMenuOpen()) p->requestClose();
+        break;
+    }
+  };
+  EXPECT_EQ(p->run(), 0);
+  EXPECT_EQ(engine.withoutMoves(),
+            (std::vector<std::string>{"down 300 200 right", "up 300 200 right", "menu スキップ",
+                                      "down 500 400 right", "up 500 400 right", "popup closed",
+                                      "popup closed"}));
+}
+
+class FakeDialog : public ModalDialog {
+ public:
+  explicit FakeDialog(std::string kind) : kind_(std::move(kind)) {}
+  std::string_view kind() const override { return kind_; }
+  bool answer(std::string_view command) override {
+    replies.emplace_back(command);
+    closed_ = command == "ok" || command == "cancel";
+    return closed_;
+  }
+  bool closed() const override { return closed_; }
+  std::vector<std::string> replies;
+
+ private:
+  std::string kind_;
+  bool closed_ = false;
+};
+
+// Replies "ok" at its third frame.
+class SlowView : public SdlDialogView {
+ public:
+  std::optional<std::string> draw(ModalDialog&, const Rect&, int) override {
+    if (++frames == 3) return "ok";
+    return std::nullopt;
+  }
+  int frames = 0;
+};
+
+TEST_F(DummyDisplay, DialogsWithoutAViewAreCancelledAndViewsReply) {
+  auto p = open("0 answer pick 2\n");
+  ASSERT_NE(p, nullptr);
+  std::vector<std::string> warnings;
+  setLogHook([&](LogLevel l, const std::string& text) {
+    if (l == LogLevel::Warn) warnings.push_back(text);
+  });
+  p->processMessages();
+  FakeDialog unknown("settings");
+  p->runModal(unknown);  // the queued answer first, then cancel
+  EXPECT_EQ(unknown.replies, (std::vector<std::string>{"pick 2", "cancel"}));
+  EXPECT_EQ(warnings.size(), 1u);
+
+  auto view = std::make_unique<SlowView>();
+  SlowView* seen = view.get();
+  p->setDialogView("name entry", std::move(view));
+  FakeDialog shown("name entry");
+  p->runModal(shown);
+  setLogHook(nullptr);
+  EXPECT_EQ(shown.replies, std::vector<std::string>{"ok"});
+  EXPECT_EQ(seen->frames, 3);
+}
+
+TEST_F(DummyDisplay, UiFontShowsEveryLabel) {
+  auto p = open("");
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < kMenuItemCount; ++i)
+    EXPECT_EQ(p->missingUiGlyphs(menuItemLabel(MenuItem(i))), 0) << menuItemLabel(MenuItem(i));
+  EXPECT_EQ(p->missingUiGlyphs("キャンセル ゲームを終了しますか？ ゲームデータを読み込めません。"), 0);
+}
+
+TEST(SdlPlatformOpen, FailsWithOneLineWithoutADisplay) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = getenv(name);
+    saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    unsetenv(name);
+  }
+  std::vector<std::string> errors;
+  setLogHook([&](LogLevel l, const std::string& text) {
+    if (l == LogLevel::Error) errors.push_back(text);
+  });
+  auto p = makeSdlPlatform(SdlOptions{});
+  setLogHook(nullptr);
+  for (const Saved& s : saved)
+    if (s.value) setenv(s.name, s.value->c_str(), 1);
+  EXPECT_EQ(p, nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("display"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvel
