@@ -37,14 +37,14 @@ struct WadyPcmFormat {
 };
 
 struct WadyHeader {
-  uint8_t byte4 = 0;  // never read by the engine; kept so files round-trip
-  uint8_t scale = 0;  // byte coding: multiplier of the differences
-  uint16_t channels = 0;    // byte coding
-  uint32_t sampleRate = 0;  // byte coding, frames per second
-  uint32_t dataSize = 0;    // byte coding, code bytes from offset 48
-  uint32_t frames = 0;      // byte coding, frames per channel of a one-shot decode
-  uint32_t decodedSize = 0;  // bytes of 16-bit PCM, all channels
-  uint32_t loopStart = 0;    // music: in data bytes from offset 48
+  uint8_t byte4 = 0;                        // never read by the engine; kept so files round-trip
+  uint8_t scale = 0;                        // byte coding: multiplier of the differences
+  uint16_t channels = 0;                    // byte coding
+  uint32_t sampleRate = 0;                  // byte coding, frames per second
+  uint32_t dataSize = 0;                    // byte coding, code bytes from offset 48
+  uint32_t frames = 0;                      // byte coding, frames per channel of a one-shot decode
+  uint32_t decodedSize = 0;                 // bytes of 16-bit PCM, all channels
+  uint32_t loopStart = 0;                   // music: in data bytes from offset 48
   std::array<int16_t, 2> loopPredictors{};  // music: predictors at the loop start
   WadyPcmFormat format;
 };

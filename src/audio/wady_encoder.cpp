@@ -27,7 +27,8 @@ std::vector<Step> sortedSteps(const std::array<int16_t, N>& table, int scale,
     if (std::none_of(steps.begin(), steps.end(), [&](const Step& s) { return s.delta == d; }))
       steps.push_back({d, codeOf(i)});
   }
-  std::sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.delta < b.delta; });
+  std::sort(steps.begin(), steps.end(),
+            [](const Step& a, const Step& b) { return a.delta < b.delta; });
   return steps;
 }
 
@@ -106,8 +107,7 @@ Choice nearestBlockAbsolute(int16_t x) {
 
 class BlockCoder {
  public:
-  BlockCoder()
-      : steps_(sortedSteps(kWadyT64, 1, [](size_t i) { return uint8_t(1 | (i << 1)); })) {}
+  BlockCoder() : steps_(sortedSteps(kWadyT64, 1, [](size_t i) { return uint8_t(1 | (i << 1)); })) {}
 
   Choice single(int16_t c, int16_t x) const {
     Choice d = nearestDelta(steps_, c, x);

@@ -32,7 +32,8 @@ WavReadResult readWav(ByteView file) {
     const size_t body = pos + 8;
     const size_t available = file.size() - body;
     if (tagIs(chunk, "fmt ")) {
-      if (size < 16 || size > available) return refuse("format chunk is too short");
+      if (size < 16) return refuse("format chunk is too short");
+      if (size > available) return refuse("format chunk runs past the end of the file");
       const uint8_t* f = file.data() + body;
       uint16_t tag = loadU16(f);
       const uint16_t channels = loadU16(f + 2);
@@ -41,7 +42,7 @@ WavReadResult readWav(ByteView file) {
       if (tag == kFormatExtensible) {
         if (size < 40) return refuse("extensible format chunk is too short");
         if (std::memcmp(f + 26, kPcmGuidTail, sizeof kPcmGuidTail) != 0)
-          return refuse("extensible format with a sub-format other than PCM");
+          return refuse("extensible format with an unknown sub-format");
         tag = loadU16(f + 24);
       }
       if (tag != kFormatPcm) return refuse("format " + std::to_string(tag) + " is not PCM");

@@ -26,9 +26,10 @@ inline WavSound musicExcerpt(uint32_t rate, double seconds, int channels) {
   s.sampleRate = rate;
   const size_t frames = size_t(seconds * rate);
   s.samples.resize(frames * size_t(channels));
-  const double chords[4][3] = {
-      {261.63, 329.63, 392.00}, {220.00, 261.63, 329.63}, {174.61, 220.00, 261.63},
-      {196.00, 246.94, 293.66}};
+  const double chords[4][3] = {{261.63, 329.63, 392.00},
+                               {220.00, 261.63, 329.63},
+                               {174.61, 220.00, 261.63},
+                               {196.00, 246.94, 293.66}};
   uint32_t noise = 12345;
   const double pi = 3.14159265358979323846;
   for (size_t f = 0; f < frames; ++f) {
@@ -80,7 +81,8 @@ inline Bytes byteCodedFile(int channels, int scale, const std::vector<uint8_t>& 
   h.decodedSize = decodedSize;
   h.loopStart = loopStart;
   h.loopPredictors = loopPredictors;
-  h.format = {1, uint16_t(channels), rate, rate * 2 * uint32_t(channels), uint16_t(2 * channels), 16};
+  h.format = {1, uint16_t(channels), rate, rate * 2 * uint32_t(channels), uint16_t(2 * channels),
+              16};
   Bytes file = writeWadyHeader(h);
   file.insert(file.end(), codes.begin(), codes.end());
   return file;

@@ -102,8 +102,8 @@ TEST(WadyByteCoding, Codes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const uint32_t frames = uint32_t(c.codes.size()) / uint32_t(c.channels);
-    EXPECT_EQ(decodeByte(test::byteCodedFile(c.channels, c.scale, c.codes, frames, frames * 2 *
-                                                                                      c.channels)),
+    EXPECT_EQ(decodeByte(test::byteCodedFile(c.channels, c.scale, c.codes, frames,
+                                             frames * 2 * c.channels)),
               c.expected);
   }
 }
@@ -169,7 +169,8 @@ TEST(WadyBlockCoding, InterpolationIsSinglePrecision) {
 TEST(WadyBlockCoding, Codes) {
   // Two-byte code bytes for target t and run index k.
   auto run = [](int t, int k) {
-    return std::vector<uint8_t>{uint8_t((uint16_t(t) & 0xF0) | (k << 1)), uint8_t(uint16_t(t) >> 8)};
+    return std::vector<uint8_t>{uint8_t((uint16_t(t) & 0xF0) | (k << 1)),
+                                uint8_t(uint16_t(t) >> 8)};
   };
   struct Case {
     const char* what;
@@ -179,10 +180,17 @@ TEST(WadyBlockCoding, Codes) {
     Samples expected;
   };
   std::vector<Case> cases = {
-      {"one-byte codes", 100, {0x81, 0x03, 0x03, 0x41, 0xC1, 0xBF, 0x7F}, 7,
+      {"one-byte codes",
+       100,
+       {0x81, 0x03, 0x03, 0x41, 0xC1, 0xBF, 0x7F},
+       7,
        {100, 0, 4, 8, 8, -32768, 31744, 23744}},
       {"difference wraps", 32000, {0x3F}, 1, {32000, -25536}},
-      {"run k=0: three samples, then from the target", -2000, {}, 2, {-2000, -1338, -677, -16, -12}},
+      {"run k=0: three samples, then from the target",
+       -2000,
+       {},
+       2,
+       {-2000, -1338, -677, -16, -12}},
   };
   {
     auto r = run(-16, 0);
@@ -341,9 +349,9 @@ TEST(WadyEncoder, VoiceRoundTrip) {
 // --- the music stream -----------------------------------------------------------------------
 
 // The engine's quarter filling written out step by step, over a file whose data holds at least
-// four seconds and whose loop at least one (the Q/2 code bytes of one quarter): the start decodes 2·Q code bytes, each later
-// quarter Q/2 bytes, and the quarter that meets the data end decodes the A bytes left, takes the
-// loop predictors and decodes the other Q/2 − A bytes from the loop start.
+// four seconds and whose loop at least one (the Q/2 code bytes of one quarter): the start decodes
+// 2·Q code bytes, each later quarter Q/2 bytes, and the quarter that meets the data end decodes the
+// A bytes left, takes the loop predictors and decodes the other Q/2 − A bytes from the loop start.
 class QuarterModel {
  public:
   explicit QuarterModel(const Bytes& file) : file_(file) {
