@@ -36,6 +36,8 @@ class SoundDevice {
   virtual void setPlayPosition(SoundBufferId id, size_t bytes) = 0;
   virtual void setVolume(SoundBufferId id, int hundredthsDb) = 0;
   virtual void setMasterVolume(int hundredthsDb) = 0;
+  // The level of the whole mix as the device reports it (0 when it was never set).
+  virtual int masterVolume() const { return 0; }
 };
 
 // A device that is not there.
