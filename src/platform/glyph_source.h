@@ -30,7 +30,8 @@ class GlyphSource {
   virtual void setFont(const FontSpec& spec) = 0;
   virtual int ascent() const = 0;
   // The glyph of a character code (one byte, or lead byte << 8 | trail byte). False when the
-  // font has no usable glyph; the bitmap is then empty.
+  // font has no usable glyph; the bitmap is then empty, though `advance` is still set for a blank
+  // character the font knows (a space), so plain text can step over it.
   virtual bool glyph(uint16_t code, GlyphBitmap& out) = 0;
 };
 

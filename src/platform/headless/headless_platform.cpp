@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
+#include "platform/freetype_glyph_source.h"
 
 namespace zorvel {
 namespace {
@@ -14,11 +15,11 @@ constexpr uint32_t kTimerPeriod = 55;
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 600;
 
-// Writes `seconds` of 16-bit stereo silence at 44,100 Hz: nothing is mixed yet on this platform.
-bool writeSilentWav(const std::filesystem::path& path, uint32_t milliseconds) {
-  const uint32_t rate = 44100, channels = 2;
-  uint32_t frames = uint32_t(uint64_t(milliseconds) * rate / 1000);
-  uint32_t dataBytes = frames * channels * 2;
+// 16-bit stereo PCM as a canonical WAV file.
+bool writeStereoWav(const std::filesystem::path& path, const std::vector<int16_t>& samples,
+                    uint32_t rate) {
+  const uint32_t channels = 2;
+  uint32_t dataBytes = uint32_t(samples.size() * 2);
   ByteWriter w;
   w.bytes(ByteView(reinterpret_cast<const uint8_t*>("RIFF"), 4));
   w.u32(36 + dataBytes);
@@ -32,7 +33,7 @@ bool writeSilentWav(const std::filesystem::path& path, uint32_t milliseconds) {
   w.u16(16);
   w.bytes(ByteView(reinterpret_cast<const uint8_t*>("data"), 4));
   w.u32(dataBytes);
-  w.zeros(dataBytes);
+  for (int16_t v : samples) w.u16(uint16_t(v));
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(w.buffer().data()), std::streamsize(w.size()));
   return bool(out);
@@ -44,11 +45,24 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     : options_(std::move(options)),
       shown_(kPictureWidth, kPictureHeight),
       sound_(std::make_unique<NullSoundDevice>()),
-      glyphs_(std::make_unique<EmptyGlyphSource>()) {}
+      glyphs_(std::make_unique<FreeTypeGlyphSource>(options_.fontFile)) {}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
-void HeadlessPlatform::sleep(uint32_t ms) { now_ += ms; }
+void HeadlessPlatform::sleep(uint32_t ms) { advanceClock(ms); }
+
+void HeadlessPlatform::advanceClock(uint32_t ms) {
+  now_ += ms;
+  // Mix in slices so a long sleep needs no large scratch buffer.
+  const uint64_t target = uint64_t(now_) * uint64_t(sound_->deviceRate()) / 1000;
+  while (mixedFrames_ < target) {
+    size_t n = size_t(std::min<uint64_t>(target - mixedFrames_, 4096));
+    mixScratch_.resize(n * 2);
+    sound_->mix(mixScratch_.data(), n);
+    if (recordSound_) recording_.insert(recording_.end(), mixScratch_.begin(), mixScratch_.end());
+    mixedFrames_ += n;
+  }
+}
 
 bool HeadlessPlatform::finished() const {
   if (options_.until) return now_ >= *options_.until;
@@ -144,7 +158,7 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
       if (!writeShot(ev.text)) logError("events line ", ev.line, ": cannot write ", ev.text);
       break;
     case EventVerb::Wav:
-      if (!writeSilentWav(ev.text, now_)) logError("events line ", ev.line, ": cannot write ", ev.text);
+      if (!writeStereoWav(ev.text, recording_, uint32_t(sound_->deviceRate()))) logError("events line ", ev.line, ": cannot write ", ev.text);
       break;
     case EventVerb::Dump: {
       std::ofstream out(ev.text, std::ios::binary);
@@ -168,7 +182,7 @@ bool HeadlessPlatform::advanceToNextEvent() {
   // Timer ticks and repaints go on while a modal window waits.
   while (now_ < target) {
     uint32_t step = std::min(target - now_, nextTick_ > now_ ? nextTick_ - now_ : 1u);
-    now_ += step;
+    advanceClock(step);
     deliverTimerTicks();
   }
   processMessages();
