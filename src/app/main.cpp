@@ -61,10 +61,18 @@ int main(int argc, char** argv) {
   setLogLevel(cl.logLevel);
 
   SingleInstanceGuard guard;
-  if (!guard.acquire()) {
-    std::fprintf(stderr, "zorvel: another copy is already running (%s is locked)\n",
-                 SingleInstanceGuard::lockFilePath().c_str());
-    return 1;
+  switch (guard.tryAcquire()) {
+    case SingleInstanceGuard::Result::Acquired:
+      break;
+    case SingleInstanceGuard::Result::HeldByAnother:
+      std::fprintf(stderr, "zorvel: another copy is already running (%s is locked)\n",
+                   SingleInstanceGuard::lockFilePath().c_str());
+      return 1;
+    case SingleInstanceGuard::Result::Unavailable:
+      // Refusing to start because a lock file cannot be made would lock the player out for good.
+      logWarn("cannot make the lock file ", SingleInstanceGuard::lockFilePath().string(),
+              ": a second copy would not be stopped");
+      break;
   }
 
   std::vector<ScriptedEvent> events;

@@ -14,16 +14,16 @@ std::filesystem::path SingleInstanceGuard::lockFilePath() {
   return base / (std::string(kInstanceGuardName) + ".lock");
 }
 
-bool SingleInstanceGuard::acquire() {
-  if (fd_ >= 0) return true;
+SingleInstanceGuard::Result SingleInstanceGuard::tryAcquire() {
+  if (fd_ >= 0) return Result::Acquired;
   int fd = ::open(lockFilePath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return Result::Unavailable;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
-    return false;
+    return Result::HeldByAnother;
   }
   fd_ = fd;
-  return true;
+  return Result::Acquired;
 }
 
 void SingleInstanceGuard::release() {

@@ -16,8 +16,11 @@ class SingleInstanceGuard {
   SingleInstanceGuard(const SingleInstanceGuard&) = delete;
   SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
 
-  // Takes the guard; false when another process holds it (or the lock file cannot be made).
-  bool acquire();
+  enum class Result { Acquired, HeldByAnother, Unavailable };
+  // Takes the guard. Unavailable when the lock file cannot be made (no such directory, no
+  // permission): the guard cannot work then, and the caller decides whether to go on.
+  Result tryAcquire();
+  bool acquire() { return tryAcquire() == Result::Acquired; }
   void release();
   static std::filesystem::path lockFilePath();
 
