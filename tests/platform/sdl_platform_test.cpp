@@ -301,6 +301,42 @@ TEST_F(DummyDisplay, RepaintsFromTheKeptPictureWithoutTheEngine) {
   EXPECT_TRUE(*again == a);
 }
 
+TEST_F(DummyDisplay, DisplayKindsScaleThePictureAndTheWindowComesBack) {
+  auto p = open("");
+  ASSERT_NE(p, nullptr);
+  Bitmap a = pattern(3);
+  p->present(a, {0, 0, kPictureWidth, kPictureHeight});
+
+  p->setDisplayKind(DisplayKind::FullScreen);
+  EXPECT_EQ(p->displayKind(), DisplayKind::FullScreen);
+  auto full = p->capturePicture();
+  ASSERT_TRUE(full.has_value());
+  const Rect& fp = p->layout().picture;
+  EXPECT_EQ(full->width(), fp.w);
+  EXPECT_GE(fp.w, kPictureWidth);  // the dummy desktop is larger than the window
+  EXPECT_NEAR(double(fp.w) / fp.h, 4.0 / 3.0, 0.01);
+  EXPECT_FALSE(p->itemArea(MenuItem::StripQuit).has_value());  // the strip waits for the pointer
+  p->setToolStripVisible(true);
+  p->capturePicture();
+  auto over = p->itemArea(MenuItem::StripQuit);
+  ASSERT_TRUE(over.has_value());
+  EXPECT_GE(over->y, 0);  // drawn over the picture's top
+
+  p->setDisplayKind(DisplayKind::Borderless);
+  auto borderless = p->capturePicture();
+  ASSERT_TRUE(borderless.has_value());
+  EXPECT_EQ(p->layout().picture.y, 0);
+  EXPECT_TRUE(*borderless == a);
+
+  p->setDisplayKind(DisplayKind::Window);
+  auto windowed = p->capturePicture();
+  ASSERT_TRUE(windowed.has_value());
+  EXPECT_EQ(p->layout().picture.x, 0);
+  EXPECT_EQ(p->layout().picture.y, kStripHeight);
+  EXPECT_TRUE(*windowed == a);
+  EXPECT_TRUE(p->itemArea(MenuItem::StripQuit).has_value());
+}
+
 TEST_F(DummyDisplay, TimerTicksAbout55MsApartAndIdlePassesRun) {
   auto p = open("900 quit\n");
   ASSERT_NE(p, nullptr);
@@ -557,6 +593,46 @@ TEST_F(DummyDisplay, PopupMenuChoosesClosesAndSwallowsTheClosingClick) {
             (std::vector<std::string>{"down 300 200 right", "up 300 200 right", "menu スキップ",
                                       "down 500 400 right", "up 500 400 right", "popup closed",
                                       "popup closed"}));
+}
+
+TEST_F(DummyDisplay, FrozenStripTakesNoClicks) {
+  auto p = open("");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  p->setToolStripFrozen(true);
+  int step = 0;
+  uint32_t thawedAt = 0;
+  engine.pass = [&](int) {
+    if (step == 0) {
+      clickItem(*p, MenuItem::StripConfig);
+      step = 1;
+    } else if (step == 1 && p->ticks() > 200) {
+      p->setToolStripFrozen(false);
+      thawedAt = p->ticks();
+      clickItem(*p, MenuItem::StripConfig);
+      step = 2;
+    } else if (step == 2 && !engine.log.empty()) {
+      p->requestClose();
+    }
+  };
+  EXPECT_EQ(p->run(), 0);
+  EXPECT_EQ(engine.log, std::vector<std::string>{"menu 設定"});
+  EXPECT_GT(thawedAt, 0u);
+}
+
+TEST_F(DummyDisplay, WarpsThePointerInPictureCoordinates) {
+  auto p = open("", 2);
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  p->setPointerPosition(123, 45);
+  int x = -1, y = -1;
+  p->pointerPosition(x, y);
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(123, 45));
+  p->processMessages();  // the warp comes back as a move to the same picture pixel
+  EXPECT_EQ(engine.log, std::vector<std::string>{"move 123 45"});
+  p->setPointerPosition(-5, 900);
+  p->pointerPosition(x, y);
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 599));
 }
 
 class FakeDialog : public ModalDialog {

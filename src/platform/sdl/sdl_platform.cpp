@@ -91,6 +91,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options) {
 }
 
 SdlPlatform::~SdlPlatform() {
+  closeSound();
   ui_.reset();  // ImGui's font texture belongs to the renderer
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -127,6 +128,9 @@ bool SdlPlatform::create() {
     logError("cannot draw in the window: ", SDL_GetError());
     return false;
   }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0)
+    logInfo("window on the ", driver ? driver : "?", " video driver, ", info.name, " renderer");
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING,
                                kPictureWidth, kPictureHeight);
   if (!texture_) {
@@ -151,7 +155,63 @@ bool SdlPlatform::create() {
   relayout();
   if (options_.display != DisplayKind::Window) setDisplayKind(options_.display);
   render();
+  openSound();
   return true;
+}
+
+void SdlPlatform::openSound() {
+  // The callback only ever sees a mixer: the device opens paused and is started once it exists.
+  auto callback = [](void* user, Uint8* stream, int len) {
+    auto* self = static_cast<SdlPlatform*>(user);
+    self->mixer_->mix(reinterpret_cast<int16_t*>(stream), size_t(len) / 4);
+  };
+  auto tryOpen = [&](const char* driver) -> bool {
+    if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = SoundMixer::kDefaultRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = callback;
+    want.userdata = this;
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (audioDevice_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    auto mixer = std::make_unique<SoundMixer>(have.freq);
+    mixer_ = mixer.get();
+    sound_ = std::move(mixer);
+    SDL_PauseAudioDevice(audioDevice_, 0);
+    return true;
+  };
+  std::string firstError;
+  bool opened = tryOpen(nullptr);
+  if (!opened) {
+    firstError = SDL_GetError();
+    // No sound card: the dummy driver still runs the callback at the real rate, so voices end
+    // when they would have been heard to end.
+    opened = tryOpen("dummy");
+  }
+  if (!opened) {
+    logInfo("no sound device (", firstError, "): the game runs silently");
+    return;
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  bool silent = driver && std::strcmp(driver, "dummy") == 0;
+  logInfo("sound on the ", driver ? driver : "?", " audio driver at ", mixer_->deviceRate(), " Hz",
+          silent ? (firstError.empty() ? " (no output)" : " (no sound card: " + firstError + ")")
+                 : std::string());
+}
+
+void SdlPlatform::closeSound() {
+  if (audioDevice_ == 0) return;
+  SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
+  audioDevice_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mixer_ = nullptr;
+  sound_ = std::make_unique<NullSoundDevice>();
 }
 
 uint32_t SdlPlatform::ticks() { return SDL_GetTicks() - start_; }
@@ -409,7 +469,7 @@ void SdlPlatform::deliverScripted(const ScriptedEvent& ev) {
       render();
       break;
     case EventVerb::Wav:
-      logDebug("events file line ", ev.line, ": no sound to record yet");
+      logDebug("events file line ", ev.line, ": the window plays its sound, it records none");
       break;
     case EventVerb::Dump:
       if (handlers_) {

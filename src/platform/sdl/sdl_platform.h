@@ -18,6 +18,7 @@
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/ui_overlay.h"
 #include "platform/sdl/window_layout.h"
+#include "platform/sound_mixer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -72,7 +73,7 @@ class SdlPlatform final : public Platform {
                            MessageButtons buttons, MessageIcon icon) override;
   void runModal(ModalDialog& dialog) override;
 
-  SoundDevice& sound() override { return sound_; }
+  SoundDevice& sound() override { return *sound_; }
   GlyphSource& glyphs() override { return glyphs_; }
 
   // The view of a kind of modal dialog; kinds without one are answered "cancel".
@@ -186,7 +187,13 @@ class SdlPlatform final : public Platform {
   std::vector<DeferredUp> deferredUps_;  // releases that came while a modal window was open
 
   std::map<std::string, std::unique_ptr<SdlDialogView>, std::less<>> views_;
-  NullSoundDevice sound_;  // the mixer arrives with the sound device
+  // The mixer when an audio device opened (its callback mixes under the mixer's lock), else a
+  // device that does nothing.
+  void openSound();
+  void closeSound();
+  std::unique_ptr<SoundDevice> sound_ = std::make_unique<NullSoundDevice>();
+  SoundMixer* mixer_ = nullptr;
+  uint32_t audioDevice_ = 0;
   NoGlyphs glyphs_;
 };
 

@@ -147,6 +147,9 @@ void UiOverlay::buildFont(int uiScale) {
   style.Colors[ImGuiCol_TitleBgActive] = ImVec4(0.25f, 0.42f, 0.68f, 1.0f);
   style.Colors[ImGuiCol_TitleBg] = style.Colors[ImGuiCol_TitleBgActive];
   style.Colors[ImGuiCol_Text] = ImVec4(0.05f, 0.05f, 0.05f, 1.0f);
+  style.Colors[ImGuiCol_Button] = ImVec4(0.87f, 0.87f, 0.87f, 1.0f);
+  style.Colors[ImGuiCol_ButtonHovered] = ImVec4(0.80f, 0.88f, 0.97f, 1.0f);
+  style.Colors[ImGuiCol_ButtonActive] = ImVec4(0.66f, 0.79f, 0.95f, 1.0f);
   style.ScaleAllSizes(float(uiScale));
   changed();
 }
