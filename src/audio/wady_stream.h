@@ -25,6 +25,8 @@ class WadyStream {
   // rate · channels is above the stream's limit. The data ends at the header's data size or at
   // the end of the bytes, whichever comes first.
   static std::optional<WadyStream> open(ByteView file);
+  // The stream keeps a view of the bytes: a temporary would leave it dangling.
+  static std::optional<WadyStream> open(Bytes&&) = delete;
 
   const WadyHeader& header() const { return header_; }
   int channels() const { return channels_; }

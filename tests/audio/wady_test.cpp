@@ -499,7 +499,8 @@ TEST(WadyStream, EmptyLoopsBadHeadersAndLyingSizes) {
   const std::vector<uint8_t> codes = {0x81, 0x82, 0x83, 0x84};
   // Loop start at the data end: silence after the data.
   {
-    auto stream = WadyStream::open(test::byteCodedFile(1, 1, codes, 4, 8, 8000, 4));
+    const Bytes file = test::byteCodedFile(1, 1, codes, 4, 8, 8000, 4);
+    auto stream = WadyStream::open(file);
     ASSERT_TRUE(stream);
     EXPECT_EQ(streamDecode(*stream, 6), (Samples{512, 1024, 1536, 2048, 0, 0}));
     EXPECT_EQ(streamDecode(*stream, 2), (Samples{0, 0}));
@@ -507,7 +508,8 @@ TEST(WadyStream, EmptyLoopsBadHeadersAndLyingSizes) {
   // A stereo loop shorter than one frame is empty too; a stray byte at the end is passed over.
   {
     const std::vector<uint8_t> odd = {0x81, 0x82, 0x83};
-    auto stream = WadyStream::open(test::byteCodedFile(2, 1, odd, 1, 4, 8000, 2));
+    const Bytes file = test::byteCodedFile(2, 1, odd, 1, 4, 8000, 2);
+    auto stream = WadyStream::open(file);
     ASSERT_TRUE(stream);
     EXPECT_EQ(streamDecode(*stream, 2), (Samples{512, 1024, 0, 0}));
   }
@@ -521,12 +523,24 @@ TEST(WadyStream, EmptyLoopsBadHeadersAndLyingSizes) {
   }
   // Refused: no WADY file, channel counts other than 1 and 2, rate 0, rate · channels above
   // what four seconds of the stream buffers hold.
-  EXPECT_FALSE(WadyStream::open(ByteView(test::byteCodedFile(1, 1, codes, 4, 8)).first(40)));
-  EXPECT_FALSE(WadyStream::open(test::byteCodedFile(3, 1, codes, 1, 8)));
-  EXPECT_FALSE(WadyStream::open(test::byteCodedFile(1, 1, codes, 4, 8, 0)));
-  EXPECT_FALSE(WadyStream::open(test::byteCodedFile(2, 1, codes, 2, 8, 44101)));
-  EXPECT_TRUE(WadyStream::open(test::byteCodedFile(2, 1, codes, 2, 8, 44100)));
-  EXPECT_TRUE(WadyStream::open(test::byteCodedFile(1, 1, codes, 4, 8, 88200)));
+  struct Case {
+    Bytes file;
+    bool opens;
+  };
+  const Case cases[] = {
+      {[&] {
+         Bytes f = test::byteCodedFile(1, 1, codes, 4, 8);
+         f.resize(40);
+         return f;
+       }(),
+       false},
+      {test::byteCodedFile(3, 1, codes, 1, 8), false},
+      {test::byteCodedFile(1, 1, codes, 4, 8, 0), false},
+      {test::byteCodedFile(2, 1, codes, 2, 8, 44101), false},
+      {test::byteCodedFile(2, 1, codes, 2, 8, 44100), true},
+      {test::byteCodedFile(1, 1, codes, 4, 8, 88200), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WadyStream::open(c.file).has_value(), c.opens);
 }
 
 TEST(WadyEncoder, LoopPredictorsAndArguments) {
