@@ -85,7 +85,8 @@ std::unique_ptr<Platform> makeSdlPlatform(const SdlOptions& options) {
   return SdlPlatform::open(options);
 }
 
-SdlPlatform::SdlPlatform(const SdlOptions& options) : options_(options) {
+SdlPlatform::SdlPlatform(const SdlOptions& options)
+    : options_(options), glyphs_(options.fontFile) {
   scripted_.assign(options.events.begin(), options.events.end());
   options_.events.clear();
 }

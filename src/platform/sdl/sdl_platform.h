@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/event_script.h"
+#include "platform/freetype_glyph_source.h"
 #include "platform/platform.h"
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/ui_overlay.h"
@@ -96,16 +97,6 @@ class SdlPlatform final : public Platform {
   int missingUiGlyphs(std::string_view utf8) const { return ui_->missingGlyphs(utf8); }
 
  private:
-  // Glyphs arrive with the glyph renderer; until then the window has none.
-  class NoGlyphs final : public GlyphSource {
-   public:
-    void setFont(const FontSpec&) override {}
-    int ascent() const override { return 0; }
-    bool glyph(uint16_t, GlyphBitmap& out) override {
-      out = GlyphBitmap{};
-      return false;
-    }
-  };
   struct DeferredUp {
     bool isKey = false;
     Key key = Key::Enter;
@@ -194,7 +185,7 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SoundDevice> sound_ = std::make_unique<NullSoundDevice>();
   SoundMixer* mixer_ = nullptr;
   uint32_t audioDevice_ = 0;
-  NoGlyphs glyphs_;
+  FreeTypeGlyphSource glyphs_;  // --font serves every face when given
 };
 
 // The factory `main` uses: the SDL platform, or nothing when no window can be opened.
