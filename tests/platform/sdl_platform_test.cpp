@@ -260,7 +260,7 @@ TEST_F(DummyDisplay, ShowsThePresentedPictureExactly) {
     SCOPED_TRACE(testing::Message() << "scale " << c.scale << " offset " << c.dx << "," << c.dy);
     test::TempDir dir;
     std::string shot = (dir / "shot.png").string();
-    auto p = open("150 shot " + shot + "\n200 quit\n", c.scale);
+    auto p = open("", c.scale);
     ASSERT_NE(p, nullptr);
     FakeEngine engine(*p);
     Bitmap a = pattern(1), b = pattern(90);
@@ -268,7 +268,13 @@ TEST_F(DummyDisplay, ShowsThePresentedPictureExactly) {
       if (n == 1) p->present(a, {0, 0, kPictureWidth, kPictureHeight});
       // Only the given rectangle of a later picture reaches the screen.
       if (n == 2) p->present(b, {100, 120, 50, 40});
-      if (n == 3) p->setWindowOffset(c.dx, c.dy);
+      if (n == 3) {
+        p->setWindowOffset(c.dx, c.dy);
+        ScriptedEvent e = eventAt(p->ticks(), EventVerb::Shot);
+        e.text = shot;
+        p->postEvent(e);
+        p->postEvent(eventAt(p->ticks() + 30, EventVerb::Quit));
+      }
     };
     EXPECT_EQ(p->run(), 0);
 
