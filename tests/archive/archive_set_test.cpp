@@ -66,6 +66,7 @@ TEST(ArchiveSet, EachReaderTakesTheFirstArchiveOfItsOrderThatHoldsTheName) {
       {Lookup::Picture, {A::Gra, A::Gjp}, A::Gjp},
       {Lookup::Picture, {A::Gra, A::Gra3}, A::Gra3},
       {Lookup::Picture, {A::Gra, A::Gra2}, A::Gra2},
+      {Lookup::Picture, {A::Gra2, A::Gra3}, A::Gra3},
       {Lookup::Picture, {A::Gra}, A::Gra},
       {Lookup::Picture, {A::Anim}, std::nullopt},
       {Lookup::Animation, {A::Anim, A::Anim2}, A::Anim},
@@ -74,6 +75,8 @@ TEST(ArchiveSet, EachReaderTakesTheFirstArchiveOfItsOrderThatHoldsTheName) {
       {Lookup::Music, {A::Ogm}, A::Ogm},
       {Lookup::Voice, {A::Ogg1, A::Ogg3, A::Se0}, A::Ogg3},
       {Lookup::Voice, {A::Ogg1, A::Ogg2}, A::Ogg2},
+      {Lookup::Voice, {A::Ogg2, A::Ogg3}, A::Ogg3},
+      {Lookup::Voice, {A::Se1, A::Se0}, A::Se0},
       {Lookup::Voice, {A::Se2, A::Se1}, A::Se1},
       {Lookup::Voice, {A::Wav1}, std::nullopt},  // the wav family is only indexed
       {Lookup::VoiceOnly, {A::Se0}, std::nullopt},

@@ -171,6 +171,9 @@ TEST(RunLines, ReadingMovesTheLineStartAndTheReadPosition) {
   EXPECT_FALSE(store.readRunLine(line));
   EXPECT_EQ(line, "unchanged");
   EXPECT_EQ(run.lineStart, 4u);
+  EXPECT_EQ(scriptLineAt(run.script(), 1), "b");
+  EXPECT_EQ(scriptLineAt(run.script(), 4), "cde");
+  EXPECT_EQ(scriptLineAt(run.script(), 7), "");
   // A jump past any script reads as the end too.
   run.readPos = kScriptEnd;
   EXPECT_TRUE(store.scriptEnded());
