@@ -35,33 +35,25 @@ constexpr std::array<int16_t, 64> makeT64() {
 int16_t loadI16(const uint8_t* p) { return int16_t(loadU16(p)); }
 void storeI16(uint8_t* p, int16_t v) { storeU16(p, uint16_t(v)); }
 
-struct BlockWalk {
-  size_t samples = 0;     // samples the codes read produce
-  bool complete = false;  // all n codes were present (or the limit was reached)
-};
-
-// Runs the codes of one block, handing every sample to `put` while fewer than `limit` have been
-// produced; stops reading codes once the limit is reached. Without `kValues` only counts.
-template <bool kValues, typename Put>
-BlockWalk walkBlock(ByteView block, size_t limit, Put&& put) {
-  BlockWalk w;
-  if (block.size() < 10) return w;
+// Decodes the codes of one block, handing sample j to `put(j, value)` for j below `limit`, and
+// stops once the limit is reached. False when the data ended before all n codes were read and
+// the limit was not reached.
+template <typename Put>
+bool decodeBlock(ByteView block, size_t limit, Put&& put) {
+  if (block.size() < 10) return limit == 0;
   const int64_t n = loadU32(block.data() + 4);
   int16_t c = loadI16(block.data() + 8);
   size_t pos = 10;
+  size_t j = 0;
   auto emit = [&](int16_t v) {
-    if (kValues && w.samples < limit) put(w.samples, v);
-    ++w.samples;
+    if (j < limit) put(j, v);
+    ++j;
   };
   emit(c);
   int16_t run[256];
-  for (int64_t i = 0; i < n; ++i) {
-    if (w.samples >= limit) {
-      w.complete = true;  // later codes cannot show
-      return w;
-    }
+  for (int64_t i = 0; i < n && j < limit; ++i) {
     if (i == n - kWadyBlockRestart) c = 0;
-    if (pos >= block.size()) return w;
+    if (pos >= block.size()) return false;
     const uint8_t b0 = block[pos++];
     if (b0 & 1) {
       const int v = (b0 >> 1) & 0x3F;
@@ -71,21 +63,16 @@ BlockWalk walkBlock(ByteView block, size_t limit, Put&& put) {
         c = int16_t(uint16_t(c + kWadyT64[size_t(v)]));
       emit(c);
     } else {
-      if (pos >= block.size()) return w;
+      if (pos >= block.size()) return false;
       const uint8_t b1 = block[pos++];
       const int length = kWadyRun[size_t((b0 >> 1) & 7)];
       const int16_t t = int16_t(uint16_t(b1 * 256 + (b0 & 0xF0)));
-      if (kValues && w.samples < limit) {
-        wadyInterpolate(c, t, length, run);
-        for (int s = 0; s < length; ++s) emit(run[s]);
-      } else {
-        w.samples += size_t(length);  // only counted
-      }
+      wadyInterpolate(c, t, length, run);
+      for (int s = 0; s < length; ++s) emit(run[s]);
       c = t;
     }
   }
-  w.complete = true;
-  return w;
+  return true;
 }
 
 }  // namespace
@@ -197,26 +184,22 @@ std::optional<WadyDecoded> decodeWadyBlock(ByteView file) {
     if (second <= file.size()) blocks[1] = file.subspan(size_t(second));
   }
 
-  // The buffer is the decoded size, but never longer than the codes present fill: a decoded size
-  // beyond them could only be silence and is not allocated.
+  // The buffer is the decoded size, believed as far as the code bytes present could fill it:
+  // one sample for the first value and at most 256 per code byte.
   const size_t wanted = h->decodedSize / (2 * channels);
-  size_t produced = 0;
-  bool complete = true;
-  for (size_t c = 0; c < channels; ++c) {
-    const BlockWalk w = walkBlock<false>(blocks[c], SIZE_MAX, [](size_t, int16_t) {});
-    produced = std::max(produced, w.samples);
-    // Codes missing past the decoded size are not missed.
-    if (!w.complete && w.samples < wanted) complete = false;
-  }
-  const size_t frames = std::min(wanted, produced);
+  size_t most = 0;
+  for (size_t c = 0; c < channels; ++c)
+    if (blocks[c].size() >= 10) most = std::max(most, 1 + 256 * (blocks[c].size() - 10));
+  const size_t frames = std::min(wanted, most);
 
   WadyDecoded out;
-  out.complete = complete;
   out.pcm.assign(frames * channels * 2, 0);
+  out.complete = frames == wanted;
   uint8_t* dst = out.pcm.data();
-  for (size_t c = 0; c < channels; ++c)
-    walkBlock<true>(blocks[c], frames,
-                    [&](size_t j, int16_t v) { storeI16(dst + 2 * (j * channels + c), v); });
+  for (size_t c = 0; c < channels; ++c) {
+    auto put = [&](size_t j, int16_t v) { storeI16(dst + 2 * (j * channels + c), v); };
+    if (!decodeBlock(blocks[c], frames, put)) out.complete = false;
+  }
   return out;
 }
 

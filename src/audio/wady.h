@@ -59,7 +59,7 @@ Bytes writeWadyHeader(const WadyHeader& header);
 struct WadyDecoded {
   Bytes pcm;
   // False when the data ended before the header's counts were reached: what was decoded is
-  // there, the rest of the sound is cut (byte coding) or silent (block coding).
+  // there, the rest of the sound is cut off or (block coding) left silent.
   bool complete = true;
 };
 

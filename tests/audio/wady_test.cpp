@@ -235,12 +235,14 @@ TEST(WadyBlockCoding, StereoSizesAndDamage) {
     bool complete;
   };
   const size_t full = test::blockCodedFile({left, right}, 0).size();
+  Samples beyond = {10, -10, 14, -14, 18, -18, 0, -22};
+  beyond.resize(2000);
   const Case cases[] = {
       {"alternating samples", 16, 0, {10, -10, 14, -14, 18, -18, 0, -22}, true},
       {"decoded size cuts both channels", 8, 0, {10, -10, 14, -14}, true},
-      {"no decoded size beyond the codes", 4000, 0, {10, -10, 14, -14, 18, -18, 0, -22}, true},
-      {"second block cut short", 16, full - 2, {10, -10, 14, -14, 18, 0}, false},
-      {"second block missing", 16, full - right.size(), {10, 0, 14, 0, 18, 0}, false},
+      {"a decoded size beyond the codes is silence", 4000, 0, beyond, true},
+      {"second block cut short", 16, full - 2, {10, -10, 14, -14, 18, 0, 0, 0}, false},
+      {"second block missing", 16, full - right.size(), {10, 0, 14, 0, 18, 0, 0, 0}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,10 +253,15 @@ TEST(WadyBlockCoding, StereoSizesAndDamage) {
     EXPECT_EQ(pcmToSamples(d->pcm), c.expected);
     EXPECT_EQ(d->complete, c.complete);
   }
+  // A decoded size far beyond the data is not allocated: at most 256 samples per code byte.
+  auto tiny = decodeWadyBlock(test::blockCodedFile({test::block(1, 0, {0x03})}, 0xFFFFFFFF));
+  ASSERT_TRUE(tiny);
+  EXPECT_EQ(tiny->pcm.size(), 2u * (1 + 256));
+  EXPECT_FALSE(tiny->complete);
   // A size word pointing past the end leaves the second channel silent.
   Bytes file = test::blockCodedFile({left, right}, 16);
   storeU32(file.data() + kWadyHeaderSize, 0xFFFFFFF0u);
-  EXPECT_EQ(decodeBlock(file), (Samples{10, 0, 14, 0, 18, 0}));
+  EXPECT_EQ(decodeBlock(file), (Samples{10, 0, 14, 0, 18, 0, 0, 0}));
   // Channel counts other than 1 and 2 are refused.
   storeU16(file.data() + 34, 3);
   EXPECT_FALSE(decodeWadyBlock(file));
