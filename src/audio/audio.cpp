@@ -1,66 +1,254 @@
 #include "audio/audio.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "audio/ogg_vorbis.h"
+#include "audio/wady.h"
 #include "base/log.h"
+#include "host/engine.h"
+#include "platform/movie_player.h"
 
 namespace zorvel {
+namespace {
 
-// Not built yet: these are recognised and do nothing until this subsystem lands.
-
-int Audio::commandMusic(std::string_view) {
-  logDebug("music: ", "not built yet");
-  return 0;
+bool isVoiceArchive(ArchiveId id) {
+  return id == ArchiveId::Ogg1 || id == ArchiveId::Ogg2 || id == ArchiveId::Ogg3;
 }
 
-int Audio::commandCv(std::string_view) {
-  logDebug("cv: ", "not built yet");
-  return 0;
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 32);
+    if (y >= 'a' && y <= 'z') y = char(y - 32);
+    if (x != y) return false;
+  }
+  return true;
 }
 
-int Audio::commandWaitVEnd(std::string_view) {
-  logDebug("wait_v_end: ", "not built yet");
-  return 1;
-}
+}  // namespace
 
-int Audio::commandMovie(std::string_view) {
-  logDebug("movie: ", "not built yet");
-  return 0;
-}
+Audio::Audio(Engine& engine) : engine_(engine) { channels_.fill(kNoSoundBuffer); }
 
-int Audio::commandSe(std::string_view) {
-  logDebug("se: ", "not built yet");
-  return 0;
-}
+Audio::~Audio() = default;
 
-int Audio::commandSeloop(std::string_view) {
-  logDebug("seloop: ", "not built yet");
-  return 0;
-}
-
-int Audio::commandSeoff(std::string_view) {
-  logDebug("seoff: ", "not built yet");
-  return 0;
-}
+// ---------------------------------------------------------------------------------------------
+// The device and the channels.
 
 void Audio::initSound() {
+  if (available_) return;
+  SoundDevice& device = engine_.platform.sound();
+  if (!device.available()) {
+    logDebug("no sound device: audio stays silent");
+    return;
+  }
+  device_ = &device;
+  masterVolume_ = device.masterVolume();
+  available_ = true;
 }
 
-void Audio::housekeeping() {
+void Audio::releaseSound() {
+  if (!available_) return;
+  for (int c = 0; c < kSoundChannelCount; ++c) releaseChannel(c);
+  stream_.reset();
+  streamFile_.clear();
+  source_ = StreamSource::None;
+  available_ = false;
+  device_ = nullptr;
 }
 
-void Audio::playVoice(std::string_view) {
+void Audio::releaseChannel(int channel) {
+  if (channel < 0 || channel >= kSoundChannelCount || !device_) return;
+  SoundBufferId& id = channels_[size_t(channel)];
+  if (id == kNoSoundBuffer) return;
+  device_->stop(id);
+  device_->destroyBuffer(id);
+  id = kNoSoundBuffer;
 }
 
-void Audio::stopVoice() {
+bool Audio::channelFilled(int channel) const {
+  return channel >= 0 && channel < kSoundChannelCount &&
+         channels_[size_t(channel)] != kNoSoundBuffer;
+}
+
+bool Audio::channelPlaying(int channel) const {
+  return available_ && channelFilled(channel) && device_->isPlaying(channels_[size_t(channel)]);
+}
+
+void Audio::setChannelVolume(int channel, int level) {
+  if (available_ && channelFilled(channel)) device_->setVolume(channels_[size_t(channel)], level);
+}
+
+bool Audio::loadChannel(int channel, ByteView pcm, const PcmFormat& format, int volume,
+                        bool loop) {
+  if (!available_ || channel < 0 || channel >= kSoundChannelCount) return false;
+  releaseChannel(channel);
+  SoundBufferId id = device_->createBuffer(format, pcm.size());
+  if (id == kNoSoundBuffer) {
+    logDebug("sound channel ", channel, ": the device refused a buffer of ", pcm.size(), " bytes");
+    return false;
+  }
+  if (!device_->write(id, 0, pcm)) {
+    device_->destroyBuffer(id);
+    return false;
+  }
+  device_->setPlayPosition(id, 0);
+  device_->setVolume(id, volume);
+  device_->play(id, loop);
+  channels_[size_t(channel)] = id;
+  return true;
+}
+
+bool Audio::ownWindowActive(bool settingsToo) const {
+  const Platform& p = engine_.platform;
+  if (!p.focused()) return false;
+  std::string_view modal = p.modalKind();
+  return modal.empty() || modal == kSaveLoadDialogKind || (settingsToo && modal == kSettingsDialogKind);
+}
+
+int Audio::playSound(std::string_view name) {
+  if (!available_) return 0;
+  if (!equalsNoCase(name, kSampleVoiceName) && !ownWindowActive(false)) return 0;
+  const Settings& s = engine_.settings;
+  std::optional<ArchiveHit> hit =
+      engine_.archives.findVoiceOrEffect(name, s.CV1 != 0, s.SE_ENA != 0);
+  if (!hit) return 1;
+  std::optional<Bytes> bytes = engine_.archives.read(*hit);
+  if (isVoiceArchive(hit->id)) {
+    if (!bytes) return 1;
+    playVoice(ByteView(*bytes));
+    return 0;
+  }
+  if (!bytes) return 0;
+  if (hit->id == ArchiveId::Se2) {
+    loopEffectName_ = hit->index->name(hit->pos);
+    playEffect(*bytes, kLoopEffectChannel);
+  } else {
+    playEffect(*bytes, kEffectChannel);
+  }
+  return 0;
+}
+
+void Audio::stopVoice() { releaseChannel(kVoiceChannel); }
+
+void Audio::stopLoopEffect() {
+  loopEffectName_.clear();
+  releaseChannel(kLoopEffectChannel);
+}
+
+void Audio::stopAllChannels() {
+  for (int c = 0; c < kSoundChannelCount; ++c) releaseChannel(c);
 }
 
 bool Audio::isVoicePlaying() const {
-  return false;
+  return channelPlaying(kVoiceChannel) || channelPlaying(kEffectChannel);
 }
 
-void Audio::playSystemSound(std::string_view) {
+void Audio::applyVolumes() {
+  if (!available_) return;
+  const Settings& s = engine_.settings;
+  device_->setMasterVolume(paused_ ? kPausedMasterLevel : masterVolume_);
+  setChannelVolume(0, s.Vol1);
+  setChannelVolume(1, s.Vol2);
+  setChannelVolume(2, s.Vol2);
+  setChannelVolume(3, s.Vol3);
+  setChannelVolume(4, s.Vol3);
+  setChannelVolume(5, s.Vol3);
+  setChannelVolume(6, s.Vol4);
+  setChannelVolume(7, s.Vol4);
 }
 
-void Audio::stopMusic() {
+void Audio::pauseSound() {
+  paused_ = true;
+  applyVolumes();
 }
+
+void Audio::resumeSound() {
+  paused_ = false;
+  applyVolumes();
+}
+
+void Audio::setMasterVolume(int hundredthsDb) {
+  masterVolume_ = std::clamp(hundredthsDb, -10000, 0);
+  if (available_ && !paused_) device_->setMasterVolume(masterVolume_);
+}
+
+void Audio::housekeeping() {
+  if (!available_) return;
+  if (!paused_) {
+    // Without DirectSoundGlobal the game falls silent while another program is in front.
+    bool audible = engine_.settings.DirectSoundGlobal != 0 || engine_.platform.focused();
+    device_->setMasterVolume(audible ? masterVolume_ : -10000);
+  }
+  serviceMusicStream();
+}
+
+void Audio::onRepaint() {
+  applyVolumes();
+  if (deferredTrack_ > 0) {
+    deferredTicks_ = 0;
+    int track = std::exchange(deferredTrack_, 0);
+    startTrack(track);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ogg Vorbis.
+
+bool Audio::playVoice(ByteView oggEntry) {
+  if (!available_) return false;
+  std::optional<OggSound> sound = decodeOggVorbis(oggEntry);
+  if (!sound || sound->channels < 1) {
+    logDebug("a voice entry is no Ogg Vorbis stream: nothing plays");
+    return false;
+  }
+  return loadChannel(kVoiceChannel, sound->pcm, PcmFormat{sound->channels, int(sound->sampleRate), 16},
+                     engine_.settings.Vol1, false);
+}
+
+bool Audio::playDecodedMusic(ByteView oggEntry) {
+  if (!available_) return false;
+  musicLevel_ = engine_.settings.Vol3;
+  fadeLevel_ = 0;
+  std::optional<OggSound> sound = decodeOggVorbis(oggEntry);
+  if (!sound || sound->channels < 1) {
+    logDebug("a music entry is no Ogg Vorbis stream: nothing plays");
+    return false;
+  }
+  return loadChannel(kDecodedMusicChannel, sound->pcm,
+                     PcmFormat{sound->channels, int(sound->sampleRate), 16}, musicLevel_, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// WADY effects and the sounds of animations.
+
+bool Audio::playEffect(ByteView wadyFile, int channel) {
+  if (!available_) return false;
+  std::optional<WadyHeader> header = parseWadyHeader(wadyFile);
+  if (!header) {
+    logDebug("an effect entry is no WADY sound: nothing plays");
+    return false;
+  }
+  std::optional<WadyDecoded> decoded = decodeWadyBlock(wadyFile);
+  if (!decoded) return false;
+  PcmFormat format{header->format.channels, int(header->format.samplesPerSecond),
+                   header->format.bitsPerSample};
+  return loadChannel(channel, decoded->pcm, format, engine_.settings.Vol2,
+                     channel == kLoopEffectChannel);
+}
+
+bool Audio::playAnimationSound(ByteView wadyFile) {
+  if (!available_) return false;
+  std::optional<WadyHeader> header = parseWadyHeader(wadyFile);
+  if (!header) return false;
+  std::optional<WadyDecoded> decoded = decodeWadyByte(wadyFile);
+  if (!decoded) return false;
+  PcmFormat format{header->format.channels, int(header->format.samplesPerSecond),
+                   header->format.bitsPerSample};
+  return loadChannel(kDecodedMusicChannel, decoded->pcm, format, engine_.settings.Vol2, false);
+}
+
+void Audio::stopAnimationSound() { releaseChannel(kDecodedMusicChannel); }
 
 }  // namespace zorvel

@@ -1,42 +1,191 @@
-// The eight sound channels and the audio commands: music, voices, effects, looping effects, movies.
+// The eight sound channels over the platform's sound device, the streamed WADY music with its
+// fades, Ogg Vorbis voices and music, effects, and the audio script commands and movies.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "audio/wady_stream.h"
+#include "base/bytes.h"
+#include "platform/sound_device.h"
 
 namespace zorvel {
 
 class Engine;
+class MoviePlayer;
+
+inline constexpr int kSoundChannelCount = 8;
+inline constexpr int kVoiceChannel = 0;
+inline constexpr int kEffectChannel = 1;
+inline constexpr int kLoopEffectChannel = 2;
+inline constexpr int kMusicStreamChannel = 3;
+inline constexpr int kDecodedMusicChannel = 5;  // Ogg music and the sounds of animations
+
+// The level of the whole mix while the panic screen is up.
+inline constexpr int kPausedMasterLevel = -9999;
+// A fade stops the music once its level falls below this.
+inline constexpr int kFadeEndLevel = -3000;
+// Ticks between retries of a music start put off while another program is in front.
+inline constexpr int kDeferredMusicTicks = 3;
+// Ticks a movie plays before its end or a click may stop it.
+inline constexpr int kMovieGraceTicks = 20;
+
+// The kinds of the modal dialogs during which sounds may still start (the save and load list
+// plays its own sounds; the settings dialog may start music).
+inline constexpr std::string_view kSettingsDialogKind = "settings";
+inline constexpr std::string_view kSaveLoadDialogKind = "saveload";
+// The settings dialog's voice test plays even from the background.
+inline constexpr std::string_view kSampleVoiceName = "SAMPLECV";
 
 class Audio {
  public:
-  explicit Audio(Engine& engine) : engine_(engine) {}
+  explicit Audio(Engine& engine);
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
 
-  // "music " (dispatcher result)
-  int commandMusic(std::string_view argument);
-  // "cv " (dispatcher result)
-  int commandCv(std::string_view argument);
-  // "wait_v_end" (dispatcher result)
-  int commandWaitVEnd(std::string_view argument);
-  // "movie " (dispatcher result)
-  int commandMovie(std::string_view argument);
-  // "se " (dispatcher result)
-  int commandSe(std::string_view argument);
-  // "seloop " (dispatcher result)
-  int commandSeloop(std::string_view argument);
-  // "seoff" (dispatcher result)
-  int commandSeoff(std::string_view argument);
-  // opens the device at the first idle pass
+  // Script commands (dispatcher results).
+  int commandMusic(std::string_view argument);    // "music "
+  int commandCv(std::string_view argument);       // "cv "
+  int commandWaitVEnd(std::string_view argument); // "wait_v_end"
+  int commandMovie(std::string_view argument);    // "movie "
+  int commandSe(std::string_view argument);       // "se "
+  int commandSeloop(std::string_view argument);   // "seloop "
+  int commandSeoff(std::string_view argument);    // "seoff"
+
+  // The device and the channels.
+  // Opens the device at the first idle pass; without one every operation below does nothing.
   void initSound();
-  // every timer tick
-  void housekeeping();
-  void playVoice(std::string_view name);
+  void releaseSound();
+  bool soundAvailable() const { return available_; }
+  // Starts PCM on a channel, replacing whatever it held; false (channel empty) when the device
+  // refuses the buffer.
+  bool loadChannel(int channel, ByteView pcm, const PcmFormat& format, int volume, bool loop);
+  // A voice or an effect by name: 0 when started or suppressed (no device, another program in
+  // front), 1 when no archive holds it (or a voice archive cannot be read).
+  int playSound(std::string_view name);
   void stopVoice();
+  void stopLoopEffect();
+  void stopAllChannels();
+  // Channel 0 (voice) or 1 (effect) still playing.
   bool isVoicePlaying() const;
+  void applyVolumes();
+  void pauseSound();
+  void resumeSound();
+  bool paused() const { return paused_; }
+  // The level of the whole mix (not stored; the settings dialog and configuration screen set it).
+  int masterVolume() const { return masterVolume_; }
+  void setMasterVolume(int hundredthsDb);
+  // Every timer tick: the master level again, then the music stream.
+  void housekeeping();
+  // A repaint of the main window: levels again, and a put-off music start is tried now.
+  void onRepaint();
+
+  bool channelFilled(int channel) const;
+  bool channelPlaying(int channel) const;
+  // The name of the looping effect that plays (for saved games); empty when none.
+  const std::string& loopEffectName() const { return loopEffectName_; }
+  void setLoopEffectName(std::string_view name) { loopEffectName_ = std::string(name); }
+
+  // WADY sounds.
+  // A block-coded effect on channel 1 (once) or 2 (looping), at the effect level.
+  bool playEffect(ByteView wadyFile, int channel);
+  // A byte-coded sound of an animation, once on channel 5 at the effect level.
+  bool playAnimationSound(ByteView wadyFile);
+  void stopAnimationSound();
+  // Streamed music from a whole WADY file read from "zr_bgm.zrv".
+  void startMusicStream(Bytes wadyFile);
+  // Streamed music from an animation; keeps the music level and the fade. Non-zero when the
+  // bytes are no WADY music or the device refused the stream.
+  int startAnimationMusic(Bytes wadyFile);
+  void stopMusicStream();     // only a stream started from the music archive
+  void stopAnimationMusic();  // any stream
+  void serviceMusicStream();
+  void fadeOutMusic(int step);
+  bool musicStreaming() const { return source_ != StreamSource::None; }
+  int musicLevel() const { return musicLevel_; }
+  int fadeLevel() const { return fadeLevel_; }
+
+  // Ogg Vorbis.
+  // Decodes a voice entry and plays it once on channel 0; false (channel unchanged) when the
+  // entry is no Ogg Vorbis stream.
+  bool playVoice(ByteView oggEntry);
+  // Decodes a music entry and loops it on channel 5 at the music level (the fade restarts).
+  bool playDecodedMusic(ByteView oggEntry);
+
+  // The voice tag of a text line: plays unless the player turned voices off.
+  void playVoice(std::string_view name);
+  // The name a voice tag or "cv " played (or would have played while skipping).
+  void rememberLastVoice(std::string_view name);
+  const std::string& lastVoice() const { return lastVoice_; }
+  // Key V and the menu's "replay the last voice".
+  void replayLastVoice();
+  // A fixed engine sound ("SSE01"…) by name.
   void playSystemSound(std::string_view name);
+  // Plays music 0 and then the requested track S003 again (after BGM_ENA changes).
+  void restartMusic();
+  // Shut-down: the music and every channel stop.
   void stopMusic();
+  // Every timer tick (when the timer gets that far): a put-off music start counts down.
+  void deferredMusicTick();
+  int deferredTrack() const { return deferredTrack_; }
+
+  // Movies.
+  bool movieRunning() const { return movieGrace_ > 0; }
+  // Every timer tick while a movie runs: the grace ticks count down to 1; then the movie ends
+  // when it has played out.
+  void movieTick();
+  // A click while a movie runs: ends it once the grace ticks are over. True when the click
+  // belonged to the movie (it then goes nowhere else).
+  bool movieClick();
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  enum class StreamSource { None, Archive, Animation };
+
+  void releaseChannel(int channel);
+  void setChannelVolume(int channel, int level);
+  // The main window (or the save and load list, or with `settingsToo` the settings dialog) has
+  // the focus.
+  bool ownWindowActive(bool settingsToo) const;
+  void startTrack(int track);
+  // Opens `wadyFile` as the stream on channel 3; false when it is no WADY music or refused.
+  bool openStream(Bytes wadyFile, StreamSource source);
+  void fillQuarter(int quarter);
+  void runMovie(MoviePlayer& player);
+
+  Engine& engine_;
+  SoundDevice* device_ = nullptr;
+  bool available_ = false;
+  bool paused_ = false;
+  int masterVolume_ = 0;
+  std::array<SoundBufferId, kSoundChannelCount> channels_;
+  std::string loopEffectName_;
+  std::string lastVoice_;
+
+  // The music stream.
+  StreamSource source_ = StreamSource::None;
+  Bytes streamFile_;
+  std::optional<WadyStream> stream_;
+  size_t quarterBytes_ = 0;
+  int nextQuarter_ = 0;
+  Bytes quarterScratch_;
+  int musicLevel_ = 0;
+  int fadeLevel_ = 0;
+  int fadeStep_ = 0;
+
+  // A music start put off while another program was in front.
+  int deferredTrack_ = 0;
+  int deferredTicks_ = 0;
+
+  // The movie that plays (its grace counter; 0 when none).
+  int movieGrace_ = 0;
+  bool movieEnding_ = false;
+  bool moviePlaying_ = false;  // the player still shows pictures or plays sound
+  MoviePlayer* movie_ = nullptr;
 };
 
 }  // namespace zorvel

@@ -90,6 +90,10 @@ class Platform {
   virtual MessageResult messageBox(std::string_view sjisText, std::string_view sjisCaption,
                                    MessageButtons buttons, MessageIcon icon) = 0;
   virtual void runModal(ModalDialog& dialog) = 0;
+  // Whether one of the program's windows has the input focus (false while another program is
+  // in front), and the kind of the modal dialog being shown (empty when none).
+  virtual bool focused() const { return true; }
+  virtual std::string_view modalKind() const { return {}; }
 
   // Devices.
   virtual SoundDevice& sound() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 #include "base/log.h"
 #include "base/png_io.h"
@@ -44,8 +45,12 @@ bool writeStereoWav(const std::filesystem::path& path, const std::vector<int16_t
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     : options_(std::move(options)),
       shown_(kPictureWidth, kPictureHeight),
-      sound_(std::make_unique<NullSoundDevice>()),
-      glyphs_(std::make_unique<FreeTypeGlyphSource>(options_.fontFile)) {}
+      sound_(std::make_unique<SoundMixer>()),
+      glyphs_(std::make_unique<FreeTypeGlyphSource>(options_.fontFile)) {
+  recordSound_ = options_.recordSound;
+  for (const ScriptedEvent& ev : options_.events)
+    recordSound_ = recordSound_ || ev.verb == EventVerb::Wav;
+}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
@@ -238,6 +243,7 @@ MessageResult HeadlessPlatform::messageBox(std::string_view sjisText, std::strin
 
 void HeadlessPlatform::runModal(ModalDialog& dialog) {
   inModal_ = true;
+  std::string outerKind = std::exchange(modalKind_, std::string(dialog.kind()));
   while (!dialog.closed()) {
     if (auto reply = takeAnswer()) {
       dialog.answer(*reply);
@@ -249,6 +255,7 @@ void HeadlessPlatform::runModal(ModalDialog& dialog) {
       break;
     }
   }
+  modalKind_ = std::move(outerKind);
   inModal_ = false;
 }
 

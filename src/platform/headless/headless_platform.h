@@ -13,6 +13,7 @@
 
 #include "platform/event_script.h"
 #include "platform/platform.h"
+#include "platform/sound_mixer.h"
 
 namespace zorvel {
 
@@ -20,6 +21,7 @@ struct HeadlessOptions {
   std::vector<ScriptedEvent> events;
   std::optional<uint32_t> until;  // stop at this virtual time; default: after the last event
   std::string fontFile;           // used for every face when set
+  bool recordSound = false;       // keep the mix (always kept when an event writes a wav)
 };
 
 class HeadlessPlatform final : public Platform {
@@ -53,6 +55,10 @@ class HeadlessPlatform final : public Platform {
   MessageResult messageBox(std::string_view sjisText, std::string_view sjisCaption,
                            MessageButtons buttons, MessageIcon icon) override;
   void runModal(ModalDialog& dialog) override;
+  bool focused() const override { return focused_; }
+  std::string_view modalKind() const override { return modalKind_; }
+  // Tests put another program in front with false.
+  void setFocused(bool focused) { focused_ = focused; }
 
   SoundDevice& sound() override { return *sound_; }
   GlyphSource& glyphs() override { return *glyphs_; }
@@ -64,6 +70,9 @@ class HeadlessPlatform final : public Platform {
   bool popupOpen() const { return popupOpen_; }
   // Writes the picture area as it is shown (with a shake offset applied) to a PNG.
   bool writeShot(const std::filesystem::path& path) const;
+  // Everything mixed since the run began (when recorded): 16-bit stereo at soundRate().
+  const std::vector<int16_t>& recordedSound() const { return recording_; }
+  int soundRate() const { return sound_->deviceRate(); }
 
  private:
   void deliver(const ScriptedEvent& ev);
@@ -72,6 +81,8 @@ class HeadlessPlatform final : public Platform {
   // Advances the clock to the next scripted event and delivers it; false when none is left.
   bool advanceToNextEvent();
   std::optional<std::string> takeAnswer();
+  // Moves the virtual clock on; the sound device mixes the time that passed.
+  void advanceClock(uint32_t ms);
 
   HeadlessOptions options_;
   EngineHandlers* handlers_ = nullptr;
@@ -89,9 +100,15 @@ class HeadlessPlatform final : public Platform {
   DisplayKind display_ = DisplayKind::Window;
   std::array<MenuItemState, kMenuItemCount> menu_{};
   bool popupOpen_ = false;
+  bool focused_ = true;
+  std::string modalKind_;
   bool stripVisible_ = true;
   bool stripFrozen_ = false;
-  std::unique_ptr<SoundDevice> sound_;
+  std::unique_ptr<SoundMixer> sound_;
+  bool recordSound_ = false;
+  uint64_t mixedFrames_ = 0;
+  std::vector<int16_t> recording_;
+  std::vector<int16_t> mixScratch_;
   std::unique_ptr<GlyphSource> glyphs_;
 };
 
