@@ -150,13 +150,15 @@ bool SdlPlatform::create() {
   shown_.resize(kPictureWidth, kPictureHeight);
   dirty_ = {0, 0, kPictureWidth, kPictureHeight};
   SDL_StopTextInput();  // started only while a text field wants it, so keys never open the IME
-  start_ = SDL_GetTicks();
-  lastFrame_ = 0;
-  clock_ = TickClock(kTimerPeriod, 0);
   relayout();
   if (options_.display != DisplayKind::Window) setDisplayKind(options_.display);
   render();
   openSound();
+  // The clock starts once the window is up, so the set-up (the font atlas above all) does not
+  // eat into the times of the events file or the first timer tick.
+  start_ = SDL_GetTicks();
+  lastFrame_ = 0;
+  clock_ = TickClock(kTimerPeriod, 0);
   return true;
 }
 
@@ -650,6 +652,9 @@ void SdlPlatform::render() {
       if (!ok || !writePng(path, shot)) logWarn("cannot write the shot ", path);
     }
     if (captureTarget_ && ok) *captureTarget_ = std::move(shot);
+  } else {
+    for (const std::string& path : pendingShots_)
+      logWarn("no picture is shown (the window is minimised); no shot written to ", path);
   }
   pendingShots_.clear();
   captureTarget_ = nullptr;
