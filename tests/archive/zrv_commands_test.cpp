@@ -207,6 +207,9 @@ TEST(Zrv, ErrorsAreOneLineAndANonZeroStatus) {
   spit(dir / "long_name_of_a_script", "x\n");
   spit(dir / "a_name_for_sixteen", "x");
   spit(dir / "bad.txt", "fine\nbad 😀 here\n");
+  std::string huge;
+  while (huge.size() <= 262144) huge += std::string(99, 'x') + "\n";
+  spit(dir / "huge.txt", huge);
   spit(dir / "A", "1");
   fs::create_directories(dir / "sub");
   spit(dir / "sub" / "a", "2");
@@ -232,6 +235,9 @@ TEST(Zrv, ErrorsAreOneLineAndANonZeroStatus) {
       {{"list", "--media", (dir / "bad.txt").string()}, "not a readable media archive"},
       {{"extract", (dir / "A").string()}, "expects ARCHIVE DIR"},
       {{"script", "compile", (dir / "bad.txt").string(), out}, "bad.txt:2:5:"},
+      {{"script", "compile", (dir / "huge.txt").string(), out}, "at most 262144"},
+      {{"pack", "--script", out, (dir / "huge.txt").string()}, "at most 262144"},
+      {{"pack", "--script", "--raw", out, (dir / "huge.txt").string()}, "at most 262144"},
       {{"script", "translate", "a", "b"}, "expects compile"},
   };
   for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include "base/files.h"
 #include "base/sjis.h"
 #include "commands.h"
+#include "script/script_store.h"
 #include "script/script_text.h"
 
 namespace zrv {
@@ -43,7 +44,8 @@ constexpr const char* kPackHelp =
     "--script  a script archive (names of at most 15 bytes). Each FILE is UTF-8 script text,\n"
     "          compiled to Shift-JIS lines; a \".txt\" ending is dropped from the entry name.\n"
     "          With --raw the files are taken as stored scripts, as given (full name kept).\n"
-    "          Either way the entries are stored negated, as script archives hold them.\n"
+    "          Either way the entries are stored negated, as script archives hold them, and a\n"
+    "          script of more than 262144 bytes (which the engine cannot load) is refused.\n"
     "--media   a media archive; entries are stored as given (--raw changes nothing).\n"
     "--width W the name field width of a media archive (default: the smallest that fits\n"
     "          the longest name and its NUL, at least 16).\n";
@@ -294,6 +296,10 @@ int cmdPack(const Args& args) {
                     compiled.error);
       *data = std::move(compiled.bytes);
     }
+    if (script && data->size() > kScriptBufferSize)
+      return fail("pack: " + file.string() + " is " + std::to_string(data->size()) +
+                  " bytes as a script; a script buffer holds at most " +
+                  std::to_string(kScriptBufferSize));
     if (script) negateInPlace(*data);
     longest = std::max(longest, name.text.size());
     entries.push_back({std::move(name.text), std::move(*data)});

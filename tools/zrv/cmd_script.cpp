@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "commands.h"
+#include "script/script_store.h"
 #include "script/script_text.h"
 
 namespace zrv {
@@ -19,7 +20,8 @@ constexpr const char* kScriptHelp =
     "       zrv script decompile IN OUT.txt\n"
     "compile    UTF-8 text (LF or CRLF line ends) to the stored form: Shift-JIS, every line\n"
     "           ending in NUL. Fails, naming line and column, on a character that has no\n"
-    "           Shift-JIS form, and on a line of more than 2047 bytes.\n"
+    "           Shift-JIS form, on a line of more than 2047 bytes and on a script of more\n"
+    "           than 262144 bytes (the engine could not load it).\n"
     "decompile  the stored form back to UTF-8 text, one line per line; warns about lines that\n"
     "           would not compile back to the same bytes.\n";
 
@@ -48,6 +50,10 @@ int cmdScript(const Args& args) {
       return fail("script: " + in + ":" + std::to_string(compiled.line) +
                   (compiled.column ? ":" + std::to_string(compiled.column) : "") + ": " +
                   compiled.error);
+    if (compiled.bytes.size() > kScriptBufferSize)
+      return fail("script: " + in + " is " + std::to_string(compiled.bytes.size()) +
+                  " bytes once compiled; a script buffer holds at most " +
+                  std::to_string(kScriptBufferSize));
     if (!writeFileAtomic(out, compiled.bytes)) return fail("script: cannot write '" + out + "'");
     return 0;
   }
