@@ -1,11 +1,35 @@
 #include "script/script_engine.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "base/log.h"
+#include "base/sjis.h"
 #include "host/engine.h"
+#include "script/choice_layout.h"
 
 namespace zorvel {
+namespace {
 
-// The interpreter arrives with the script-engine work; until then the script only loads.
-void ScriptEngine::step() {}
+std::string_view fieldText(const char* data, size_t size) {
+  return std::string_view(data, size_t(std::find(data, data + size, '\0') - data));
+}
+
+}  // namespace
+
+std::string_view StepState::substitutionText() const {
+  return fieldText(substitution.data(), substitution.size());
+}
+
+void StepState::setSubstitution(std::string_view text) {
+  substitution.fill(0);
+  std::string_view kept = sjisTruncate(text.substr(0, text.find('\0')), kSubstitutionSize - 1);
+  std::copy(kept.begin(), kept.end(), substitution.begin());
+}
+
+std::string_view StepState::speakerName() const {
+  return fieldText(speaker.data(), speaker.size());
+}
 
 void ScriptEngine::waitReset() {
   WaitStatus& w = engine_.wait;
@@ -14,6 +38,85 @@ void ScriptEngine::waitReset() {
   w.waitState = 0;
   w.waitTicks = 0;
   w.choiceKind = ChoiceKind::None;
+  engine_.text.resetCursor();
+}
+
+std::string_view ScriptEngine::lineView() const {
+  return fieldText(stepState.line.data(), stepState.line.size());
+}
+
+bool ScriptEngine::loadIntoRun(std::string_view name) {
+  if (engine_.loadScript(name, ScriptTarget::Run)) return true;
+  logWarn("script \"", sjisToUtf8(name), "\" is in no script archive");
+  return false;
+}
+
+void ScriptEngine::jumpToLabel(std::string_view label) {
+  label = label.substr(0, label.find('\0'));
+  RunBuffer& run = engine_.scripts.run();
+  const int target = label.empty() ? -1 : engine_.scripts.findLabel(label);
+  if (target < 0) {
+    logWarn("script \"", sjisToUtf8(run.loadedName.view()), "\": no label \"", sjisToUtf8(label),
+            "\"");
+    return;
+  }
+  run.readPos = uint32_t(target);
+  run.needNewLine = true;
+}
+
+void ScriptEngine::stopSkipAndAuto() {
+  Engine& e = engine_;
+  const int previousSkip = e.wait.skipMode;
+  e.wait.skipMode = 0;
+  e.vars.setS(60, 0);
+  e.vars.setS(61, 0);
+  // The faster skip modes leave the picture behind; it is rebuilt when the story shows again.
+  if (previousSkip > 2 && e.text.windowShown() && e.host.screenMode == ScreenMode::Game)
+    e.scene.redrawScene(0);
+  e.vars.setS(26, 0);
+  e.quickButtons.refresh();
+}
+
+void ScriptEngine::breakOnSelect() {
+  if (engine_.settings.BreakonSelect) stopSkipAndAuto();
+}
+
+void ScriptEngine::startAutoWait() {
+  engine_.wait.autoWaitTicks =
+      autoModeWaitTicks(engine_.text.charactersOnPage(), engine_.vars.s(26));
+}
+
+void ScriptEngine::releaseWait(bool byAutoMode) {
+  WaitStatus& w = engine_.wait;
+  switch (w.waitState) {
+    case 1:
+    case 4:
+    case 5:
+      if (!byAutoMode || engine_.text.windowShown()) engine_.text.clearTextWindow();
+      break;
+    case 2:
+      if (!byAutoMode) engine_.text.eraseClickWaitIndicator();
+      break;
+    case 3:
+      engine_.choiceGraphics.restore();
+      break;
+    default:
+      break;
+  }
+  w.waitState = 0;
+}
+
+void ScriptEngine::replayReturn() {
+  switch (flow.replayKind) {
+    case 1:
+      engine_.viewer.endReplay();
+      break;
+    case 2:
+      engine_.recollection.endReplay();
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace zorvel

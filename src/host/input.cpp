@@ -1,0 +1,533 @@
+// Input routing: pointer, wheel and keys by screen mode, wait state and the open screen or band;
+// the right-click action; the tool strip and the popup menu; the enabled state of the commands.
+#include <algorithm>
+
+#include "base/log.h"
+#include "host/engine.h"
+#include "host/input_rules.h"
+#include "host/texts.h"
+
+namespace zorvel {
+namespace {
+
+// The auto-mode meter beside the message window.
+constexpr int kMeterLeft = 770, kMeterRight = 793;
+constexpr int kMeterTop = 400, kMeterBottom = 569;
+
+// Skip mode as the right-click action, the popup's スキップ and Ctrl start it.
+void startSkipMode(Engine& e) {
+  e.audio.stopVoice();
+  e.vars.setS(60, 2);
+  e.quickButtons.refresh();
+  e.wait.skipMode = 1;
+}
+
+// Auto mode at the last level (5 when there is none).
+void startAutoMode(Engine& e) {
+  const int last = e.vars.s(27);
+  e.vars.setS(26, last != 0 ? last : 5);
+  e.quickButtons.refresh();
+}
+
+void rightClickAction(Engine& e, int x, int y) {
+  if (e.host.popupOpen) {
+    e.platform.closePopupMenu();
+    e.host.popupOpen = false;
+    return;
+  }
+  switch (e.settings.RC_MODE) {
+    case 0:
+      for (MenuItem item : {MenuItem::Auto, MenuItem::Skip, MenuItem::HideWindow,
+                            MenuItem::ReplayVoice})
+        e.platform.setMenuItem(item, MenuItemState{true, true, false});
+      e.platform.openPopupMenu(x + 16, y);
+      e.host.popupOpen = true;
+      break;
+    case 1:
+      e.backlog.hideMessageWindow();
+      break;
+    case 2:
+      startSkipMode(e);
+      break;
+    case 3:
+      startAutoMode(e);
+      break;
+    case 4:
+      e.backlog.showPanicScreen();
+      break;
+    default:
+      break;
+  }
+}
+
+void openLoadList(Engine& e) {
+  e.audio.playSystemSound("SSE06");
+  e.saves.openLoadList();
+}
+
+void openSaveList(Engine& e) {
+  e.audio.playSystemSound("SSE05");
+  e.saves.openSaveList();
+}
+
+void openConfigScreen(Engine& e) {
+  e.script.stopSkipAndAuto();
+  e.configScreen.open();
+}
+
+// A click in the meter: the level up or down by one, or to the segment clicked.
+bool meterClick(Engine& e, int x, int y) {
+  if (x < kMeterLeft || x > kMeterRight || y < kMeterTop || y > kMeterBottom) return false;
+  int level = e.vars.s(26);
+  if (y < 420)
+    level = std::max(1, level - 1);
+  else if (y < 548)
+    level = (y - 420) / 8 + 1;
+  else
+    level = std::min(16, level + 1);
+  e.vars.setS(26, level);
+  e.vars.setS(27, level);
+  e.quickButtons.refresh();
+  return true;
+}
+
+}  // namespace
+
+void Engine::onMouseDown(int x, int y, MouseButton button) {
+  host.mouseX = x;
+  host.mouseY = y;
+  // A movie covers the picture area: its clicks go to it alone.
+  if (audio.movieClick()) return;
+  const bool right = button == MouseButton::Right;
+
+  // Click modes that a script sets for the next click.
+  switch (vars.s(56)) {
+    case 56:
+      if (!right) {
+        notices.returnToTitle();
+        return;
+      }
+      break;
+    case 57:
+      vars.setS(56, 0);
+      script.jumpToLabel(script.flow.jumpLabel);
+      return;
+    case 66:
+      return;
+    default:
+      break;
+  }
+
+  if (configScreen.isOpen()) {
+    configScreen.onMouseDown(x, y, button);
+    return;
+  }
+  if (host.transitionRunning || host.effectRunning) {
+    // The running transition or effect ends early; it asks for the click itself.
+    effects.recordClick();
+    if (!settings.CV_THROUGH) audio.stopVoice();
+    return;
+  }
+  if (host.promptKind != 0) {
+    notices.answerQuestion(button);
+    return;
+  }
+  if (backlog.panicShown()) {
+    backlog.hidePanicScreen();
+    return;
+  }
+  if (host.busy) return;
+  if (!right && wait.waitState != 4 && host.debounce < 3 && !settings.CV_THROUGH)
+    audio.stopVoice();
+  if (host.backlogActive) {
+    backlog.onMouseDown(x, y, button);
+    return;
+  }
+  switch (host.screenMode) {
+    case ScreenMode::Game:
+      break;
+    case ScreenMode::WindowHidden:
+      backlog.restoreMessageWindow();
+      return;
+    case ScreenMode::CreditsRoll:
+    case ScreenMode::StaffScroll:
+      credits.onClick(button);
+      return;
+    case ScreenMode::Viewer:
+      viewer.onMouseDown(x, y, button);
+      return;
+    case ScreenMode::Recollection:
+      recollection.onMouseDown(x, y, button);
+      return;
+    case ScreenMode::PageReview:
+      if (right)
+        backlog.closePageReview();
+      else
+        quickButtons.runAction();
+      return;
+    default:
+      return;
+  }
+
+  const bool choicePending = wait.choiceKind != ChoiceKind::None;
+  if (text.windowShown() && wait.skipMode == 0 && vars.s(26) > 0) {
+    if (meterClick(*this, x, y)) return;
+    if (!choicePending) {
+      if (right) {
+        vars.setS(26, 0);
+        vars.setS(61, 0);
+        quickButtons.refresh();
+      } else if (!quickButtons.runAction()) {
+        // A page wait ends at the next tick; text still appearing is completed.
+        if (wait.waitState != 0)
+          wait.autoWaitTicks = 1;
+        else
+          wait.clickFast = true;
+      }
+      return;
+    }
+  }
+
+  if (settings.Delay == 0 && wait.waitState == 0 && !choicePending) wait.clickFast = true;
+  if (wait.sleepCounter != 0) {
+    wait.sleepCounter = 0;
+    vars.setS(19, 1);
+  } else if (wait.skipMode == 0 || choicePending) {
+    if (!right) {
+      if (!choicePending) {
+        if (!quickButtons.runAction()) script.releaseWait();
+      } else if (host.debounce == 0) {
+        script.chooseHovered();
+        quickButtons.refresh();
+      }
+    } else if (wait.choiceKind == ChoiceKind::ClickMap ||
+               wait.choiceKind == ChoiceKind::SelectionTree) {
+      script.chooseHovered();
+    } else {
+      rightClickAction(*this, x, y);
+    }
+    host.debounce = 5;
+  } else {
+    script.stopSkipAndAuto();
+  }
+}
+
+void Engine::onMouseMove(int x, int y) {
+  host.mouseX = x;
+  host.mouseY = y;
+  host.pointerMoved = true;
+  if (host.busy || host.transitionRunning) return;
+  if (configScreen.isOpen()) {
+    configScreen.onMouseMove(x, y);
+    return;
+  }
+  if (platform.displayKind() == DisplayKind::FullScreen)
+    platform.setToolStripVisible(y < 30 && x < 400);
+  if (host.promptKind != 0) {
+    notices.hoverQuestion(x, y);
+    return;
+  }
+  if (host.backlogActive) {
+    backlog.onMouseMove(x, y);
+    return;
+  }
+  switch (host.screenMode) {
+    case ScreenMode::Viewer:
+      viewer.onMouseMove(x, y);
+      return;
+    case ScreenMode::Recollection:
+      recollection.onMouseMove(x, y);
+      return;
+    case ScreenMode::PageReview:
+      quickButtons.point(x, y);
+      return;
+    case ScreenMode::Game:
+      break;
+    default:
+      return;
+  }
+  switch (wait.choiceKind) {
+    case ChoiceKind::None:
+      if (wait.skipMode == 0) quickButtons.point(x, y);
+      break;
+    case ChoiceKind::Window:
+    case ChoiceKind::FullScreenText:
+      quickButtons.point(x, y);
+      script.hoverChoiceAt(x, y);
+      break;
+    case ChoiceKind::ClickMap:
+    case ChoiceKind::SelectionTree:
+      script.hoverChoiceAt(x, y);
+      break;
+  }
+}
+
+void Engine::onMouseUp(int x, int y, MouseButton button) {
+  if (configScreen.isOpen()) {
+    configScreen.onMouseUp(x, y, button);
+    return;
+  }
+  if (host.backlogActive) {
+    backlog.onMouseUp();
+    return;
+  }
+  if (host.screenMode == ScreenMode::Game) {
+    // Quick buttons 3 to 5 show their pressed look until the button is released.
+    bool pressed = false;
+    for (int s = 63; s <= 65; ++s) {
+      if (vars.s(s) != 0) pressed = true;
+      vars.setS(s, 0);
+    }
+    if (pressed) quickButtons.refresh();
+  } else if (host.screenMode == ScreenMode::Recollection) {
+    recollection.onMouseUp(x, y, button);
+  }
+}
+
+void Engine::onWheel(int delta) {
+  if (host.wheelGuard) return;
+  struct Guard {
+    bool& flag;
+    explicit Guard(bool& f) : flag(f) { flag = true; }
+    ~Guard() { flag = false; }
+  } guard(host.wheelGuard);
+  if (host.backlogActive) {
+    backlog.onWheel(delta);
+    return;
+  }
+  if (host.promptKind != 0 || host.busy || animations.backgroundLoaded()) return;
+  if (host.screenMode == ScreenMode::PageReview) {
+    if (delta != 0) backlog.stepPageReview(delta > 0 ? 1 : -1);
+    return;
+  }
+  if (host.screenMode == ScreenMode::Game && wait.choiceKind == ChoiceKind::None && delta > 0) {
+    if (settings.WHEEL_MODE == 1)
+      backlog.open();
+    else if (settings.WHEEL_MODE == 0)
+      backlog.openPageReview();
+  }
+}
+
+void Engine::onKeyDown(Key key) {
+  if (isCharacterKey(key)) {
+    KeyContext context;
+    context.promptShown = host.promptKind != 0;
+    context.backlogActive = host.backlogActive;
+    context.transitionRunning = host.transitionRunning;
+    context.busy = host.busy;
+    context.backgroundAnimation = animations.backgroundLoaded();
+    context.screenMode = host.screenMode;
+    context.saveLoadPermission = vars.s(0);
+    switch (characterKeyAction(key, context)) {
+      case KeyAction::None:
+        break;
+      case KeyAction::LeftClick:
+      case KeyAction::RightClick: {
+        const MouseButton button = characterKeyAction(key, context) == KeyAction::LeftClick
+                                       ? MouseButton::Left
+                                       : MouseButton::Right;
+        const int x = host.mouseX, y = host.mouseY;
+        onMouseDown(x, y, button);
+        onMouseUp(x, y, button);
+        break;
+      }
+      case KeyAction::ReplayVoice:
+        audio.replayLastVoice();
+        break;
+      case KeyAction::CloseBacklog:
+        backlog.close();
+        break;
+      case KeyAction::OpenBacklog:
+        // Quick button 5 looks pressed while the backlog opens; closing it redraws the bar.
+        vars.setS(65, 2);
+        quickButtons.refresh();
+        backlog.open();
+        vars.setS(65, 0);
+        break;
+      case KeyAction::ToggleAuto: {
+        const int level = vars.s(26);
+        if (level == 0) {
+          const int last = vars.s(27);
+          vars.setS(26, last >= 1 && last <= 16 ? last : 4);
+          vars.setS(61, 2);
+        } else {
+          vars.setS(27, level);
+          vars.setS(26, 0);
+          vars.setS(61, 0);
+        }
+        vars.setS(60, 0);
+        quickButtons.refresh();
+        break;
+      }
+      case KeyAction::OpenConfig:
+        openConfigScreen(*this);
+        break;
+      case KeyAction::OpenLoadList:
+        openLoadList(*this);
+        break;
+      case KeyAction::QuickSave:
+        saves.quickSave();
+        break;
+      case KeyAction::OpenSaveList:
+        openSaveList(*this);
+        break;
+      case KeyAction::HideWindow:
+        backlog.hideMessageWindow();
+        break;
+      case KeyAction::ShowWindow:
+        backlog.restoreMessageWindow();
+        break;
+      case KeyAction::PopupClosed:
+        host.popupOpen = false;
+        break;
+    }
+    return;
+  }
+
+  if (host.promptKind != 0 || host.backlogActive || host.transitionRunning || host.busy) return;
+  const bool choicePending = wait.choiceKind != ChoiceKind::None;
+  if (wait.choiceKind == ChoiceKind::Window && (key == Key::Up || key == Key::Down)) {
+    script.pointAtAdjacentChoice(key == Key::Up ? -1 : 1);
+    return;
+  }
+  if (host.screenMode == ScreenMode::PageReview) {
+    if ((key == Key::Left || key == Key::Right) && !choicePending &&
+        !animations.backgroundLoaded())
+      backlog.stepPageReview(key == Key::Left ? 1 : -1);
+    return;
+  }
+  if (host.screenMode != ScreenMode::Game) return;
+  switch (swapModifiers(key, settings.CS_SWAP)) {
+    case Key::Tab:
+      rightClickAction(*this, host.mouseX, host.mouseY);
+      break;
+    case Key::Shift: {
+      wait.skipMode = 0;
+      if (vars.s(27) == 0) vars.setS(27, 4);
+      vars.setS(26, vars.s(26) != 0 ? 0 : vars.s(27));
+      quickButtons.refresh();
+      break;
+    }
+    case Key::Ctrl:
+      if (wait.skipMode != 0) {
+        script.stopSkipAndAuto();
+      } else {
+        vars.setS(26, 0);
+        startSkipMode(*this);
+      }
+      break;
+    case Key::Left:
+      if (!animations.backgroundLoaded() && !choicePending) backlog.openPageReview();
+      break;
+    default:
+      if (key >= Key::F1 && key <= Key::F12) quickButtons.functionKey(int(key) - int(Key::F1) + 1);
+      break;
+  }
+}
+
+void Engine::onKeyUp(Key key) {
+  if (host.backlogActive) return;
+  if (swapModifiers(key, settings.CS_SWAP) != Key::Ctrl) return;
+  // Ctrl skips only while it is held.
+  wait.skipMode = 0;
+  if (host.screenMode == ScreenMode::Game && !host.busy) {
+    vars.setS(60, 0);
+    quickButtons.refresh();
+  }
+}
+
+void Engine::onMenu(MenuItem item) {
+  host.popupOpen = false;
+  switch (item) {
+    case MenuItem::StripQuit:  // the platform opens the quit menu below the button
+      script.stopSkipAndAuto();
+      break;
+    case MenuItem::StripConfig:
+    case MenuItem::Config:
+      openConfigScreen(*this);
+      break;
+    case MenuItem::StripSave:
+    case MenuItem::Save:
+      openSaveList(*this);
+      break;
+    case MenuItem::StripLoad:
+    case MenuItem::Load:
+      openLoadList(*this);
+      break;
+    case MenuItem::ReturnToTitle:
+      notices.askYesNo(texts::kAskReturnToTitle, 3);
+      break;
+    case MenuItem::ExitGame:
+    case MenuItem::Exit:
+      platform.requestClose();
+      break;
+    case MenuItem::SceneSkip:
+      audio.stopVoice();
+      audio.stopLoopEffect();
+      recollection.endReplay();
+      break;
+    case MenuItem::EndRecollection:
+      audio.stopVoice();
+      audio.stopLoopEffect();
+      script.replayReturn();
+      break;
+    case MenuItem::Auto:
+      startAutoMode(*this);
+      break;
+    case MenuItem::Skip:
+      startSkipMode(*this);
+      break;
+    case MenuItem::Log:
+      backlog.open();
+      break;
+    case MenuItem::HideWindow:
+      backlog.hideMessageWindow();
+      break;
+    case MenuItem::ReplayVoice:
+      audio.replayLastVoice();
+      break;
+    case MenuItem::QuickLoad:
+      notices.askYesNo(texts::kAskQuickLoad, 1);
+      break;
+    case MenuItem::QuickSave:
+      saves.quickSave();
+      break;
+    case MenuItem::Count:
+      break;
+  }
+}
+
+void Engine::onPopupClosed() { host.popupOpen = false; }
+
+void Engine::refreshCommands() {
+  auto set = [&](MenuItem item, bool enabled) {
+    platform.setMenuItem(item, MenuItemState{enabled, true, false});
+  };
+  const MenuItem all[] = {MenuItem::StripQuit, MenuItem::StripConfig, MenuItem::StripSave,
+                          MenuItem::StripLoad, MenuItem::QuickLoad,   MenuItem::QuickSave,
+                          MenuItem::Load,      MenuItem::Save,        MenuItem::Config};
+  if (host.modalBand) {
+    for (MenuItem item : all) set(item, false);
+    platform.setToolStripFrozen(true);
+    return;
+  }
+  platform.setToolStripFrozen(false);
+  set(MenuItem::StripQuit, true);
+  set(MenuItem::StripConfig, true);
+  set(MenuItem::Config, true);
+  set(MenuItem::Log, true);
+  // S000: 0 saving and loading, 1 loading only, 2 and 3 neither; S028 = 0 forbids saving.
+  const int s0 = vars.s(0);
+  const bool canLoad = s0 == 0 || s0 == 1;
+  const bool canSave = s0 == 0 && vars.s(28) != 0;
+  for (MenuItem item : {MenuItem::StripSave, MenuItem::QuickSave, MenuItem::Save}) set(item, canSave);
+  for (MenuItem item : {MenuItem::StripLoad, MenuItem::QuickLoad, MenuItem::Load}) set(item, canLoad);
+  if (animations.backgroundLoaded()) {
+    for (MenuItem item : {MenuItem::StripConfig, MenuItem::StripSave, MenuItem::StripLoad,
+                          MenuItem::Log, MenuItem::QuickLoad, MenuItem::QuickSave, MenuItem::Load,
+                          MenuItem::Save, MenuItem::Config})
+      set(item, false);
+  }
+}
+
+}  // namespace zorvel

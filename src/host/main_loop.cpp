@@ -1,0 +1,104 @@
+// The idle pass and the 55 ms timer: the two clocks that move the script, its waits and the
+// countdowns of the screens.
+#include <algorithm>
+#include <cstdint>
+
+#include "host/engine.h"
+
+namespace zorvel {
+
+void Engine::paceFrom(uint32_t t0, uint32_t minimumMs) {
+  const uint32_t elapsed = platform.ticks() - t0;
+  if (elapsed < minimumMs) platform.sleep(minimumMs - elapsed);
+}
+
+void Engine::onIdle() {
+  ++host.idlePasses;
+  const uint32_t t0 = platform.ticks();
+  if (host.debounce > 0) --host.debounce;
+  if (host.backlogActive || host.promptKind != 0) {
+    paceFrom(t0, 20);
+    return;
+  }
+  if (host.screenMode == ScreenMode::Game) {
+    if (host.firstIdle) {
+      host.firstIdle = false;
+      startScript();
+    } else if (!host.busy) {
+      random.next();  // one draw per pass keeps the sequence moving with real time
+      if (host.quitFlag) {
+        quit();
+        return;
+      }
+      if (wait.skipMode != 0 && wait.waitState != 0) {
+        if (wait.waitState == 1 || wait.waitState == 4 || wait.waitState == 5)
+          text.clearTextWindow();
+        wait.waitState = 0;
+      }
+      if (wait.choiceKind == ChoiceKind::None && wait.waitTicks == 0 && wait.waitState == 0 &&
+          !wait.voiceEndWait) {
+        if (wait.sleepCounter == 0) {
+          if (scripts.run().scriptRunning) script.step();
+          const int level = vars.s(26);
+          if (level > 0) {
+            // Automatic reading paces every step by its level instead of the plain 20 ms.
+            paceFrom(t0, uint32_t(4 * int64_t(std::min(level, 1 << 20)) + 15));
+            return;
+          }
+        } else if (wait.sleepCounter > 0) {
+          --wait.sleepCounter;
+        }
+      }
+    } else {
+      paceFrom(t0, 20);
+      return;
+    }
+  } else if (host.screenMode == ScreenMode::Viewer) {
+    viewer.step();
+  }
+  animations.advanceBackground(host.idlePasses);
+  paceFrom(t0, 20);
+}
+
+void Engine::onTimer() {
+  ++host.timerTicks;
+  audio.housekeeping();
+  if (audio.movieRunning()) {
+    audio.movieTick();
+    return;
+  }
+  animations.timerDuties();
+  if (host.screenMode == ScreenMode::Recollection) {
+    recollection.tick();
+    return;
+  }
+  if (host.screenMode != ScreenMode::Game || host.backlogActive || host.busy ||
+      host.promptKind != 0)
+    return;
+  if (wait.choiceKind != ChoiceKind::None) {
+    script.choiceTimerTick();
+    return;
+  }
+  if (wait.voiceEndWait && !audio.isVoicePlaying()) wait.voiceEndWait = false;
+  if (wait.waitTicks > 0) {
+    --wait.waitTicks;
+    return;
+  }
+  if (host.pointerMoved) {
+    host.pointerMoved = false;
+    quickButtons.point(host.mouseX, host.mouseY);
+  }
+  audio.deferredMusicTick();
+  if (wait.waitState == 0) return;
+  if (vars.s(26) > 0) {
+    // The automatic mode holds the page while the voice still speaks.
+    const bool speaking = audio.isVoicePlaying();
+    if (wait.autoWaitTicks > 1 || (wait.autoWaitTicks == 1 && !speaking)) --wait.autoWaitTicks;
+    if (wait.autoWaitTicks > 0 || speaking) return;
+    script.releaseWait(true);
+  } else if (wait.waitState != 5) {
+    text.drawClickWaitIndicator();
+  }
+}
+
+}  // namespace zorvel
