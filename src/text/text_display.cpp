@@ -1,44 +1,405 @@
 #include "text/text_display.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/log.h"
+#include "graphics/layers.h"
+#include "host/engine.h"
+#include "text/plain_text.h"
 
 namespace zorvel {
+namespace {
 
-// Not built yet: these are recognised and do nothing until this subsystem lands.
+constexpr Colour kWhite = makeColour(255, 255, 255);
+constexpr Colour kYellow = makeColour(255, 255, 0);
+constexpr int kRubyPixelHeight = 9;
 
-int TextDisplay::commandMode(std::string_view) {
-  logDebug("mode: ", "not built yet");
-  return 1;
+// The decimal number an argument begins with, as the C library reads it (0 when none).
+int leadingInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    v = std::min<int64_t>(v * 10 + (text[i] - '0'), INT32_MAX);
+  return int(negative ? -v : v);
 }
 
-int TextDisplay::commandTwSet(std::string_view) {
-  logDebug("tw_set: ", "not built yet");
-  return 0;
+// A position far off the picture draws nothing; keeping it in range keeps the sums defined when
+// a script piles up rows without ever clearing the page.
+int clampCoordinate(int64_t v) { return int(std::clamp<int64_t>(v, -100000, 100000)); }
+
+Rect clipToScreen(Rect r) {
+  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  const int x1 = std::min(r.x + r.w, kScreenWidth), y1 = std::min(r.y + r.h, kScreenHeight);
+  return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
-void TextDisplay::outputCharacter(std::string_view) {
+// The blend rule of the glyphs over `bytes` bytes: 8-byte groups whose mask is all 0 keep the
+// background exactly, the others (d·(255 − m) + c·m) >> 8; a short last group counts its bytes.
+void blendGroups(uint8_t* out, const uint8_t* background, const uint8_t* colour,
+                 const uint8_t* mask, int bytes) {
+  for (int g = 0; g < bytes; g += 8) {
+    const int end = std::min(g + 8, bytes);
+    bool any = false;
+    for (int i = g; i < end; ++i) any |= mask[i] != 0;
+    for (int i = g; i < end; ++i) {
+      const uint16_t d = background[i], m = mask[i];
+      out[i] = any ? uint8_t(uint16_t(d * (255 - m) + colour[i] * m) >> 8) : background[i];
+    }
+  }
+}
+
+}  // namespace
+
+TextDisplay::TextDisplay(Engine& engine) : engine_(engine), renderer_(engine.platform.glyphs()) {}
+
+FontSpec TextDisplay::fontFromSettings() const {
+  const Settings& s = engine_.settings;
+  return FontSpec{s.FontName, s.FONTSIZE, s.FONTBold != 0};
+}
+
+Colour TextDisplay::defaultColour() const { return Colour(uint32_t(engine_.vars.s(37))); }
+
+bool TextDisplay::fullScreenLayout() const { return engine_.vars.s(150) != 0; }
+
+void TextDisplay::createTextFont() {
+  fontCreated_ = true;
+  renderer_.setFont(fontFromSettings());
+  renderer_.rebuildGlyphCache();
+  renderer_.setTextColour(1, defaultColour());
+  renderer_.setTextColour(0, defaultColour());
+}
+
+void TextDisplay::applyFontSettings() {
+  fontCreated_ = true;
+  renderer_.setFont(fontFromSettings());
+  renderer_.rebuildGlyphCache();
+}
+
+void TextDisplay::ensureFont() {
+  if (!fontCreated_) createTextFont();
+}
+
+bool TextDisplay::windowShown() const { return engine_.windowGraphics.windowShown(); }
+
+void TextDisplay::resetCursor() { state_.cursor = TextCursor{}; }
+
+void TextDisplay::setWideSpacing(bool on) { state_.wideSpacing = on; }
+
+void TextDisplay::setTextColour(int colour) { state_.colourNumber = colour; }
+
+void TextDisplay::nextRow() {
+  state_.cursor.column = 0;
+  // The row only grows within a page; a page that is never cleared stops growing far below it.
+  if (state_.cursor.row < 100000) state_.cursor.row += 1;
+}
+
+void TextDisplay::clearTextGrid() {
+  state_.grid.clear();
+  state_.cursor = TextCursor{};
+  state_.wideSpacing = false;
+  state_.colourNumber = 0;
+  state_.pageCharCount = 0;
+}
+
+void TextDisplay::showScreenRect(Rect area) {
+  area = clipToScreen(area);
+  if (area.empty()) return;
+  showLayer(engine_, engine_.layers.screen, area);
+}
+
+void TextDisplay::drawGlyphAt(int x, int y) {
+  renderer_.drawGlyph(engine_.layers.screen, x, y);
+  showScreenRect(Rect{x, y, kCellWidth, kCellHeight});
+}
+
+void TextDisplay::outputCharacter(std::string_view bytes) {
+  if (bytes.empty()) return;
+  ensureFont();
+  if (!windowShown()) clearTextWindow();
+  const GameDefinition& d = engine_.definition;
+  const bool window = !fullScreenLayout();
+  TextCursor& cursor = state_.cursor;
+  const Placement p = placeCharacter(cursor, bytes, window, window ? d.MOJI_MAX_X : d.MOJI_MAX2_X);
+  if (p.wrapped) engine_.backlog.commitLine();
+  // Beyond the grid a character is still drawn while it is on the picture, but never stored.
+  state_.grid.store(p.row, p.column, bytes);
+  int64_t x, y;
+  if (window) {
+    x = int64_t(p.column) * d.TX_PITCH_X + d.TXW_OFS_X + d.TX_OFS_X;
+    y = int64_t(p.row) * d.TX_PITCH_Y + d.TXW_OFS_Y + d.TX_OFS_Y;
+  } else {
+    x = int64_t(p.column) * d.TX2_PITCH_X + d.TX2_OFS_X;
+    y = int64_t(p.row) * d.TX2_PITCH_Y + d.TX2_OFS_Y;
+  }
+  if (renderer_.renderCharacter(bytes)) drawGlyphAt(clampCoordinate(x), clampCoordinate(y));
+  state_.grid.empty = false;
+  state_.pageCharCount += 1;
+  advanceCursor(cursor, int(bytes.size()), state_.wideSpacing && window);
 }
 
 void TextDisplay::clearTextWindow() {
+  ensureFont();
+  Engine& e = engine_;
+  Layers& l = e.layers;
+  WindowGraphics& wg = e.windowGraphics;
+  const GameDefinition& d = e.definition;
+  clearTextGrid();
+  e.vars.setS(37, int32_t(kWhite));
+  renderer_.setTextColour(0, defaultColour());
+  if (!fullScreenLayout()) {
+    if (wg.windowShown()) {
+      const Bitmap& bg = wg.windowBackground();
+      l.screen.copyFrom(bg, Rect{0, 0, bg.width(), bg.height()}, d.TXW_OFS_X, d.TXW_OFS_Y);
+      showScreenRect(Rect{d.TXW_OFS_X, d.TXW_OFS_Y, bg.width(), bg.height()});
+    } else {
+      wg.setWindowShown(true);
+      // A window shown for the first time by text needs its background from the scene.
+      wg.recomputeWindowBackground();
+      repaintMessageWindow();
+      presentScreen(e);
+    }
+  } else {
+    if (wg.windowShown()) {
+      l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
+      repaintMessageWindow();
+    } else {
+      l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
+      l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
+      e.quickButtons.refresh();
+      if (e.wait.skipMode == 0) e.effects.runTransition(1);
+      wg.setWindowShown(true);
+    }
+    presentScreen(e);
+  }
+  e.script.stepState.speaker.fill(0);
 }
 
-void TextDisplay::nextRow() {
+void TextDisplay::repaintMessageWindow() {
+  Engine& e = engine_;
+  WindowGraphics& wg = e.windowGraphics;
+  if (!wg.windowShown()) return;
+  Layers& l = e.layers;
+  if (!fullScreenLayout()) {
+    const Bitmap& bg = wg.windowBackground();
+    l.screen.copyFrom(bg, Rect{0, 0, bg.width(), bg.height()}, e.definition.TXW_OFS_X,
+                      e.definition.TXW_OFS_Y);
+  } else {
+    l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
+  }
+  e.quickButtons.refresh();
+  redrawMessageText();
 }
 
-void TextDisplay::showSpeaker(std::string_view) {
+void TextDisplay::drawNamePlate(std::string_view name) { drawNamePlate(name, true); }
+
+void TextDisplay::drawNamePlate(std::string_view name, bool show) {
+  ensureFont();
+  Engine& e = engine_;
+  const GameDefinition& d = e.definition;
+  name = name.substr(0, name.find('\0'));
+  Colour colour = kWhite;
+  for (size_t n = 1; n < kNameTableSize; ++n) {
+    const NameEntry& entry = d.nameTable[n];
+    if (entry.present && entry.name == name) {
+      colour = entry.colour;
+      break;
+    }
+  }
+  if (e.host.screenMode == ScreenMode::PageReview) colour = kYellow;
+  e.vars.setS(37, int32_t(colour));
+
+  Bitmap plate = e.windowGraphics.namePlateBackground();
+  if (plate.width() != d.NP_SZ_X || plate.height() != d.NP_SZ_Y) plate.resize(d.NP_SZ_X, d.NP_SZ_Y);
+  renderer_.drawTextString(name, 4, plate, 0, 2, d.TX_PITCH_X, defaultColour());
+  e.layers.screen.copyFrom(plate, Rect{0, 0, plate.width(), plate.height()}, d.NP_OFS_X,
+                           d.NP_OFS_Y);
+  if (show) showScreenRect(Rect{d.NP_OFS_X, d.NP_OFS_Y, plate.width(), plate.height()});
 }
 
-void TextDisplay::drawRuby(std::string_view) {
+void TextDisplay::showSpeaker(std::string_view name) {
+  name = name.substr(0, name.find('\0'));
+  state_.grid.setNameRow(name);
+  drawNamePlate(name);
 }
 
-void TextDisplay::setWideSpacing(bool) {
+void TextDisplay::drawGrid(const TextGrid& grid, std::optional<int> colourNumber) {
+  ensureFont();
+  const GameDefinition& d = engine_.definition;
+  const bool window = !fullScreenLayout();
+  int firstRow, rows, limit, ox, oy, px, py;
+  if (window) {
+    // The name row goes to the plate; like the rest it waits on the screen layer, since a redraw
+    // is often followed by a transition that must not see it early.
+    drawNamePlate(grid.rowText(0), false);
+    firstRow = 1, rows = d.MOJI_MAX_Y, limit = d.MOJI_MAX_X;
+    ox = d.TXW_OFS_X + d.TX_OFS_X, oy = d.TXW_OFS_Y + d.TX_OFS_Y;
+    px = d.TX_PITCH_X, py = d.TX_PITCH_Y;
+  } else {
+    firstRow = 0, rows = d.MOJI_MAX2_Y, limit = d.MOJI_MAX2_X;
+    ox = d.TX2_OFS_X, oy = d.TX2_OFS_Y, px = d.TX2_PITCH_X, py = d.TX2_PITCH_Y;
+  }
+  const Colour fallback = defaultColour();
+  int current = colourNumber.value_or(0);
+  renderer_.setTextColour(current, fallback);
+  Bitmap& screen = engine_.layers.screen;
+  const int lastRow = std::min(rows, kTextGridRows);
+  const int lastColumn = std::min(limit + 2, kTextGridColumns);
+  for (int r = firstRow; r < lastRow; ++r) {
+    const auto& bytes = grid.text[size_t(r)];
+    for (int c = 0; c < lastColumn;) {
+      const uint8_t b = bytes[size_t(c)];
+      const int w = startsWideCharacter(b) && c + 1 < kTextGridColumns ? 2 : 1;
+      if (b != 0) {
+        const int n = colourNumber.value_or(grid.colours[size_t(r)][size_t(c)]);
+        if (n != current) {
+          current = n;
+          renderer_.setTextColour(n, fallback);
+        }
+        const char ch[2] = {char(b), char(bytes[size_t(std::min(c + 1, kTextGridColumns - 1))])};
+        if (renderer_.renderCharacter(std::string_view(ch, size_t(w))))
+          renderer_.drawGlyph(screen, clampCoordinate(int64_t(c) * px + ox),
+                              clampCoordinate(int64_t(r) * py + oy));
+      }
+      c += w;
+    }
+  }
+  if (colourNumber) renderer_.setTextColour(0, fallback);
 }
 
-void TextDisplay::setTextColour(int) {
+void TextDisplay::redrawMessageText() {
+  if (state_.grid.empty) return;
+  drawGrid(state_.grid);
 }
 
-int TextDisplay::charactersOnPage() const {
+void TextDisplay::drawRuby(std::string_view ruby) {
+  ensureFont();
+  const GameDefinition& d = engine_.definition;
+  const bool window = !fullScreenLayout();
+  TextCursor& cursor = state_.cursor;
+  if (window && cursor.column == 0 && cursor.row == 0) cursor.row = 1;
+  const int limit = window ? d.MOJI_MAX_X : d.MOJI_MAX2_X;
+  int row = cursor.row, column = cursor.column == 0 ? 2 : cursor.column;
+  if (cursor.column == limit) row += 1, column = 2;
+  int64_t x, y;
+  if (window) {
+    x = int64_t(column) * d.TX_PITCH_X + d.TX_OFS_X + d.TXW_OFS_X + 3;
+    y = int64_t(row) * d.TX_PITCH_Y + d.TX_OFS_Y + d.TXW_OFS_Y - 7;
+  } else {
+    x = int64_t(column) * d.TX2_PITCH_X + d.TX2_OFS_X + 3;
+    y = int64_t(row) * d.TX2_PITCH_Y + d.TX2_OFS_Y - 7;
+  }
+  const PlainTextStyle style{engine_.settings.FontName, kRubyPixelHeight, false, kWhite};
+  const int left = clampCoordinate(x), top = clampCoordinate(y);
+  const int width = drawPlainText(engine_.platform.glyphs(), engine_.layers.screen, left, top,
+                                  ruby, style);
+  showScreenRect(Rect{left, top, width + 2, kRubyPixelHeight + 4});
+}
+
+int TextDisplay::commandMode(std::string_view argument) {
+  Engine& e = engine_;
+  const int n = leadingInt(argument);
+  e.vars.setS(37, int32_t(kWhite));
+  ensureFont();
+  renderer_.setTextColour(0, defaultColour());
+  if (n != e.vars.s(150)) {
+    clearTextGrid();
+    const bool entering = e.vars.s(150) == 0;
+    e.vars.setS(150, entering ? 1 : 0);
+    if (entering) {
+      e.windowGraphics.invalidateWindowBackground();
+      e.windowGraphics.recomputeWindowBackground();
+      repaintMessageWindow();
+    }
+    e.scene.redrawScene(6);
+  }
+  e.scripts.run().needNewLine = true;
+  return 1;
+}
+
+int TextDisplay::commandTwSet(std::string_view argument) {
+  clearTextGrid();
+  engine_.windowGraphics.setWindowShown(leadingInt(argument) != 0);
   return 0;
+}
+
+const Bitmap* TextDisplay::clickWaitPicture() {
+  if (!clickWaitLoaded_) {
+    clickWaitLoaded_ = true;
+    Bitmap picture;
+    if (loadPicture(engine_.archives, "sys_clickw", picture))
+      clickWait_ = std::move(picture);
+    else
+      logWarn("the game has no click-wait picture sys_clickw: no indicator is shown");
+  }
+  return clickWait_ ? &*clickWait_ : nullptr;
+}
+
+void TextDisplay::drawClickWaitIndicator() {
+  Engine& e = engine_;
+  if (e.wait.skipMode != 0 || e.animations.backgroundLoaded()) return;
+  const GameDefinition& d = e.definition;
+  ++indicatorTicks_;
+  const Bitmap* picture = clickWaitPicture();
+  const int w = d.CLICK_WAIT_SIZE_X, h = d.CLICK_WAIT_SIZE_Y;
+  if (!picture || d.CLICK_WAIT_PAT <= 0 || w <= 0 || h <= 0) return;
+  const int shift = std::clamp(d.CLICK_WAIT_TIMING, 0, 31);
+  const int frame = int(((uint64_t(indicatorTicks_) + 1) >> shift) % uint64_t(d.CLICK_WAIT_PAT));
+
+  int x, y;
+  if (!fullScreenLayout()) {
+    x = d.CLICK_WAIT_OFS_X, y = d.CLICK_WAIT_OFS_Y;
+  } else {
+    x = clampCoordinate(int64_t(state_.cursor.column) * d.TX2_PITCH_X + d.TX2_OFS_X);
+    y = clampCoordinate(int64_t(state_.cursor.row) * d.TX2_PITCH_Y + d.TX2_OFS_Y);
+  }
+  // Only the part of the frame that lies on the picture, on the screen layer and on the screen.
+  const int frameLeft = frame * w;
+  const Rect area = clipToScreen(Rect{x, y, w, h});
+  if (area.empty() || frameLeft + w > picture->width() || 2 * h > picture->height()) return;
+  const Bitmap& screen = e.layers.screen;
+  indicatorWork_.resize(area.w, area.h);
+  for (int r = 0; r < area.h; ++r) {
+    const int fr = area.y - y + r, fc = frameLeft + (area.x - x);
+    blendGroups(indicatorWork_.row(r), screen.row(area.y + r) + 3 * area.x,
+                picture->row(fr) + 3 * fc, picture->row(h + fr) + 3 * fc, 3 * area.w);
+  }
+  e.layers.paintBox.copyFrom(indicatorWork_, Rect{0, 0, area.w, area.h}, area.x, area.y);
+  flushPaintBox(e, area);
+}
+
+void TextDisplay::eraseClickWaitIndicator() {
+  const GameDefinition& d = engine_.definition;
+  int x = d.CLICK_WAIT_OFS_X, y = d.CLICK_WAIT_OFS_Y;
+  if (fullScreenLayout()) {
+    x = clampCoordinate(int64_t(state_.cursor.column) * d.TX2_PITCH_X + d.TX2_OFS_X);
+    y = clampCoordinate(int64_t(state_.cursor.row) * d.TX2_PITCH_Y + d.TX2_OFS_Y);
+  }
+  showScreenRect(Rect{x, y, d.CLICK_WAIT_SIZE_X, d.CLICK_WAIT_SIZE_Y});
+}
+
+void TextDisplay::drawCentredString(Bitmap& surface, int xc, int y, std::string_view sjis,
+                                    int colour) {
+  ensureFont();
+  renderer_.drawCentredString(sjis, xc, surface, colour, y, engine_.definition.TX_PITCH_X,
+                              defaultColour());
+}
+
+void TextDisplay::drawTextString(Bitmap& surface, int x0, int y, std::string_view sjis,
+                                 int colour) {
+  ensureFont();
+  renderer_.drawTextString(sjis, x0, surface, colour, y, engine_.definition.TX_PITCH_X,
+                           defaultColour());
+}
+
+void TextDisplay::drawRightAlignedString(Bitmap& surface, int right, int top,
+                                         std::string_view sjis, Colour colour, int pixelHeight) {
+  const PlainTextStyle style{engine_.settings.FontName, pixelHeight, false, colour};
+  GlyphSource& glyphs = engine_.platform.glyphs();
+  drawPlainText(glyphs, surface, right - plainTextWidth(glyphs, sjis, style), top, sjis, style);
 }
 
 }  // namespace zorvel

@@ -83,6 +83,7 @@ HeadlessRun runHeadless(const std::filesystem::path& gameDir, const HeadlessRunO
     ho.events = std::move(events.events);
   }
   ho.until = options.until;
+  ho.fontFile = options.fontFile;
   run.platform = std::make_unique<HeadlessPlatform>(std::move(ho));
   EngineOptions eo;
   eo.gameDir = gameDir;
