@@ -321,3 +321,40 @@ TEST(TextDisplayE2E, RubyIsDrawnAboveTheNextCharacterOnly) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+TEST(TextDisplayE2E, FullScreenLayoutShowsTheSpeakerLineAtOnceOnItsOwnRow) {
+  if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
+  TextGame game("@mode 1\n>湊さん\n「こんにちは」\n\\\n@mode 1\n\\\n");
+  const uint32_t first = game.firstTime(0, 5000, [](const HeadlessRun& r) { return charCount(r) >= 1; });
+  HeadlessRun named = game.run(first);
+  EXPECT_EQ(named.engine->vars.s(150), 1);
+  EXPECT_EQ(charCount(named), 3);  // the whole name in one step
+  EXPECT_EQ(gridRow(named, 0), sj("湊さん"));
+
+  HeadlessRun page = game.run(5000);
+  EXPECT_EQ(page.engine->wait.waitState, 1);
+  EXPECT_EQ(gridRow(page, 0), sj("湊さん"));
+  EXPECT_EQ(gridRow(page, 1), sj("「こんにちは」"));  // no indent in this layout
+  keepShot(page, "full_screen");
+  // Ink lies at the layout's origin rows (60, 50) and (60, 82), nowhere in the window's place.
+  auto inkIn = [&](Rect r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+      for (int x = r.x; x < r.x + r.w; ++x) n += page.platform->shownPicture().pixel(x, y) == makeColour(254, 254, 254);
+    return n;
+  };
+  EXPECT_GT(inkIn(Rect{60, 50, 3 * 24, 35}), 20);
+  EXPECT_GT(inkIn(Rect{60, 82, 7 * 24, 35}), 20);
+  EXPECT_EQ(inkIn(Rect{0, 400, 800, 200}), 0);
+
+  // "mode 1" again changes nothing but the colour: the page stays.
+  HeadlessRun again = game.run(8000, "5000 click 400 300\n");
+  EXPECT_EQ(again.engine->vars.s(150), 1);
+  EXPECT_EQ(again.engine->wait.waitState, 1);
+}
+
+}  // namespace
+}  // namespace zorvel::test
