@@ -34,9 +34,9 @@ std::vector<Step> sortedSteps(const std::array<int16_t, N>& table, int scale,
 
 int64_t square(int64_t v) { return v * v; }
 
-// The difference code whose (16-bit wrapped) result is nearest to x, given the sorted steps.
-// Only the two steps around x − p can be nearest: the others are further away before wrapping,
-// and a wrapped result lands at the far end of the range.
+// The difference code nearest to x among the two steps around x − p (their results wrapped to
+// 16 bits as the decoder does). A step that only gets close by wrapping around the range is not
+// searched for: such jumps are large, and the absolute codes cover them.
 struct Choice {
   uint8_t code;
   int16_t value;
@@ -115,7 +115,7 @@ class BlockCoder {
     return square(int64_t(a.value) - x) < square(int64_t(d.value) - x) ? a : d;
   }
 
-  // Codes x[from, to) into `codes`, starting from c; interpolating codes allowed.
+  // Codes x[from, to) into `codes`, starting from c, with interpolating codes when `runs`.
   void encodeSpan(std::span<const int16_t> x, size_t from, size_t to, int16_t c, Bytes& codes,
                   size_t& count, bool runs) const {
     std::array<int64_t, 257> singleErr{};  // error of one-byte codes over the next samples
