@@ -358,3 +358,25 @@ TEST(TextDisplayE2E, FullScreenLayoutShowsTheSpeakerLineAtOnceOnItsOwnRow) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+TEST(TextDisplayE2E, RowsPastTheGridAreCountedButNeverStored) {
+  if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
+  // The first line ends on row 2 and seventeen empty lines take the cursor to row 19, the grid's
+  // last; the wrapped text goes on to rows 20 and 21, which the grid does not have.
+  std::string script = "あ\n" + std::string(17, '\n');
+  for (int i = 0; i < 50; ++i) script += "い";
+  TextGame game(script + "\n\\\n");
+  HeadlessRun r = game.run(4000);
+  EXPECT_EQ(r.engine->wait.waitState, 1);
+  EXPECT_EQ(charCount(r), 51);
+  EXPECT_EQ(r.engine->text.textRow(), 22);
+  // Row 19 holds the 19 characters that fit (columns 2..38), nothing went anywhere else.
+  EXPECT_EQ(rowWithGaps(r, 19), "  " + sj("いいいいいいいいいいいいいいいいいいい"));
+  for (int row = 2; row < 19; ++row) EXPECT_EQ(gridRow(r, row), "") << row;
+}
+
+}  // namespace
+}  // namespace zorvel::test
