@@ -44,7 +44,8 @@ TEST_F(StartupTest, ReadsTheDefinitionAndSettingsAndLoadsMain) {
   auto dump = readFile(dir / "d.json");
   ASSERT_TRUE(dump);
   std::string text(dump->begin(), dump->end());
-  EXPECT_NE(text.find("\"script\":{\"name\":\"main\",\"pos\":0,\"depth\":0}"), std::string::npos) << text;
+  // By then the first line ("テキスト", 8 bytes and its NUL) is being shown.
+  EXPECT_NE(text.find("\"script\":{\"name\":\"main\",\"pos\":9,\"depth\":0}"), std::string::npos) << text;
   EXPECT_TRUE(run.warnings.empty());
 }
 
