@@ -46,7 +46,9 @@ TEST_F(StartupTest, ReadsTheDefinitionAndSettingsAndLoadsMain) {
   std::string text(dump->begin(), dump->end());
   // By then the first line ("テキスト", 8 bytes and its NUL) is being shown.
   EXPECT_NE(text.find("\"script\":{\"name\":\"main\",\"pos\":9,\"depth\":0}"), std::string::npos) << text;
-  EXPECT_TRUE(run.warnings.empty());
+  // A game this small lacks the system pictures (noted, and allowed); nothing else may warn.
+  for (const std::string& w : run.warnings)
+    EXPECT_EQ(w.rfind("the game has no", 0), 0u) << w;
 }
 
 TEST_F(StartupTest, ChangedPlayerNameSetsS006) {
