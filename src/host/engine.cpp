@@ -148,66 +148,7 @@ void Engine::startScript() {
   audio.initSound();
 }
 
-void Engine::paceFrom(uint32_t t0, uint32_t minimumMs) {
-  uint32_t elapsed = platform.ticks() - t0;
-  if (elapsed < minimumMs) platform.sleep(minimumMs - elapsed);
-}
-
-void Engine::onIdle() {
-  ++host.idlePasses;
-  uint32_t t0 = platform.ticks();
-  if (host.debounce > 0) --host.debounce;
-  if (host.screenMode == ScreenMode::Game) {
-    if (host.firstIdle) {
-      host.firstIdle = false;
-      startScript();
-    } else if (!host.busy) {
-      random.next();  // one draw per pass keeps the sequence moving with real time
-      if (host.quitFlag) quit();
-    }
-  }
-  paceFrom(t0, 20);
-}
-
-void Engine::onTimer() {
-  ++host.timerTicks;
-  audio.housekeeping();
-}
-
 void Engine::onPaint() {}
-
-void Engine::onMouseDown(int x, int y, MouseButton) {
-  host.mouseX = x;
-  host.mouseY = y;
-}
-
-void Engine::onMouseMove(int x, int y) {
-  host.mouseX = x;
-  host.mouseY = y;
-}
-
-void Engine::onMouseUp(int, int, MouseButton) {}
-
-void Engine::onWheel(int) {}
-
-void Engine::onKeyDown(Key) {}
-
-void Engine::onKeyUp(Key) {}
-
-void Engine::onMenu(MenuItem item) {
-  host.popupOpen = false;
-  switch (item) {
-    case MenuItem::ExitGame:
-    case MenuItem::Exit:
-      platform.requestClose();
-      break;
-    default:
-      logDebug("menu item ", menuItemLabel(item), " has no action yet");
-      break;
-  }
-}
-
-void Engine::onPopupClosed() { host.popupOpen = false; }
 
 void Engine::quit() {
   host.quitFlag = true;
@@ -249,37 +190,6 @@ void Engine::writeSetting(std::string_view name, int value) {
 
 void Engine::writeSetting(std::string_view name, std::string_view value) {
   zorvel::writeSetting(settingsStore, definition, name, value);
-}
-
-void Engine::refreshCommands() {
-  auto set = [&](MenuItem item, bool enabled) {
-    platform.setMenuItem(item, MenuItemState{enabled, true, false});
-  };
-  const MenuItem all[] = {MenuItem::StripQuit, MenuItem::StripConfig, MenuItem::StripSave,
-                          MenuItem::StripLoad, MenuItem::QuickLoad,   MenuItem::QuickSave,
-                          MenuItem::Load,      MenuItem::Save,        MenuItem::Config};
-  if (host.modalBand) {
-    for (MenuItem item : all) set(item, false);
-    platform.setToolStripFrozen(true);
-    return;
-  }
-  platform.setToolStripFrozen(false);
-  set(MenuItem::StripQuit, true);
-  set(MenuItem::StripConfig, true);
-  set(MenuItem::Config, true);
-  set(MenuItem::Log, true);
-  // S000: 0 saving and loading, 1 loading only, 2 and 3 neither; S028 = 0 forbids saving.
-  int s0 = vars.s(0);
-  bool canLoad = s0 == 0 || s0 == 1;
-  bool canSave = s0 == 0 && vars.s(28) != 0;
-  for (MenuItem item : {MenuItem::StripSave, MenuItem::QuickSave, MenuItem::Save}) set(item, canSave);
-  for (MenuItem item : {MenuItem::StripLoad, MenuItem::QuickLoad, MenuItem::Load}) set(item, canLoad);
-  if (animations.backgroundLoaded()) {
-    for (MenuItem item : {MenuItem::StripConfig, MenuItem::StripSave, MenuItem::StripLoad,
-                          MenuItem::Log, MenuItem::QuickLoad, MenuItem::QuickSave, MenuItem::Load,
-                          MenuItem::Save, MenuItem::Config})
-      set(item, false);
-  }
 }
 
 }  // namespace zorvel

@@ -45,6 +45,7 @@ struct HostState {
   uint32_t idlePasses = 0;
   uint32_t timerTicks = 0;
   int mouseX = 0, mouseY = 0;
+  bool pointerMoved = false;     // since the last timer tick
 };
 
 }  // namespace zorvel

@@ -14,4 +14,14 @@ inline constexpr const char* kConfirmQuit =
 // "確認"
 inline constexpr const char* kConfirmCaption = "\x8a\x6d\x94\x46";
 
+// "タイトルへ戻りますか？"
+inline constexpr const char* kAskReturnToTitle =
+    "\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xd6\x96\xdf\x82\xe8\x82\xdc\x82\xb7\x82\xa9\x81\x48";
+// "クイックロードしますか？"
+inline constexpr const char* kAskQuickLoad =
+    "\x83\x4e\x83\x43\x83\x62\x83\x4e\x83\x8d\x81\x5b\x83\x68\x82\xb5\x82\xdc\x82\xb7\x82\xa9"
+    "\x81\x48";
+// "へたれ": what the name marks of the two player names show while flag F028 is set.
+inline constexpr const char* kNameWhileF028 = "\x82\xd6\x82\xbd\x82\xea";
+
 }  // namespace zorvel::texts
