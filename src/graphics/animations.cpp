@@ -43,4 +43,22 @@ bool Animations::backgroundLoaded() const {
   return false;
 }
 
+// Added for the script engine and input routing: do nothing until this subsystem lands.
+void Animations::advanceBackground(uint32_t) {}
+
+void Animations::timerDuties() {}
+
+int Animations::commandAnimq(std::string_view) { return 1; }
+
+// Added for the graphics engine: do nothing until this subsystem lands.
+bool Animations::backgroundRunning() const { return false; }
+
+void Animations::restoreWindowAreasOfFrames() {}
+
+void Animations::blendWindowIntoFrames() {}
+
+void Animations::pasteWindowIntoFrames() {}
+
+void Animations::removeManpu() {}
+
 }  // namespace zorvel

@@ -1,6 +1,7 @@
 // Animations: JPEG movies from the animation archives, the background animation, effect overlays, gliding sprites, the mood symbol and picture scrolling.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace zorvel {
@@ -27,6 +28,26 @@ class Animations {
   void resetSpritePositions(std::string_view name);
   // a background animation is loaded
   bool backgroundLoaded() const;
+
+  // Added for the script engine and input routing (do nothing until this subsystem lands).
+  // idle pass: the background animation advances when the pass count is a multiple of its period
+  void advanceBackground(uint32_t idlePass);
+  // every timer tick outside movies: the effect duties (mood marks)
+  void timerDuties();
+  // "animq" (dispatcher result): the second variant of "anim"
+  int commandAnimq(std::string_view argument);
+
+  // Added for the graphics engine (do nothing until this subsystem lands).
+  // a background animation is running (frames shown)
+  bool backgroundRunning() const;
+  // every frame's window area from its clean crop
+  void restoreWindowAreasOfFrames();
+  // every frame's window picture from its clean crop and the message window's picture
+  void blendWindowIntoFrames();
+  // every frame's window picture pasted into the frame
+  void pasteWindowIntoFrames();
+  // the mood symbol taken off the picture area
+  void removeManpu();
 
  private:
   [[maybe_unused]] Engine& engine_;

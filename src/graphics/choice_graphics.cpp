@@ -1,13 +1,107 @@
 #include "graphics/choice_graphics.h"
 
+#include <algorithm>
+
 #include "base/log.h"
+#include "graphics/layers.h"
+#include "host/engine.h"
 
 namespace zorvel {
+namespace {
 
-// Not built yet: choices are offered and taken, but not drawn, until the graphics land.
-void ChoiceGraphics::present(ChoiceTable&) { logDebug("choice drawing: not built yet"); }
-void ChoiceGraphics::highlight(const ChoiceTable&, int, int) {}
-void ChoiceGraphics::blink(const ChoiceTable&, int, int) {}
-void ChoiceGraphics::restore() {}
+// Window choices: rows 50 pixels high centred on y = 234; the hovered row is copied 440 pixels
+// wide from x = 180.
+constexpr int kRowHeight = 50;
+constexpr int kRowLeft = 180;
+constexpr int kRowWidth = 440;
+
+}  // namespace
+
+void ChoiceGraphics::loadPictures() {
+  const ArchiveSet& a = engine_.archives;
+  struct Picture {
+    const char* name;
+    Bitmap* target;
+  } pictures[] = {{"sys_sw", &button_},
+                  {"sys_sw2", &buttonLit_},
+                  {"sys_sw_m1", &fullButton_},
+                  {"sys_sw_m1om", &fullButtonLit_}};
+  for (const Picture& p : pictures)
+    if (!loadPicture(a, p.name, *p.target)) logWarn("the game has no choice picture ", p.name);
+}
+
+int ChoiceGraphics::fullScreenButtonWidth() const { return fullButton_.width(); }
+
+int ChoiceGraphics::fullScreenButtonHeight() const { return fullButton_.height(); }
+
+Rect ChoiceGraphics::rowRect(const ChoiceTable& table, int choice) const {
+  if (choice < 1 || choice > table.count) return {};
+  if (engine_.wait.choiceKind == ChoiceKind::FullScreenText)
+    return table.entries[size_t(choice)].rect;
+  return {kRowLeft, table.windowTop + kRowHeight * (choice - 1), kRowWidth, kRowHeight};
+}
+
+void ChoiceGraphics::present(ChoiceTable& table) {
+  Layers& l = engine_.layers;
+  const GameDefinition& d = engine_.definition;
+  TextDisplay& text = engine_.text;
+  saved_ = l.screen;
+  highlight_ = l.screen;
+  const int count = std::clamp(table.count, 0, ChoiceTable::kMaxChoices);
+  if (engine_.wait.choiceKind == ChoiceKind::FullScreenText) {
+    const int w = fullButton_.width(), h = fullButton_.height();
+    const int x = (kScreenWidth - w) / 2;
+    const int firstRow = text.textRow();
+    for (int i = 1; i <= count; ++i) {
+      Choice& c = table.entries[size_t(i)];
+      const int y = (firstRow + i - 1) * d.TX2_PITCH_Y + d.TX2_OFS_Y;
+      l.pixels.drawTopBottom(l.screen, x, fullButton_, y);
+      l.pixels.drawTopBottom(highlight_, x, fullButtonLit_, y);
+      c.rect = {x, y, w, h / 2};
+      text.drawCentredString(l.screen, x + w / 2, y + 5, c.text, 7);
+      text.drawCentredString(highlight_, x + w / 2, y + 5, c.text, 4);
+    }
+  } else {
+    table.windowTop = 234 - 25 * count;
+    const int x = (kScreenWidth - button_.width()) / 2;
+    for (int i = 1; i <= count; ++i) {
+      const Choice& c = table.entries[size_t(i)];
+      const int y = table.windowTop + kRowHeight * (i - 1);
+      l.pixels.drawTopBottom(l.screen, x, button_, y);
+      l.pixels.drawTopBottom(highlight_, x, buttonLit_, y);
+      const int textY = y + button_.height() / 4 - d.FONT_SIZE / 2 - 3;
+      text.drawCentredString(l.screen, kScreenWidth / 2, textY, c.text, 0);
+      text.drawCentredString(highlight_, kScreenWidth / 2, textY, c.text, 2);
+    }
+  }
+  presentScreen(engine_);
+}
+
+void ChoiceGraphics::copyRow(const ChoiceTable& table, int choice, bool lit) {
+  const Rect r = rowRect(table, choice);
+  if (r.empty()) return;
+  const Bitmap& from = lit && !highlight_.empty() ? highlight_ : engine_.layers.screen;
+  showLayer(engine_, from, r);
+}
+
+void ChoiceGraphics::highlight(const ChoiceTable& table, int previous, int current) {
+  if (previous != current) copyRow(table, previous, false);
+  copyRow(table, current, true);
+}
+
+void ChoiceGraphics::blink(const ChoiceTable& table, int choice, int times) {
+  Effects& fx = engine_.effects;
+  fx.startFrameClock();
+  for (int i = 0; i < times; ++i) {
+    copyRow(table, choice, i % 2 == 1);
+    fx.waitFrame(100);
+  }
+}
+
+void ChoiceGraphics::restore() {
+  if (saved_.empty()) return;
+  engine_.layers.screen = saved_;
+  presentScreen(engine_);
+}
 
 }  // namespace zorvel

@@ -2,6 +2,7 @@
 // highlight layer, the hovered row, the blink of a chosen row, and the restore of the screen.
 #pragma once
 
+#include "base/bitmap.h"
 #include "script/choice_table.h"
 
 namespace zorvel {
@@ -11,6 +12,9 @@ class Engine;
 class ChoiceGraphics {
  public:
   explicit ChoiceGraphics(Engine& engine) : engine_(engine) {}
+
+  // Start-up: the button pictures "sys_sw", "sys_sw2", "sys_sw_m1" and "sys_sw_m1om".
+  void loadPictures();
 
   // Saves the screen, draws every choice of the table (kind from the engine's wait status) and
   // shows it; fills in the rectangles of full-screen choices.
@@ -22,8 +26,24 @@ class ChoiceGraphics {
   // Puts back the screen saved by present.
   void restore();
 
+  // width and height of the full-screen choice picture "sys_sw_m1" (0 when missing); the picture
+  // holds its colour over its mask, so a button is half that height
+  int fullScreenButtonWidth() const;
+  int fullScreenButtonHeight() const;
+
+  // The layer that holds every choice in its highlighted look.
+  const Bitmap& highlightLayer() const { return highlight_; }
+
  private:
-  [[maybe_unused]] Engine& engine_;
+  // Where choice `choice` (1..count) is drawn, and where its row is copied from the two layers.
+  Rect rowRect(const ChoiceTable& table, int choice) const;
+  void copyRow(const ChoiceTable& table, int choice, bool lit);
+
+  Engine& engine_;
+  Bitmap button_, buttonLit_;          // "sys_sw", "sys_sw2": window choices
+  Bitmap fullButton_, fullButtonLit_;  // "sys_sw_m1", "sys_sw_m1om": full-screen choices
+  Bitmap highlight_;                   // every choice in its highlighted look
+  Bitmap saved_;                       // the screen before the choice
 };
 
 }  // namespace zorvel

@@ -1,63 +1,477 @@
 #include "graphics/scene.h"
 
+#include <algorithm>
+
 #include "base/log.h"
+#include "base/sjis.h"
+#include "graphics/layers.h"
+#include "graphics/picture_filters.h"
+#include "graphics/scene_arguments.h"
+#include "host/engine.h"
+#include "script/expression.h"
 
 namespace zorvel {
+namespace {
 
-// Not built yet: these are recognised and do nothing until this subsystem lands.
+// Layout n (1..4) uses the entries b(n) onwards of S080–S089 (x) and S090–S099 (top y).
+constexpr std::array<int, 5> kLayoutBase{0, 0, 1, 3, 6};
+constexpr std::array<int, 10> kDefaultX{400, 250, 550, 200, 400, 600, 100, 300, 500, 700};
 
-int Scene::commandGra(std::string_view) {
-  logDebug("gra: ", "not built yet");
+// Drawing orders by layout, for S024 = 0 and for S024 ≠ 0.
+struct DrawOrder {
+  std::array<int, 4> positions;
+  int size;
+};
+constexpr DrawOrder kOrderRightOnTop[5] = {
+    {{}, 0}, {{0}, 1}, {{0, 1}, 2}, {{0, 2, 1}, 3}, {{0, 1, 3, 2}, 4}};
+constexpr DrawOrder kOrderLeftOnTop[5] = {
+    {{}, 0}, {{0}, 1}, {{1, 0}, 2}, {{0, 2, 1}, 3}, {{3, 2, 0, 1}, 4}};
+
+constexpr Colour kCyan = 0x00FFFF00;  // red 0, green 255, blue 255: the parts sheet's colour key
+
+std::string_view untilNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+bool loadOrWarn(Engine& engine, std::string_view name, Bitmap& target) {
+  if (loadPicture(engine.archives, name, target)) return true;
+  if (!pictureExists(engine.archives, name)) logWarn("picture ", name, " is in no archive");
+  return false;
+}
+
+}  // namespace
+
+void writeDefaultSpritePositions(VariableBanks& vars) {
+  for (int i = 0; i < 10; ++i) {
+    vars.setS(80 + i, kDefaultX[size_t(i)]);
+    vars.setS(90 + i, 0);
+  }
+}
+
+// ---- The picture commands ----
+
+int Scene::commandGra(std::string_view argument) {
+  noRedraw_ = false;
+  pictureCommand(argument);
   return 0;
 }
 
-int Scene::commandGrb(std::string_view) {
-  logDebug("grb: ", "not built yet");
+int Scene::commandGrb(std::string_view argument) {
+  noRedraw_ = true;
+  pictureCommand(argument);
   return 0;
 }
 
-int Scene::commandBg(std::string_view) {
-  logDebug("bg: ", "not built yet");
+void Scene::clearSprites() {
+  count_ = 0;
+  positions_[0].name.clear();
+  positions_[1].name.clear();
+  spriteLine_.clear();
+}
+
+void Scene::setGalleryFlag(std::string_view name) {
+  const int k = engine_.viewer.galleryIndex(sjisUpper(name));
+  if (k >= 0 && k < 2000) engine_.vars.galleryFlags.set(k);
+}
+
+void Scene::recordBackground(std::string_view name) {
+  recordedBackground_ = std::string(name);
+  recordedLine_ = engine_.scripts.run().lineStart;
+}
+
+void Scene::solidBackground(std::string_view name, int transition) {
+  Layers& l = engine_.layers;
+  backgroundChanged_ = true;
+  backgroundName_ = std::string(name);
+  ensureScreenSize(l.background);
+  l.background.fill(colourFromDigits(name.substr(std::min<size_t>(1, name.size()))));
+  if (!noRedraw_) {
+    clearSprites();
+    redrawScene(transition);
+  }
+}
+
+void Scene::backgroundPicture(std::string_view name, int transition, bool recordAfterLoad) {
+  backgroundChanged_ = true;
+  setGalleryFlag(name);
+  backgroundName_ = std::string(name);
+  // Skip mode 2 replays a scene without drawing anything.
+  if (engine_.wait.skipMode == 2) return;
+  if (!loadOrWarn(engine_, name, engine_.layers.background)) return;
+  if (recordAfterLoad) recordBackground(name);
+  if (!noRedraw_) {
+    clearSprites();
+    redrawScene(transition);
+  }
+}
+
+void Scene::pictureCommand(std::string_view argument) {
+  const PictureArgument a = parsePictureArgument(argument);
+  if (a.name.empty()) return;
+  switch (a.name[0]) {
+    case 'A':
+    case 'a':
+      backgroundPicture(a.name, a.transition, true);
+      break;
+    case 'B':
+    case 'b': {
+      if (a.side == 'L') {
+        positions_[0].name = a.name;
+        spriteLine_ = positions_[0].name + "," + positions_[1].name;
+      } else if (a.side == 'R') {
+        if (count_ == 1) positions_[0].name.clear();
+        positions_[1].name = a.name;
+        spriteLine_ = positions_[0].name + "," + positions_[1].name;
+      } else {
+        count_ = 1;
+        for (int i = 0; i < 4; ++i) positions_[size_t(i)].name.clear();
+        spriteLine_ = a.name;
+      }
+      if (engine_.wait.skipMode == 2) break;
+      recordedSprites_ = spriteLine_;
+      recordedSpriteCount_ = count_;
+      const std::string line = spriteLine_;
+      spriteCommand(line);
+      if (!noRedraw_) redrawScene(a.transition);
+      break;
+    }
+    case 'S':
+    case 's':
+      solidBackground(a.name, a.transition);
+      break;
+    default:
+      break;
+  }
+}
+
+int Scene::commandBg(std::string_view argument) {
+  const PictureArgument a = parsePictureArgument(argument);
+  recordBackground(backgroundName_);
+  if (a.name.empty()) return 0;
+  if (a.name[0] == 'S' || a.name[0] == 's') {
+    solidBackground(a.name, a.transition);
+  } else {
+    backgroundPicture(a.name, a.transition, false);
+  }
   return 0;
 }
 
-int Scene::commandSpr(std::string_view) {
-  logDebug("spr: ", "not built yet");
+int Scene::spriteCommand(std::string_view lineArgument) {
+  const std::string line = sjisUpper(untilNul(lineArgument));
+  if (engine_.wait.skipMode == 0 && engine_.vars.s(26) != 1) ++spriteCounter_;
+  engine_.windowGraphics.invalidateWindowBackground();
+  for (int j = 0; j < kPositions; ++j) {
+    const std::string_view field = commaField(line, j);
+    if (field != "-") positions_[size_t(j)].name = std::string(field);
+  }
+  int highest = -1;
+  for (int j = kPositions - 1; j >= 0; --j) {
+    if (!positions_[size_t(j)].name.empty()) {
+      highest = j;
+      break;
+    }
+  }
+  if (line.empty()) {
+    count_ = 0;
+    return 0;
+  }
+  int result = 6;
+  const std::string* last = highest >= 0 ? &positions_[size_t(highest)].name : nullptr;
+  if (last && (*last)[0] >= '0' && (*last)[0] <= '9') {
+    // A trailing number is the transition, not a sprite.
+    result = leadingNumber(*last).value_or(0);
+    count_ = highest;
+  } else {
+    count_ = highest + 1;
+  }
+  if (line.back() == ',') ++count_;
+  count_ = std::min(count_, kPositions);
+  if (count_ == 1 && positions_[0].name.empty()) {
+    count_ = 0;
+    return result;
+  }
+
+  // Fill the cache: each miss loads into the entry at the replacement index and the scan starts
+  // again, until a whole pass finds every name. Five entries hold five names, so this ends within
+  // a few loads; the bound only guards against a mistake here.
+  auto& cache = engine_.layers.spriteCache;
+  for (int loads = 0; loads < 4 * kSpriteCacheSize;) {
+    bool missed = false;
+    for (int p = 0; p < count_; ++p) {
+      SpritePosition& pos = positions_[size_t(p)];
+      if (pos.name.empty()) continue;
+      const auto hit = std::find_if(cache.begin(), cache.end(),
+                                    [&](const SpriteCacheEntry& e) { return e.name == pos.name; });
+      if (hit != cache.end()) {
+        pos.entry = int(hit - cache.begin());
+        continue;
+      }
+      loadSpriteEntry(replacementIndex_, pos.name);
+      pos.entry = replacementIndex_;
+      replacementIndex_ = (replacementIndex_ + 1) % kSpriteCacheSize;
+      ++loads;
+      missed = true;
+      break;
+    }
+    if (!missed) break;
+  }
+  return result;
+}
+
+void Scene::loadSpriteEntry(int index, const std::string& name) {
+  Layers& l = engine_.layers;
+  SpriteCacheEntry& entry = l.spriteCache[size_t(index)];
+  entry.name = name;
+  if (engine_.definition.TACHI_TYPE == 1) {
+    // One half-split picture: colour on the left, mask on the right.
+    if (!loadOrWarn(engine_, name, l.spriteScratch)) return;
+    const int w = l.spriteScratch.width() / 2, h = l.spriteScratch.height();
+    entry.image.resize(w, h);
+    entry.mask.resize(w, h);
+    entry.image.copyFrom(l.spriteScratch, {0, 0, w, h}, 0, 0);
+    entry.mask.copyFrom(l.spriteScratch, {w, 0, w, h}, 0, 0);
+    return;
+  }
+  loadOrWarn(engine_, name, entry.image);
+  std::string maskName = name;
+  if (!maskName.empty()) maskName[0] = 'M';
+  loadOrWarn(engine_, maskName, entry.mask);
+}
+
+int Scene::commandSpr(std::string_view argument) {
+  const std::string_view line = untilNul(argument);
+  const int transition = spriteCommand(line);
+  redrawScene(transition);
+  spriteLine_ = std::string(line);
+  recordedSprites_ = spriteLine_;
+  recordedSpriteCount_ = count_;
+  recordedLine_ = engine_.scripts.run().lineStart;
   return 0;
 }
 
-int Scene::commandClrb(std::string_view) {
-  logDebug("clrb: ", "not built yet");
+int Scene::commandClrb(std::string_view argument) {
+  const std::string_view text = untilNul(argument);
+  const char last = text.empty() ? '\0' : text.back();
+  if (last == 'L' || last == 'l') {
+    positions_[0].name.clear();
+    spriteLine_ = positions_[0].name + "," + positions_[1].name;
+  } else if (last == 'R' || last == 'r') {
+    positions_[1].name.clear();
+    spriteLine_ = positions_[0].name + "," + positions_[1].name;
+  } else {
+    clearSprites();
+  }
+  redrawScene(leadingNumber(text).value_or(0));
   return 0;
 }
 
-int Scene::commandOvr(std::string_view) {
-  logDebug("ovr: ", "not built yet");
+int Scene::commandOvr(std::string_view argument) {
+  const OverlayArgument a = parseOverlayArgument(argument);
+  if (a.x) engine_.vars.setS(21, *a.x);
+  if (a.y) engine_.vars.setS(22, *a.y);
+  overlayName_ = a.name;
+  if (!sjisEqualsNoCase(a.name, "OFF")) {
+    // A missing picture still turns the overlay on, with the picture it had before.
+    loadOrWarn(engine_, a.name, engine_.layers.overlay);
+    engine_.vars.setS(35, 1);
+  } else {
+    engine_.vars.setS(35, 0);
+  }
+  redrawScene(a.transition);
+  engine_.windowGraphics.setWindowShown(false);
   return 1;
 }
 
+// ---- Composition ----
+
+void Scene::drawOverlay() {
+  Layers& l = engine_.layers;
+  const int x = engine_.vars.s(21), y = engine_.vars.s(22), level = engine_.vars.s(23);
+  if (level == 0) {
+    l.pixels.drawHalfSplit(l.scene, x, l.overlay, y);
+    return;
+  }
+  // A plain picture blended at level/256, clipped to the scene.
+  const int skip = x < 0 ? -x : 0;
+  const int width = l.overlay.width() - skip;
+  if (width <= 0 || x >= l.scene.width()) return;
+  const int left = std::max(x, 0);
+  const size_t groups = size_t(width) * 3 / kGroupBytes;
+  for (int r = 0; r < l.overlay.height(); ++r) {
+    const int sy = y + r;
+    if (sy < 0 || sy >= l.scene.height()) continue;
+    std::span<uint8_t> sceneRow(l.scene.row(sy) + 3 * left, size_t(l.scene.stride() - 3 * left));
+    const ByteView overlayRow(l.overlay.row(r) + 3 * skip, size_t(3 * width));
+    l.pixels.blendRowsAt(sceneRow, overlayRow, groups, level, sceneRow, l.weights);
+  }
+}
+
+void Scene::composeScene() {
+  Layers& l = engine_.layers;
+  const VariableBanks& v = engine_.vars;
+  ensureScreenSize(l.scene);
+  if (l.background.width() != kScreenWidth || l.background.height() != kScreenHeight)
+    l.scene.fill(0);
+  l.scene.copyFrom(l.background, kScreenRect, 0, 0);
+  const bool overlayShown = v.s(35) != 0;
+  if (overlayShown && v.s(20) == 0) drawOverlay();
+  if (count_ >= 1 && count_ <= 4) {
+    const DrawOrder& order = (v.s(24) == 0 ? kOrderRightOnTop : kOrderLeftOnTop)[count_];
+    const int base = kLayoutBase[size_t(count_)];
+    for (int i = 0; i < order.size; ++i) {
+      const int p = order.positions[size_t(i)];
+      const SpritePosition& pos = positions_[size_t(p)];
+      if (pos.name.empty()) continue;
+      const SpriteCacheEntry& entry = l.spriteCache[size_t(pos.entry)];
+      const int x = v.s(80 + base + p) - entry.image.width() / 2;
+      const int y = v.s(90 + base + p);
+      l.pixels.drawMaskedSprite(l.scene, entry.image, y, x, entry.mask);
+    }
+  }
+  if (overlayShown && v.s(20) == 1) drawOverlay();
+  engine_.windowGraphics.invalidateWindowBackground();
+}
+
+void Scene::applyPostFilter() {
+  zorvel::applyPostFilter(engine_.layers.scene, engine_.vars.s(11), engine_.vars.s(13));
+}
+
+void Scene::pasteTextWindow() {
+  WindowGraphics& w = engine_.windowGraphics;
+  if (!w.windowShown()) return;
+  Layers& l = engine_.layers;
+  if (engine_.vars.s(150) != 0) {
+    l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
+  } else {
+    const Bitmap& bg = w.windowBackground();
+    l.screen.copyFrom(bg, {0, 0, bg.width(), bg.height()}, engine_.definition.TXW_OFS_X,
+                      engine_.definition.TXW_OFS_Y);
+    if (engine_.animations.backgroundRunning()) engine_.animations.pasteWindowIntoFrames();
+  }
+  engine_.quickButtons.drawQuickButtons(0);
+  engine_.text.redrawMessageText();
+}
+
+void Scene::buildScreen() {
+  Layers& l = engine_.layers;
+  WindowGraphics& w = engine_.windowGraphics;
+  engine_.animations.removeManpu();
+  if (engine_.vars.s(150) != 0) {
+    l.screen.copyFrom(w.windowShown() ? l.novelBackdrop : l.scene, kScreenRect, 0, 0);
+    w.invalidateWindowBackground();
+  } else if (engine_.animations.backgroundRunning()) {
+    engine_.animations.restoreWindowAreasOfFrames();
+  } else {
+    l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
+  }
+  w.recomputeWindowBackground();
+  pasteTextWindow();
+  if (engine_.host.screenMode == ScreenMode::Game && engine_.vars.s(4) != 0 &&
+      engine_.vars.s(150) == 0)
+    engine_.meter.drawMeter();
+}
+
+void Scene::redrawScene(int transition) {
+  Layers& l = engine_.layers;
+  VariableBanks& v = engine_.vars;
+  engine_.host.busy = true;
+  ensureScreenSize(l.previous);
+  l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
+  composeScene();
+  applyPostFilter();
+  // The full-screen text layout may first show the bare scene, then the text over it.
+  const int twoStage = v.s(9);
+  if (v.s(150) != 0 && ((twoStage == 1 && backgroundChanged_) || twoStage == 2)) {
+    l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
+    engine_.effects.runTransition(transition);
+    l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
+    if (twoStage == 1) backgroundChanged_ = false;
+    transition = 6;
+  }
+  buildScreen();
+  engine_.effects.runTransition(transition);
+}
+
+// ---- Commands that draw straight onto the picture area ----
+
 int Scene::commandFix(std::string_view) {
-  logDebug("fix: ", "not built yet");
+  Layers& l = engine_.layers;
+  l.scene.copyFrom(l.paintBox, kScreenRect, 0, 0);
+  engine_.vars.setS(23, 0);
+  l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
   return 0;
 }
 
 int Scene::commandCgfull(std::string_view) {
-  logDebug("cgfull: ", "not built yet");
+  const int count = std::min(engine_.viewer.galleryCount(), 2000);
+  for (int k = 0; k < count; ++k) engine_.vars.galleryFlags.set(k);
   return 1;
 }
 
-int Scene::commandPartsload(std::string_view) {
-  logDebug("partsload: ", "not built yet");
+int Scene::commandPartsload(std::string_view argument) {
+  const std::string_view text = untilNul(argument);
+  Layers& l = engine_.layers;
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) {
+    loadOrWarn(engine_, text, l.partsSheet);
+    engine_.vars.setS(15, 0);
+  } else {
+    loadOrWarn(engine_, text.substr(0, comma), l.partsSheet);
+    loadOrWarn(engine_, text.substr(comma + 1), l.effect);
+    engine_.vars.setS(15, 1);
+  }
   return 0;
 }
 
-int Scene::commandPtset(std::string_view) {
-  logDebug("ptset: ", "not built yet");
+const Bitmap* Scene::partsSheet() const {
+  const Bitmap& sheet = engine_.layers.partsSheet;
+  return sheet.empty() ? nullptr : &sheet;
+}
+
+int Scene::commandPtset(std::string_view argument) {
+  std::string text = sjisUpper(untilNul(argument));
+  for (char& c : text)
+    if (c == '\t') c = ' ';
+  std::array<int, 6> v{};
+  std::string_view rest = text;
+  for (size_t i = 0; i < v.size(); ++i) {
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    const Evaluation e = evaluateExpression(rest, engine_.vars, engine_.random);
+    v[i] = e.value;
+    rest.remove_prefix(std::min(e.end, rest.size()));
+    const size_t comma = rest.find(',');
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  const Rect area{v[0], v[1], v[2] - v[0], v[3] - v[1]};
+  Layers& l = engine_.layers;
+  copyWithColourKey(l.partsSheet, area, l.paintBox, v[4], v[5], kCyan);
+  flushPaintBox(engine_, {v[4], v[5], area.w, area.h});
   return 0;
 }
 
-int Scene::commandDirect(std::string_view) {
-  logDebug("direct: ", "not built yet");
+int Scene::commandDirect(std::string_view argument) {
+  const std::string_view text = untilNul(argument);
+  Platform& p = engine_.platform;
+  const uint32_t start = p.ticks();
+  const size_t comma = text.find(',');
+  const std::string_view name = text.substr(0, comma);
+  const std::vector<int> numbers =
+      comma == std::string_view::npos ? std::vector<int>{} : commaNumbers(text.substr(comma + 1));
+  auto number = [&](size_t i) { return i < numbers.size() ? numbers[i] : 0; };
+  const int ms = number(0), x = number(1), y = number(2);
+  RunBuffer& run = engine_.scripts.run();
+  run.scriptRunning = false;
+  Layers& l = engine_.layers;
+  if (loadOrWarn(engine_, name, l.partsSheet)) {
+    l.paintBox.copyFrom(l.partsSheet, {0, 0, l.partsSheet.width(), l.partsSheet.height()}, x, y);
+    flushPaintBox(engine_, {x, y, l.partsSheet.width(), l.partsSheet.height()});
+    // Messages go on being handled while the picture stands (in short sleeps, not a busy loop).
+    while (int64_t(p.ticks() - start) < ms) {
+      p.processMessages();
+      const uint32_t left = uint32_t(ms) - (p.ticks() - start);
+      if (int32_t(left) > 0) p.sleep(std::min<uint32_t>(left, 10));
+    }
+  }
+  run.scriptRunning = true;
   return 0;
 }
 

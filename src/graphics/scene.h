@@ -1,14 +1,32 @@
-// Scene composition: background, overlay and sprites, the sprite cache, and the picture commands that rebuild and show the scene.
+// Scene composition: background, overlay and sprites, the sprite cache, and the picture commands
+// that rebuild and show the scene.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "base/bitmap.h"
 
 namespace zorvel {
 
 class Engine;
+class VariableBanks;
+
+// The sprite positions S080–S099 at their defaults (the "INIT" reset of the sprite movement).
+void writeDefaultSpritePositions(VariableBanks& vars);
+
+// One of the five sprite positions.
+struct SpritePosition {
+  std::string name;  // upper case; empty when the position shows nothing
+  int entry = 0;     // the sprite cache entry that holds it
+};
 
 class Scene {
  public:
+  static constexpr int kPositions = 5;
+
   explicit Scene(Engine& engine) : engine_(engine) {}
 
   // "gra " (dispatcher result)
@@ -34,8 +52,66 @@ class Scene {
   // "direct " (dispatcher result)
   int commandDirect(std::string_view argument);
 
+  // recomposes the scene and shows it through transition `transition`
+  void redrawScene(int transition);
+  // the parts sheet loaded by "partsload ", or nothing
+  const Bitmap* partsSheet() const;
+
+  // `pictureCommand`: "gra"/"grb" after the no-redraw flag is set or cleared.
+  void pictureCommand(std::string_view argument);
+  // The sprite command on a sprite line; returns the transition number it asks for.
+  int spriteCommand(std::string_view line);
+  // `composeScene`: background, overlay and sprites into the `SceneLayer` (no post filter).
+  void composeScene();
+  // The S011 post filter on the `SceneLayer`.
+  void applyPostFilter();
+  // `buildScreen`: the `ScreenLayer` from the scene, the message window and its text.
+  void buildScreen();
+  // Step 4 of `buildScreen`: the shown message window (and its text) onto the `ScreenLayer`.
+  void pasteTextWindow();
+
+  // The state saved games keep and the page history reads.
+  const std::string& backgroundName() const { return backgroundName_; }
+  const std::string& spriteLine() const { return spriteLine_; }
+  const std::string& overlayName() const { return overlayName_; }
+  bool noRedraw() const { return noRedraw_; }
+  void setNoRedraw(bool on) { noRedraw_ = on; }
+  bool backgroundChanged() const { return backgroundChanged_; }
+  int spriteCount() const { return count_; }
+  const SpritePosition& position(int i) const { return positions_.at(size_t(i)); }
+  int replacementIndex() const { return replacementIndex_; }
+  // Sprite commands counted outside skip mode (kept for the system data).
+  uint32_t spriteCounter() const { return spriteCounter_; }
+  // What the picture commands recorded for the page history: the background name, the sprite
+  // line and count, and the script line position of the command.
+  const std::string& recordedBackground() const { return recordedBackground_; }
+  const std::string& recordedSprites() const { return recordedSprites_; }
+  int recordedSpriteCount() const { return recordedSpriteCount_; }
+  uint32_t recordedLinePosition() const { return recordedLine_; }
+
  private:
-  [[maybe_unused]] Engine& engine_;
+  void loadSpriteEntry(int entry, const std::string& name);
+  void clearSprites();
+  void drawOverlay();
+  void setGalleryFlag(std::string_view name);
+  void recordBackground(std::string_view name);
+  void solidBackground(std::string_view name, int transition);
+  void backgroundPicture(std::string_view name, int transition, bool recordFirst);
+
+  Engine& engine_;
+  std::string backgroundName_;
+  std::string spriteLine_;
+  std::string overlayName_ = "OFF";
+  bool noRedraw_ = false;
+  bool backgroundChanged_ = false;
+  int count_ = 0;
+  std::array<SpritePosition, kPositions> positions_;
+  int replacementIndex_ = 0;
+  uint32_t spriteCounter_ = 0;
+  std::string recordedBackground_;
+  std::string recordedSprites_;
+  int recordedSpriteCount_ = 0;
+  uint32_t recordedLine_ = 0;
 };
 
 }  // namespace zorvel

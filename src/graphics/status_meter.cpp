@@ -16,4 +16,10 @@ int StatusMeter::commandChgprm(std::string_view) {
   return 1;
 }
 
+// Added for the script engine and input routing: do nothing until this subsystem lands.
+void StatusMeter::setCursor(int) {}
+
+// Added for the graphics engine: do nothing until this subsystem lands.
+void StatusMeter::drawMeter() {}
+
 }  // namespace zorvel

@@ -16,6 +16,14 @@ class StatusMeter {
   // "chgprm" (dispatcher result)
   int commandChgprm(std::string_view argument);
 
+  // Added for the script engine and input routing (do nothing until this subsystem lands).
+  // the mouse cursor of that number (the set loaded at start-up)
+  void setCursor(int number);
+
+  // Added for the graphics engine (do nothing until this subsystem lands).
+  // the status meter onto the screen layer
+  void drawMeter();
+
  private:
   [[maybe_unused]] Engine& engine_;
 };

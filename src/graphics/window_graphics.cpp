@@ -1,18 +1,141 @@
 #include "graphics/window_graphics.h"
 
+#include <algorithm>
+
 #include "base/log.h"
+#include "graphics/layers.h"
+#include "host/engine.h"
 
 namespace zorvel {
 
-// Not built yet: these are recognised and do nothing until this subsystem lands.
+Bitmap makeWindowPicture(const Bitmap& frame, Colour colour, int alpha) {
+  const int w = frame.width(), h = frame.height();
+  Bitmap picture(w, 2 * h);
+  if (picture.empty()) return picture;
+  picture.fillRect({0, 0, w, h}, colour);
+  const size_t bytes = frame.byteSize();
+  const uint8_t* src = frame.data();
+  uint8_t* mask = picture.row(h);
+  for (size_t i = 0; i < bytes; ++i) mask[i] = uint8_t((src[i] * int64_t(alpha)) >> 8);
+  return picture;
+}
+
+void WindowGraphics::prepare() {
+  const GameDefinition& d = engine_.definition;
+  windowBackground_.resize(d.TXW_SIZE_X, d.TXW_SIZE_Y);
+  cache_.resize(d.TXW_SIZE_X, d.TXW_SIZE_Y);
+  namePlate_.resize(d.NP_SZ_X, d.NP_SZ_Y);
+  Bitmap autoBar;
+  if (loadPicture(engine_.archives, "sys_autobar", autoBar))
+    autoBar_.resize(autoBar.width() / 2, autoBar.height());
+  rebuildWindowPicture();
+  valid_ = false;
+}
+
+void WindowGraphics::rebuildWindowPicture() {
+  Bitmap frame;
+  if (!loadPicture(engine_.archives, "sys_tw1", frame)) {
+    logWarn("the game has no window frame picture sys_tw1: the message window stays clear");
+  }
+  const Settings& s = engine_.settings;
+  const auto channel = [](int v) { return uint8_t(std::clamp(v, 0, 255)); };
+  setWindowPicture(makeWindowPicture(
+      frame, makeColour(channel(s.TXBG_R), channel(s.TXBG_G), channel(s.TXBG_B)), s.TXBG_A));
+}
+
+void WindowGraphics::recomputeWindowBackground() {
+  Layers& l = engine_.layers;
+  const GameDefinition& d = engine_.definition;
+  if (valid_ && !engine_.animations.backgroundRunning()) {
+    windowBackground_ = cache_;
+    return;
+  }
+  if (engine_.vars.s(150) != 0) {
+    ensureScreenSize(l.novelBackdrop);
+    l.pixels.scalePicture(l.scene, l.novelBackdrop, 255 - engine_.settings.TXBG_A2);
+    engine_.effects.startFrameClock();  // the darkening restarts the frame clock
+    return;
+  }
+
+  if (windowBackground_.width() != d.TXW_SIZE_X || windowBackground_.height() != d.TXW_SIZE_Y)
+    windowBackground_.resize(d.TXW_SIZE_X, d.TXW_SIZE_Y);
+  // The scene under the window first, so that bytes past the last whole group of a row (and rows
+  // the window picture does not cover) show the scene unblended.
+  windowBackground_.copyFrom(l.scene, {d.TXW_OFS_X, d.TXW_OFS_Y, d.TXW_SIZE_X, d.TXW_SIZE_Y}, 0, 0);
+  const size_t groups = size_t(std::max(d.TXW_SIZE_X, 0)) * 3 / kGroupBytes;
+  const bool inside = d.TXW_OFS_X >= 0 && d.TXW_OFS_X < l.scene.width();
+  for (int r = 0; inside && r < windowBackground_.height(); ++r) {
+    const int sy = d.TXW_OFS_Y + r, my = d.TXW_SIZE_Y + r;
+    if (sy < 0 || sy >= l.scene.height() || my >= windowPicture_.height()) continue;
+    const size_t sceneBytes = size_t(l.scene.stride() - 3 * d.TXW_OFS_X);
+    l.pixels.blendMasked({l.scene.row(sy) + 3 * d.TXW_OFS_X, sceneBytes},
+                         {windowPicture_.row(r), size_t(windowPicture_.stride())}, groups,
+                         {windowPicture_.row(my), size_t(windowPicture_.stride())},
+                         {windowBackground_.row(r), size_t(windowBackground_.stride())});
+  }
+  if (!autoBar_.empty())
+    autoBar_.copyFrom(l.scene, {770, 400, autoBar_.width(), autoBar_.height()}, 0, 0);
+  quickBar_.copyFrom(windowBackground_, {680, 15, 40, 145}, 0, 0);
+  engine_.quickButtons.drawQuickButtons(2);
+  cache_ = windowBackground_;
+  if (namePlate_.width() != d.NP_SZ_X || namePlate_.height() != d.NP_SZ_Y)
+    namePlate_.resize(d.NP_SZ_X, d.NP_SZ_Y);
+  namePlate_.copyFrom(windowBackground_,
+                      {d.NP_OFS_X - d.TXW_OFS_X, d.NP_OFS_Y - d.TXW_OFS_Y, d.NP_SZ_X, d.NP_SZ_Y}, 0,
+                      0);
+  valid_ = true;
+  engine_.animations.blendWindowIntoFrames();
+}
+
+void WindowGraphics::fade(const Bitmap& to, const Bitmap& from) {
+  Effects& fx = engine_.effects;
+  Layers& l = engine_.layers;
+  fx.startFrameClock();
+  if (engine_.wait.skipMode != 0) return;
+  ensureScreenSize(l.effect);
+  fx.setRunning(true, true);
+  fx.clearSkipRequest();
+  for (int s = 0; s < 256; s += 8 * fx.waitFrame(10)) {
+    l.pixels.blendScreens(to, from, s, l.effect, l.weights);
+    fx.show(l.effect);
+    if (fx.skipRequest() != 0) break;
+  }
+  fx.setRunning(false, false);
+}
+
+void WindowGraphics::openWindow() {
+  if (shown_) return;
+  Layers& l = engine_.layers;
+  l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
+  shown_ = true;
+  engine_.scene.buildScreen();
+  fade(l.screen, l.previous);
+  presentScreen(engine_);
+  engine_.text.markPageEmpty();
+}
+
+void WindowGraphics::closeWindow() {
+  TextDisplay& text = engine_.text;
+  text.resetCursor();
+  text.setWideSpacing(false);
+  text.setTextColour(0);
+  if (!shown_) return;
+  Layers& l = engine_.layers;
+  fade(l.scene, l.screen);
+  l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
+  showLayer(engine_, l.scene);
+  shown_ = false;
+  engine_.host.busy = false;
+  text.markPageEmpty();
+}
 
 int WindowGraphics::commandWinOpen(std::string_view) {
-  logDebug("win_open: ", "not built yet");
+  openWindow();
   return 0;
 }
 
 int WindowGraphics::commandWinClose(std::string_view) {
-  logDebug("win_close: ", "not built yet");
+  if (engine_.vars.s(150) == 0) closeWindow();
   return 0;
 }
 

@@ -1,11 +1,20 @@
-// The message window's graphics: its translucent background over the scene, opening and closing fades, the full-screen backdrop.
+// The message window's graphics: its translucent background over the scene, opening and closing
+// fades, the full-screen backdrop, and the crops that the name plate, the quick-button bar and the
+// auto gauge restore from.
 #pragma once
 
 #include <string_view>
 
+#include "base/bitmap.h"
+
 namespace zorvel {
 
 class Engine;
+
+// The window picture of the message window: a top-bottom picture of the frame picture's size
+// whose top half is `colour` and whose bottom half is the frame picture with every byte
+// multiplied by `alpha` and shifted right by 8.
+Bitmap makeWindowPicture(const Bitmap& frame, Colour colour, int alpha);
 
 class WindowGraphics {
  public:
@@ -16,8 +25,52 @@ class WindowGraphics {
   // "win_close" (dispatcher result)
   int commandWinClose(std::string_view argument);
 
+  // Start-up: the window layers at the game's sizes and the window picture.
+  void prepare();
+  // The window picture from "sys_tw1" and the window colour and opacity settings.
+  void rebuildWindowPicture();
+
+  // `recomputeWindowBackground`: the window's background from the scene under it (or the
+  // `NovelBackdrop` in the full-screen text layout), reusing the cached copy while it is valid.
+  void recomputeWindowBackground();
+  // Every scene change makes the cached copy stale.
+  void invalidateWindowBackground() { valid_ = false; }
+  bool windowBackgroundValid() const { return valid_; }
+
+  // "win_open": the window fades in over the scene.
+  void openWindow();
+  // "win_close" without its conditions: the text position is reset and a shown window fades out.
+  void closeWindow();
+
+  // `windowShown`: the message window is on the screen.
+  bool windowShown() const { return shown_; }
+  void setWindowShown(bool shown) { shown_ = shown; }
+
+  const Bitmap& windowPicture() const { return windowPicture_; }
+  void setWindowPicture(Bitmap picture) {
+    windowPicture_ = std::move(picture);
+    valid_ = false;
+  }
+  // `windowBackground` (`TXW_SIZE_X` × `TXW_SIZE_Y`) and its cached copy.
+  Bitmap& windowBackground() { return windowBackground_; }
+  Bitmap& cachedWindowBackground() { return cache_; }
+  // The crops taken at each recompute.
+  const Bitmap& namePlateBackground() const { return namePlate_; }
+  const Bitmap& quickButtonBackground() const { return quickBar_; }
+  const Bitmap& autoBarBackground() const { return autoBar_; }
+
  private:
-  [[maybe_unused]] Engine& engine_;
+  void fade(const Bitmap& to, const Bitmap& from);
+
+  Engine& engine_;
+  Bitmap windowBackground_;
+  Bitmap cache_;
+  Bitmap windowPicture_;
+  Bitmap namePlate_;
+  Bitmap quickBar_{40, 145};
+  Bitmap autoBar_;
+  bool valid_ = false;
+  bool shown_ = false;
 };
 
 }  // namespace zorvel

@@ -13,6 +13,7 @@
 #include "graphics/animations.h"
 #include "graphics/choice_graphics.h"
 #include "graphics/effects.h"
+#include "graphics/layers.h"
 #include "graphics/objects.h"
 #include "graphics/scene.h"
 #include "graphics/status_meter.h"
@@ -101,6 +102,7 @@ class Engine final : public EngineHandlers {
   Random random;
   WaitStatus wait;
   HostState host;
+  Layers layers;  // the screen layers and the sprite cache
 
   // Subsystems.
   ScriptEngine script;

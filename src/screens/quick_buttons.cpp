@@ -9,4 +9,14 @@ namespace zorvel {
 void QuickButtons::refresh() {
 }
 
+// Added for the script engine and input routing: do nothing until this subsystem lands.
+void QuickButtons::point(int, int) {}
+
+bool QuickButtons::runAction() { return false; }
+
+void QuickButtons::functionKey(int) {}
+
+// Added for the graphics engine: do nothing until this subsystem lands.
+void QuickButtons::drawQuickButtons(int) {}
+
 }  // namespace zorvel

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/input.h"
+
 namespace zorvel {
 
 class Engine;
@@ -19,6 +21,14 @@ class Credits {
   void setDialogOpen(bool open);
   void requestEnd();
   void stopStaffScroll();
+
+  // Added for the script engine and input routing (do nothing until this subsystem lands).
+  // a click while the roll (screen mode 3) or the staff scroll (5) is on screen
+  void onClick(MouseButton button);
+
+  // Added for the graphics engine (do nothing until this subsystem lands).
+  // the staff roll of a definition script ("special 5")
+  void runStaffRoll(std::string_view definitionName);
 
  private:
   [[maybe_unused]] Engine& engine_;

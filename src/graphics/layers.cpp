@@ -1,0 +1,73 @@
+#include "graphics/layers.h"
+
+#include <algorithm>
+
+#include "archive/archive_set.h"
+#include "base/log.h"
+#include "graphics/jpeg_picture.h"
+#include "graphics/packed_picture.h"
+#include "host/engine.h"
+
+namespace zorvel {
+
+Layers::Layers() { create(); }
+
+void Layers::create() {
+  for (Bitmap* layer : {&paintBox, &background, &scene, &screen, &previous, &effect, &novelBackdrop,
+                        &spare, &spriteScratch})
+    layer->resize(kScreenWidth, kScreenHeight);
+  overlay.resize(0, 0);
+  partsSheet.resize(0, 0);
+  for (SpriteCacheEntry& entry : spriteCache) entry = SpriteCacheEntry{};
+}
+
+bool loadPicture(const ArchiveSet& archives, std::string_view name, Bitmap& target) {
+  std::optional<ArchiveHit> hit = archives.findPicture(name);
+  if (!hit) return false;
+  std::optional<Bytes> bytes = archives.read(*hit);
+  if (!bytes) {
+    logWarn("picture ", name, ": its archive entry cannot be read");
+    return false;
+  }
+  std::string error;
+  std::optional<Bitmap> picture = hit->id == ArchiveId::Gjp ? decodeJpegPicture(*bytes, &error)
+                                                            : decodePackedPicture(*bytes, &error);
+  if (!picture) {
+    // A picture that does not decode is treated like a missing one: the target keeps what it had.
+    logWarn("picture ", name, " does not decode: ", error);
+    return false;
+  }
+  target = std::move(*picture);
+  return true;
+}
+
+bool pictureExists(const ArchiveSet& archives, std::string_view name) {
+  return archives.findPicture(name).has_value();
+}
+
+void ensureScreenSize(Bitmap& layer) {
+  if (layer.width() != kScreenWidth || layer.height() != kScreenHeight)
+    layer.resize(kScreenWidth, kScreenHeight);
+}
+
+void flushPaintBox(Engine& engine, Rect area) {
+  const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
+  const int x1 = std::min(area.x + area.w, kScreenWidth),
+            y1 = std::min(area.y + area.h, kScreenHeight);
+  if (x1 > x0 && y1 > y0)
+    engine.platform.present(engine.layers.paintBox, {x0, y0, x1 - x0, y1 - y0});
+}
+
+void showLayer(Engine& engine, const Bitmap& layer, Rect area) {
+  engine.layers.paintBox.copyFrom(layer, area, area.x, area.y);
+  flushPaintBox(engine, area);
+}
+
+void presentScreen(Engine& engine) { showLayer(engine, engine.layers.screen); }
+
+void repaintPictureArea(Engine& engine) {
+  const Layers& l = engine.layers;
+  showLayer(engine, engine.host.screenMode == ScreenMode::WindowHidden ? l.scene : l.screen);
+}
+
+}  // namespace zorvel
