@@ -11,21 +11,46 @@ namespace {
 // outline buffer was this size.
 constexpr int64_t kOutlineLimit = int64_t(kCellBytes);
 
-// One row of the blend: 96 destination bytes from `startByte` (a multiple of 3, possibly outside
-// the row) in 12 groups of 8. A group whose 8 mask bytes are all 0 is left exactly as it is;
-// otherwise each byte becomes (d·(255 − m) + c·m) >> 8. Bytes outside [0, rowBytes) are skipped.
-void blendRow(uint8_t* row, int rowBytes, int startByte, const uint8_t* mask,
+// The pixel of a cell row that each of a row's 96 surface bytes (B, G, R per pixel) comes from.
+constexpr std::array<uint8_t, kSurfaceRowBytes> kPixelOfByte = [] {
+  std::array<uint8_t, kSurfaceRowBytes> t{};
+  for (int b = 0; b < kSurfaceRowBytes; ++b) t[size_t(b)] = uint8_t(b / 3);
+  return t;
+}();
+
+bool rowIsClear(const uint8_t* cellRow) {
+  uint64_t w[4];
+  std::memcpy(w, cellRow, sizeof w);
+  return (w[0] | w[1] | w[2] | w[3]) == 0;
+}
+
+// One row of the blend: the 96 destination bytes from `startByte` (a multiple of 3, possibly
+// outside the row) in 12 groups of 8, the mask byte of each being its pixel's value in the cell
+// row (the work surface holds every value three times, for blue, green and red). A group whose 8
+// mask bytes are all 0 is left exactly as it is; otherwise each byte becomes
+// (d·(255 − m) + c·m) >> 8 in 16-bit arithmetic. Bytes outside [0, rowBytes) are skipped.
+void blendRow(uint8_t* row, int rowBytes, int startByte, const uint8_t* cellRow,
               const uint8_t* colour) {
+  alignas(8) uint8_t mask[kSurfaceRowBytes];
+  for (int b = 0; b < kSurfaceRowBytes; ++b) mask[b] = cellRow[kPixelOfByte[size_t(b)]];
   const bool inside = startByte >= 0 && startByte + kSurfaceRowBytes <= rowBytes;
   for (int g = 0; g < kSurfaceRowBytes; g += 8) {
     uint64_t word;
     std::memcpy(&word, mask + g, 8);
     if (word == 0) continue;
+    if (inside) {
+      uint8_t* d = row + startByte + g;
+      for (int i = 0; i < 8; ++i) {
+        const uint16_t m = mask[g + i];
+        d[i] = uint8_t(uint16_t(d[i] * (255 - m) + colour[g + i] * m) >> 8);
+      }
+      continue;
+    }
     for (int i = g; i < g + 8; ++i) {
-      int b = startByte + i;
-      if (!inside && (b < 0 || b >= rowBytes)) continue;
-      uint16_t m = mask[i];
-      uint16_t d = row[b];
+      const int b = startByte + i;
+      if (b < 0 || b >= rowBytes) continue;
+      const uint16_t m = mask[i];
+      const uint16_t d = row[b];
       row[b] = uint8_t(uint16_t(d * (255 - m) + colour[i] * m) >> 8);
     }
   }
@@ -77,10 +102,7 @@ const std::vector<uint16_t>& prefilledGlyphCodes() {
   return codes;
 }
 
-GlyphRenderer::GlyphRenderer(GlyphSource& source)
-    : source_(source),
-      glyphSurface_(size_t(kCellHeight) * kSurfaceRowBytes),
-      shadowSurface_(size_t(kCellHeight) * kSurfaceRowBytes) {}
+GlyphRenderer::GlyphRenderer(GlyphSource& source) : source_(source) {}
 
 void GlyphRenderer::rebuildGlyphCache() {
   cache_.clear();
@@ -113,7 +135,7 @@ bool GlyphRenderer::cellFromFont(uint16_t code, GlyphCell& cell) {
 }
 
 bool GlyphRenderer::renderGlyph(uint16_t code) {
-  std::fill(shadowSurface_.begin(), shadowSurface_.end(), uint8_t(0));
+  shadow_.fill(0);
   const GlyphCell* cached = cacheEnabled_ ? cache_.find(code) : nullptr;
   if (cached) {
     cell_ = *cached;
@@ -122,23 +144,17 @@ bool GlyphRenderer::renderGlyph(uint16_t code) {
   } else {
     // Nothing is drawn for this character: an all-zero glyph leaves every group untouched.
     cell_.fill(0);
-    std::fill(glyphSurface_.begin(), glyphSurface_.end(), uint8_t(0));
     return false;
   }
-
-  for (int j = 0; j < kCellHeight; ++j) {
-    uint8_t* out = glyphSurface_.data() + size_t(j) * kSurfaceRowBytes;
-    const uint8_t* in = cell_.data() + size_t(j) * kCellWidth;
-    for (int k = 0; k < kCellWidth; ++k) out[3 * k] = out[3 * k + 1] = out[3 * k + 2] = in[k];
-  }
-  // The shadow is the mean of the four neighbours, one row down (and, when drawn, one pixel right).
-  auto at = [&](int j, int k) { return unsigned(cell_[size_t(j * kCellWidth + k)]); };
+  // The shadow is the mean of the four neighbours (not the pixel itself), one row down; drawn one
+  // pixel right, it lies below and right of the glyph. Rows 0 and 1 and the edge columns stay 0.
   for (int j = 1; j <= kCellHeight - 2; ++j) {
-    uint8_t* out = shadowSurface_.data() + size_t(j + 1) * kSurfaceRowBytes;
-    for (int k = 1; k <= kCellWidth - 2; ++k) {
-      uint8_t s = uint8_t((at(j - 1, k) + at(j, k - 1) + at(j, k + 1) + at(j + 1, k)) >> 2);
-      out[3 * k] = out[3 * k + 1] = out[3 * k + 2] = s;
-    }
+    const uint8_t* up = cell_.data() + size_t(j - 1) * kCellWidth;
+    const uint8_t* mid = up + kCellWidth;
+    const uint8_t* down = mid + kCellWidth;
+    uint8_t* out = shadow_.data() + size_t(j + 1) * kCellWidth;
+    for (int k = 1; k <= kCellWidth - 2; ++k)
+      out[k] = uint8_t((unsigned(up[k]) + mid[k - 1] + mid[k + 1] + down[k]) >> 2);
   }
   return true;
 }
@@ -146,19 +162,19 @@ bool GlyphRenderer::renderGlyph(uint16_t code) {
 void GlyphRenderer::drawGlyph(Bitmap& surface, int x, int y) const {
   static constexpr std::array<uint8_t, kSurfaceRowBytes> kBlack{};
   const int rowBytes = surface.stride();
-  for (int r = 0; r < kCellHeight; ++r) {
-    const int dy = y + r;
-    if (dy < 0) continue;
-    if (dy >= surface.height()) break;
-    blendRow(surface.row(dy), rowBytes, 3 * (x + 1),
-             shadowSurface_.data() + size_t(r) * kSurfaceRowBytes, kBlack.data());
-  }
-  for (int r = 0; r < kCellHeight; ++r) {
-    const int dy = y + r;
-    if (dy < 0) continue;
-    if (dy >= surface.height()) break;
-    blendRow(surface.row(dy), rowBytes, 3 * x,
-             glyphSurface_.data() + size_t(r) * kSurfaceRowBytes, colourRow_.data());
+  // Shadow first, then the glyph over it; rows without ink are all-zero groups and cost nothing.
+  for (int pass = 0; pass < 2; ++pass) {
+    const GlyphCell& mask = pass == 0 ? shadow_ : cell_;
+    const uint8_t* colour = pass == 0 ? kBlack.data() : colourRow_.data();
+    const int startByte = 3 * (pass == 0 ? x + 1 : x);
+    for (int r = 0; r < kCellHeight; ++r) {
+      const int dy = y + r;
+      if (dy < 0) continue;
+      if (dy >= surface.height()) break;
+      const uint8_t* cellRow = mask.data() + size_t(r) * kCellWidth;
+      if (rowIsClear(cellRow)) continue;
+      blendRow(surface.row(dy), rowBytes, startByte, cellRow, colour);
+    }
   }
 }
 

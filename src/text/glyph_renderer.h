@@ -101,11 +101,10 @@ class GlyphRenderer {
   const GlyphCache& cache() const { return cache_; }
   // Off: every glyph comes from the font and nothing is stored (for measurements).
   void setCacheEnabled(bool enabled) { cacheEnabled_ = enabled; }
-  // The current glyph cell (alpha, one byte a pixel) and the two 24-bit work surfaces the blend
-  // reads (35 rows of 96 bytes: each value written to blue, green and red).
+  // The current glyph cell and its shadow mask, one byte a pixel (the blend reads each value for
+  // blue, green and red alike).
   const GlyphCell& currentCell() const { return cell_; }
-  const std::vector<uint8_t>& glyphSurface() const { return glyphSurface_; }
-  const std::vector<uint8_t>& shadowMaskSurface() const { return shadowSurface_; }
+  const GlyphCell& currentShadowMask() const { return shadow_; }
 
  private:
   // The cell of a code from the font; false when there is nothing to draw.
@@ -116,9 +115,8 @@ class GlyphRenderer {
   GlyphCache cache_;
   bool cacheEnabled_ = true;
   GlyphBitmap scratch_;
-  GlyphCell cell_{};  // the current glyph
-  std::vector<uint8_t> glyphSurface_;
-  std::vector<uint8_t> shadowSurface_;
+  GlyphCell cell_{};    // the current glyph
+  GlyphCell shadow_{};  // its shadow mask, already one row down
   // A row of the text colour surface (96 bytes, B G R repeated), filled when the colour changes.
   std::array<uint8_t, kCellWidth * 3> colourRow_{};
   Colour colour_ = 0;

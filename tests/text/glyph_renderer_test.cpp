@@ -168,19 +168,15 @@ TEST(GlyphRenderer, PlacementAlphaCurveAndShadowFollowTheCellRules) {
   EXPECT_EQ(nonZero, 5);
 
   // Shadow: four-neighbour mean of cell (j, k), stored one row down; the pixel itself not counted.
-  const std::vector<uint8_t>& shadow = r.shadowMaskSurface();
+  const GlyphCell& shadow = r.currentShadowMask();
   auto c = [&](int j, int k) { return int(cell[size_t(j * 32 + k)]); };
-  for (int j = 1; j <= 33; ++j)
-    for (int k = 1; k <= 30; ++k) {
-      int s = (c(j - 1, k) + c(j, k - 1) + c(j, k + 1) + c(j + 1, k)) >> 2;
-      for (int ch = 0; ch < 3; ++ch)
-        ASSERT_EQ(shadow[size_t((j + 1) * 96 + 3 * k + ch)], s) << j << "," << k;
+  for (int j = 0; j < 35; ++j)
+    for (int k = 0; k < 32; ++k) {
+      int s = 0;
+      if (j >= 2 && j <= 34 && k >= 1 && k <= 30)
+        s = (c(j - 2, k) + c(j - 1, k - 1) + c(j - 1, k + 1) + c(j, k)) >> 2;
+      ASSERT_EQ(shadow[size_t(j * 32 + k)], s) << j << "," << k;
     }
-  for (int k = 0; k < 96; ++k) EXPECT_EQ(shadow[size_t(k)] + shadow[size_t(96 + k)], 0);
-  // The glyph surface is the cell with each value written to blue, green and red.
-  for (size_t p = 0; p < kCellBytes; ++p)
-    for (int ch = 0; ch < 3; ++ch)
-      ASSERT_EQ(r.glyphSurface()[(p / 32) * 96 + (p % 32) * 3 + size_t(ch)], cell[p]);
 }
 
 TEST(GlyphRenderer, BlendWorksInGroupsOfEightBytes) {
