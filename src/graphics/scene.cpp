@@ -475,4 +475,12 @@ int Scene::commandDirect(std::string_view argument) {
   return 0;
 }
 
+// Added for saved games (the load validates the names before it gets here).
+void Scene::restoreSavedNames(std::string_view background, std::string_view spriteLine,
+                              std::string_view overlay) {
+  backgroundName_ = std::string(background);
+  spriteLine_ = std::string(spriteLine);
+  overlayName_ = std::string(overlay);
+}
+
 }  // namespace zorvel

@@ -89,6 +89,11 @@ class Scene {
   int recordedSpriteCount() const { return recordedSpriteCount_; }
   uint32_t recordedLinePosition() const { return recordedLine_; }
 
+  // Added for saved games: the names a load puts back before it rebuilds the scene (the saved
+  // sprite line is then run again through `spriteCommand`).
+  void restoreSavedNames(std::string_view background, std::string_view spriteLine,
+                         std::string_view overlay);
+
  private:
   void loadSpriteEntry(int entry, const std::string& name);
   void clearSprites();

@@ -113,6 +113,7 @@ bool Engine::startUp() {
 
   archives.openMediaArchives(options.gameDir, settings.CDDir, secondaryCounts(definition));
   saveDir_ = chooseSaveDir();
+  saves.syncSystemData();
 
   script.waitReset();
   vars.setS(100, settings.Clear);

@@ -1,22 +1,482 @@
 #include "saving/saves.h"
 
+#include <algorithm>
+#include <ctime>
+#include <system_error>
+
+#include "base/files.h"
 #include "base/log.h"
+#include "base/sjis.h"
+#include "graphics/scene_arguments.h"
+#include "host/engine.h"
+#include "host/settings.h"
 
 namespace zorvel {
+namespace {
 
-// Not built yet: these are recognised and do nothing until this subsystem lands.
+// "セーブしました", "ロードします"
+constexpr std::string_view kSavedNotice = "\x83\x5a\x81\x5b\x83\x75\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
+constexpr std::string_view kLoadingNotice = "\x83\x8d\x81\x5b\x83\x68\x82\xb5\x82\xdc\x82\xb7";
+constexpr int kSavedNoticeMs = 500;
+constexpr int kLoadingNoticeMs = 300;
+constexpr int kMapScreenMode = 4;
+// Transition of the scene rebuilt by a load.
+constexpr int kLoadTransition = 7;
+
+template <size_t N, size_t M>
+void copyField(const std::array<char, N>& from, TextField<M>& to) {
+  std::string_view text(from.data(), std::min(N, std::char_traits<char>::length(from.data())));
+  to.set(text);
+}
+
+template <size_t N, size_t M>
+void copyField(const TextField<N>& from, std::array<char, M>& to) {
+  to.fill(0);
+  const std::string text = from.text();
+  std::copy_n(text.begin(), std::min(text.size(), M - 1), to.begin());
+}
+
+
+SlotDateTime localNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return SlotDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                      tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+}
+
+// The list dialog's view of the slot files.
+class EngineSlotStorage final : public SlotStorage {
+ public:
+  explicit EngineSlotStorage(Saves& saves) : saves_(saves) {}
+  std::optional<Bytes> readHeader(int slot) override {
+    auto path = saves_.slotPath(slot);
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
+    auto size = std::filesystem::file_size(*path, ec);
+    if (ec) return Bytes{};
+    auto bytes = readFileRange(*path, 0, std::min<uint64_t>(size, kSlotHeaderSize));
+    return bytes ? std::move(*bytes) : Bytes{};
+  }
+  void save(int slot) override { saves_.saveSlot(slot, true); }
+  void load(int slot) override { saves_.loadSlot(slot, true); }
+  void writeComment(int slot, std::string_view sjis) override { saves_.writeComment(slot, sjis); }
+  void remove(int slot) override { saves_.deleteSlot(slot); }
+
+ private:
+  Saves& saves_;
+};
+
+}  // namespace
+
+// ---- System data ----
+
+void Saves::syncSystemData() {
+  const std::filesystem::path dir = engine_.saveDir();
+  VariableBanks& v = engine_.vars;
+  SystemData memory;
+  std::ranges::copy(v.e.bytes(), memory.eFlags.begin());
+  std::ranges::copy(v.galleryFlags.bytes(), memory.galleryFlags.begin());
+  std::ranges::copy(v.recollectionFlags.bytes(), memory.recollectionFlags.begin());
+  std::ranges::copy(v.readMarks.bytes(), memory.readMarks.begin());
+
+  std::optional<SystemData> stored;
+  if (auto bytes = readFile(dir / "save0.dat")) {
+    SystemDataParseResult parsed = parseSystemDataFile(*bytes);
+    if (parsed.data)
+      stored = parsed.data;
+    else
+      logWarn("save0.dat is damaged: it is replaced and the read marks start afresh");
+  }
+  const SystemData merged = mergeSystemData(memory, stored);
+  std::ranges::copy(merged.eFlags, v.e.bytes().begin());
+  std::ranges::copy(merged.galleryFlags, v.galleryFlags.bytes().begin());
+  std::ranges::copy(merged.recollectionFlags, v.recollectionFlags.bytes().begin());
+  std::ranges::copy(merged.readMarks, v.readMarks.bytes().begin());
+
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!writeFileAtomic(dir / "save0.dat", writeSystemDataFile(merged)))
+    logWarn("save0.dat cannot be written in ", dir.string());
+
+  std::array<int, kGlobalValueCount> globals{};
+  for (int i = 0; i < kGlobalValueCount; ++i) globals[size_t(i)] = v.g(i);
+  writeGlobalValues(engine_.settingsStore, engine_.definition, globals);
+
+  if (!writeFileAtomic(dir / "kaiso.dat", writePlayListFile(playLists_)))
+    logWarn("kaiso.dat cannot be written in ", dir.string());
+}
+
+// ---- Commands and the list ----
 
 int Saves::commandSave(std::string_view) {
-  logDebug("save: ", "not built yet");
+  showSaveLoadList(SaveLoadMode::Save);
   return 1;
 }
 
 int Saves::commandLoad(std::string_view) {
-  logDebug("load: ", "not built yet");
+  if (engine_.wait.skipMode == 3) engine_.scene.redrawScene(kLoadTransition);
+  showSaveLoadList(SaveLoadMode::Load);
   return 1;
 }
 
-void Saves::writeSystemData() {
+void Saves::openSaveList() { showSaveLoadList(SaveLoadMode::Save); }
+
+void Saves::openLoadList() { showSaveLoadList(SaveLoadMode::Load); }
+
+void Saves::showSaveLoadList(SaveLoadMode mode) {
+  RunBuffer& run = engine_.scripts.run();
+  run.scriptRunning = false;
+  EngineSlotStorage storage(*this);
+  SaveLoadList list(mode, storage, listMemory_);
+  engine_.platform.runModal(list);
+  run.scriptRunning = true;
+}
+
+std::optional<std::filesystem::path> Saves::slotPath(int slot) const {
+  return slotFilePath(engine_.saveDir(), slot);
+}
+
+// ---- Saving ----
+
+SlotFile Saves::captureSlot() const {
+  const Engine& e = engine_;
+  const VariableBanks& v = e.vars;
+  const RunBuffer& run = e.scripts.run();
+  const CallStack& calls = e.scripts.callStack();
+  const TextDisplayState& text = e.text.state();
+  const StepState& step = e.script.stepState;
+
+  SlotFile slot;
+  slot.header = makeSlotHeader(localNow(), v.string(VariableBanks::kTitle));
+  std::ranges::copy(v.f.bytes(), slot.fFlags.begin());
+  slot.reserved = reserved_;
+  std::ranges::copy(v.vValues(), slot.v.begin());
+  std::ranges::copy(v.savedSValues(), slot.s.begin());
+  std::ranges::copy(v.readMarks.bytes(), slot.readMarks.begin());
+  std::ranges::copy(v.t.bytes(), slot.tFlags.begin());
+
+  SlotState& st = slot.state;
+  st.callDepth = calls.depth;
+  for (int i = 0; i < kCallStackLevels; ++i)
+    st.returnOffsets[size_t(i)] = int32_t(calls.frames[size_t(i)].returnOffset);
+  st.windowShown = e.windowGraphics.windowShown() ? 1 : 0;
+  st.waitTicks = e.wait.waitTicks;
+  st.charDelay = e.wait.charDelay;
+  st.waitState = e.wait.waitState;
+  st.screenMode = int32_t(e.host.screenMode);
+  st.lastPictureWasGrb = lastPictureWasGrb_;
+  st.reservedFlag = reservedFlag_;
+  st.textColumn = text.cursor.column;
+  st.textRow = text.cursor.row;
+  st.wideSpacing = text.wideSpacing ? 1 : 0;
+  st.colourNumber = text.colourNumber;
+  st.scriptRunning = run.scriptRunning ? 1 : 0;
+  st.needNewLine = run.needNewLine ? 1 : 0;
+  st.lineStart = int32_t(run.lineStart);
+  st.resumeOffset = resumeOffsetFor(int32_t(run.readPos), int32_t(run.lineStart),
+                                    int32_t(e.wait.choiceKind), v.s(10));
+  st.scriptSize = int32_t(run.size);
+  st.linePosition = int32_t(step.linePos);
+  st.fullScreenText = v.s(150);
+  st.gridEmpty = text.grid.empty ? 1 : 0;
+  // The backlog and the page history have no store of their own yet: what the last load brought
+  // is carried along unchanged.
+  st.backlogCount = carried_.state.backlogCount;
+  st.backlogWritePosition = carried_.state.backlogWritePosition;
+  st.pageCounter = carried_.state.pageCounter;
+  slot.backlogLines = carried_.backlogLines;
+  slot.pages = carried_.pages;
+
+  slot.lineBuffer.set(std::string_view(step.line.data(),
+                                       std::min(step.line.size(),
+                                                std::char_traits<char>::length(step.line.data()))));
+  SlotNames& n = slot.names;
+  for (int i = 0; i < kCallStackLevels; ++i)
+    n.callNames[size_t(i)].set(calls.frames[size_t(i)].name.view());
+  n.frameName.set(calls.currentFrame.view());
+  n.scriptName.set(run.loadedName.view());
+  n.backgroundName.set(e.scene.backgroundName());
+  n.spriteLine.set(e.scene.spriteLine());
+  n.overlayName.set(e.scene.overlayName());
+  n.recScript.set(e.script.flow.recScript.view());
+  n.loopingEffect.set(e.audio.loopEffectName());
+  n.lastVoice.set(e.audio.lastVoice());
+  copyField(step.speaker, n.speaker);
+
+  auto strings = v.stringBytes();
+  for (int i = 0; i < VariableBanks::kStringCount; ++i)
+    std::copy_n(strings.begin() + ptrdiff_t(i) * ptrdiff_t(VariableBanks::kStringSize),
+                VariableBanks::kStringSize, slot.strings[size_t(i)].bytes.begin());
+  for (int r = 0; r < kGridRows; ++r) {
+    slot.gridText[size_t(r)] = text.grid.text[size_t(r)];
+    slot.gridColours[size_t(r)] = text.grid.colours[size_t(r)];
+  }
+  slot.thumbnail = shrinkThumbnail(e.layers.scene);
+  return slot;
+}
+
+bool Saves::saveSlot(int slot, bool quiet) {
+  auto path = slotPath(slot);
+  if (!path) return false;
+  if (!quiet) {
+    engine_.vars.setS(26, 0);
+    engine_.quickButtons.refresh();
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(path->parent_path(), ec);
+  engine_.host.busy = true;
+  const Bytes bytes = writeSlotFile(captureSlot());
+  if (!writeDurably(*path, bytes, writeHook_)) {
+    // The slot that was there stays; nothing is announced or remembered.
+    logWarn("slot ", slot, " cannot be written to ", path->string());
+    engine_.host.busy = false;
+    return false;
+  }
+  syncSystemData();
+  if (!quiet) engine_.notices.showNotice(kSavedNotice, kSavedNoticeMs);
+  engine_.host.busy = false;
+  if (slot <= kLastRememberedSlot) {
+    engine_.settings.LastSaveSlot = slot;
+    engine_.writeSetting("LastSaveSlot", slot);
+  }
+  return true;
+}
+
+void Saves::quickSave() {
+  if (saveSlot(kQuickSaveSlot, false)) writeComment(kQuickSaveSlot, kQuickSaveComment);
+}
+
+bool Saves::writeComment(int slot, std::string_view sjis) {
+  auto path = slotPath(slot);
+  if (!path) return false;
+  auto bytes = readFile(*path);
+  if (!bytes) return false;
+  // A file too short to have a comment field grows to hold it, as an update in place would.
+  if (bytes->size() < kSlotHeaderSize) bytes->resize(kSlotHeaderSize, 0);
+  const auto field = makeSlotComment(sjis);
+  std::copy(field.begin(), field.end(), bytes->begin() + ptrdiff_t(kSlotCommentOffset));
+  return writeDurably(*path, *bytes, writeHook_);
+}
+
+bool Saves::deleteSlot(int slot) {
+  auto path = slotPath(slot);
+  if (!path) return false;
+  std::error_code ec;
+  return std::filesystem::remove(*path, ec);
+}
+
+// ---- Loading ----
+
+bool Saves::validateAgainstScripts(const SlotFile& slot, std::string& reason) const {
+  const std::string name = slot.names.scriptName.text();
+  auto hit = engine_.archives.findScript(name);
+  if (!hit) {
+    reason = "its script \"" + sjisToUtf8(name) + "\" is in no archive";
+    return false;
+  }
+  const uint32_t size = hit->index->entry(hit->pos).size;
+  if (size > kScriptBufferSize) {
+    reason = "its script \"" + sjisToUtf8(name) + "\" is larger than the run buffer";
+    return false;
+  }
+  if (SlotFault f = checkResumePositions(slot.state, size); f != SlotFault::kNone) {
+    reason = std::string(slotFaultText(f)) + " in \"" + sjisToUtf8(name) + "\"";
+    return false;
+  }
+  // Each return goes back into a script of its own: that script must exist and hold the offset.
+  for (int i = 0; i < slot.state.callDepth; ++i) {
+    const std::string caller = slot.names.callNames[size_t(i)].text();
+    auto callerHit = engine_.archives.findScript(caller);
+    if (!callerHit) {
+      reason = "call level " + std::to_string(i + 1) + " returns to \"" + sjisToUtf8(caller) +
+               "\", which is in no archive";
+      return false;
+    }
+    const uint32_t callerSize = callerHit->index->entry(callerHit->pos).size;
+    if (!runOffsetFits(slot.state.returnOffsets[size_t(i)], callerSize)) {
+      reason = "call level " + std::to_string(i + 1) + " returns past the end of \"" +
+               sjisToUtf8(caller) + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Saves::loadSlot(int slot, bool quiet) {
+  auto path = slotPath(slot);
+  std::error_code ec;
+  if (!path || !std::filesystem::exists(*path, ec)) return false;
+
+  // Everything is read and checked before the running game is touched.
+  auto bytes = readFile(*path);
+  if (!bytes) {
+    logWarn("slot ", slot, ": ", path->string(), " cannot be read");
+    return false;
+  }
+  SlotParseResult parsed = parseSlotFile(*bytes, captureSlot());
+  if (!parsed.slot) {
+    logWarn("slot ", slot, " refused: ", parsed.reason);
+    return false;
+  }
+  std::string reason;
+  if (!validateAgainstScripts(*parsed.slot, reason)) {
+    logWarn("slot ", slot, " refused: ", reason);
+    return false;
+  }
+  restoreSlot(*parsed.slot, slot, quiet);
+  return true;
+}
+
+void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
+  Engine& e = engine_;
+  VariableBanks& v = e.vars;
+  RunBuffer& run = e.scripts.run();
+  CallStack& calls = e.scripts.callStack();
+  TextDisplayState& text = e.text.state();
+  StepState& step = e.script.stepState;
+
+  // 2: silence, no skip or auto, no window choice.
+  e.audio.stopAllChannels();
+  e.windowGraphics.setWindowShown(false);
+  e.script.stopSkipAndAuto();
+  e.wait.skipMode = 0;
+  v.setS(26, 0);
+  e.audio.stopLoopEffect();
+  if (e.wait.choiceKind == ChoiceKind::Window) {
+    e.choiceGraphics.restore();
+    e.wait.choiceKind = ChoiceKind::None;
+  }
+  // 3: the marks gained in the abandoned game go to the system data first.
+  e.host.busy = true;
+  run.scriptRunning = false;
+  syncSystemData();
+
+  // 5
+  e.audio.commandMusic("0");
+  if (slotNumber <= kLastSoundedSlot) e.audio.playSystemSound("SSE06");
+  if (!quiet) e.notices.showNotice(kLoadingNotice, kLoadingNoticeMs);
+  const int32_t rememberedTrack = v.s(5);
+
+  // 6
+  std::ranges::copy(slot.fFlags, v.f.bytes().begin());
+  reserved_ = slot.reserved;
+  std::ranges::copy(slot.v, v.vValues().begin());
+  std::ranges::copy(slot.s, v.savedSValues().begin());
+  std::ranges::copy(slot.readMarks, v.readMarks.bytes().begin());
+  std::ranges::copy(slot.tFlags, v.t.bytes().begin());
+  v.setS(26, 0);
+  v.setS(60, 0);
+  e.wait.skipMode = 0;
+
+  // 7
+  const SlotState& st = slot.state;
+  calls.depth = st.callDepth;
+  for (int i = 0; i < kCallStackLevels; ++i)
+    calls.frames[size_t(i)].returnOffset = uint32_t(st.returnOffsets[size_t(i)]);
+  e.windowGraphics.setWindowShown(st.windowShown != 0);
+  e.wait.waitTicks = st.waitTicks;
+  e.wait.charDelay = st.charDelay;
+  e.wait.waitState = st.waitState;
+  e.host.screenMode = ScreenMode(st.screenMode);
+  lastPictureWasGrb_ = st.lastPictureWasGrb != 0 ? 1 : 0;
+  reservedFlag_ = st.reservedFlag != 0 ? 1 : 0;
+  text.cursor.column = st.textColumn;
+  text.cursor.row = st.textRow;
+  text.wideSpacing = st.wideSpacing != 0;
+  text.colourNumber = st.colourNumber;
+  run.lineStart = uint32_t(st.lineStart);
+  step.linePos = uint32_t(st.linePosition);
+  v.setS(150, st.fullScreenText);
+  text.grid.empty = st.gridEmpty != 0;
+  e.wait.choiceKind = ChoiceKind::None;
+  carried_.state = st;
+
+  // 8
+  carried_.backlogLines = slot.backlogLines;
+  carried_.pages = slot.pages;
+  step.line.fill(0);
+  {
+    const std::string line = slot.lineBuffer.text();
+    std::copy_n(line.begin(), std::min(line.size(), step.line.size() - 1), step.line.begin());
+  }
+  const SlotNames& n = slot.names;
+  for (int i = 0; i < kCallStackLevels; ++i)
+    calls.frames[size_t(i)].name.set(n.callNames[size_t(i)].text());
+  calls.currentFrame.set(n.frameName.text());
+  const std::string scriptName = n.scriptName.text();
+  e.scene.restoreSavedNames(n.backgroundName.text(), n.spriteLine.text(), n.overlayName.text());
+  e.script.flow.recScript.set(n.recScript.text());
+  const std::string loopEffect = n.loopingEffect.text();
+  e.audio.setLoopEffectName("");
+  e.audio.rememberLastVoice(n.lastVoice.text());
+  copyField(n.speaker, step.speaker);
+  auto strings = v.stringBytes();
+  for (int i = 0; i < VariableBanks::kStringCount; ++i)
+    std::copy_n(slot.strings[size_t(i)].bytes.begin(), VariableBanks::kStringSize,
+                strings.begin() + ptrdiff_t(i) * ptrdiff_t(VariableBanks::kStringSize));
+  for (int r = 0; r < kGridRows; ++r) {
+    text.grid.text[size_t(r)] = slot.gridText[size_t(r)];
+    text.grid.colours[size_t(r)] = slot.gridColours[size_t(r)];
+  }
+
+  // 9: the player names in force now, not the saved ones.
+  v.setString(VariableBanks::kPlayerName, e.settings.PlayerName);
+  v.setString(VariableBanks::kPlayerName2, e.settings.PlayerName2);
+  v.setS(6, playerNamesChanged(e.settings.PlayerName, e.settings.PlayerName2, e.definition) ? 1 : 0);
+  syncSystemData();
+
+  // 10: music, then the picture.
+  if (v.s(5) != rememberedTrack) {
+    const int32_t track = v.s(5);
+    v.setS(5, 0);
+    e.audio.commandMusic(std::to_string(track));
+  }
+  if (st.screenMode == kMapScreenMode) {
+    e.windowGraphics.setWindowShown(false);
+  } else {
+    const std::string background = n.backgroundName.text();
+    ensureScreenSize(e.layers.background);
+    if (!background.empty() && (background[0] == 's' || background[0] == 'S')) {
+      e.layers.background.fill(colourFromDigits(std::string_view(background).substr(1)));
+    } else if (!background.empty()) {
+      if (!loadPicture(e.archives, background, e.layers.background))
+        logWarn("load: the background ", sjisToUtf8(background), " is in no archive");
+    }
+    const std::string overlay = n.overlayName.text();
+    if (!overlay.empty() && !sjisEqualsNoCase(overlay, "OFF"))
+      loadPicture(e.archives, overlay, e.layers.overlay);
+    e.scene.spriteCommand(n.spriteLine.text());
+    e.windowGraphics.invalidateWindowBackground();
+    e.scene.redrawScene(kLoadTransition);
+  }
+
+  // 11: the script again, then the step's own flags and the read position over the loader's.
+  if (!e.loadScript(scriptName, ScriptTarget::Run))
+    logWarn("load: the script ", sjisToUtf8(scriptName), " could not be read again");
+  run.lineStart = uint32_t(st.lineStart);
+  run.needNewLine = st.needNewLine != 0;
+  run.scriptRunning = st.scriptRunning != 0;
+  run.readPos = uint32_t(st.resumeOffset);
+
+  // 12
+  e.script.flow.alreadyRead = v.readMarks.test(v.s(25));
+  if (!e.script.flow.alreadyRead) e.wait.skipMode = 0;
+
+  // 13: the looping effect, unless its category is switched off.
+  if (!loopEffect.empty()) {
+    bool allowed = true;
+    if (loopEffect.size() >= 4 && sjisStartsWithNoCase(loopEffect, "SEH") && loopEffect[3] >= '0' &&
+        loopEffect[3] <= '4')
+      allowed = e.settings.SE[size_t(loopEffect[3] - '0')] != 0;
+    if (allowed && e.audio.playSound(loopEffect) != 0)
+      logWarn("load: the looping effect ", sjisToUtf8(loopEffect), " is in no archive");
+  }
+
+  // 14
+  e.host.busy = false;
+  e.refreshCommands();
 }
 
 }  // namespace zorvel

@@ -1,7 +1,18 @@
-// Saved games (slot files) and the system data that outlives them.
+// Saved games (slot files) and the system data that outlives them: saving, loading with the
+// rebuild of picture and sound, quick save, comments, the save and load list, and the
+// synchronisation of save0.dat, the global values and kaiso.dat.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string_view>
+
+#include "dialogs/save_load_list.h"
+#include "saving/durable_write.h"
+#include "saving/slot_file.h"
+#include "saving/system_data.h"
 
 namespace zorvel {
 
@@ -15,11 +26,61 @@ class Saves {
   int commandSave(std::string_view argument);
   // "load" (dispatcher result)
   int commandLoad(std::string_view argument);
-  // save0.dat and the global values
-  void writeSystemData();
+  // `syncSystemData` (the name the rest of the engine calls it by).
+  void writeSystemData() { syncSystemData(); }
+  // Merges save0.dat with memory and writes it back, then GV00–GV09 and kaiso.dat.
+  void syncSystemData();
+
+  // The list dialog in save or load mode (the menu items play their sound before this).
+  void openSaveList();
+  void openLoadList();
+  void showSaveLoadList(SaveLoadMode mode);
+
+  // `saveSlot`: true when the slot file was written. Quiet saves come from the list dialog.
+  bool saveSlot(int slot, bool quiet);
+  // `loadSlot`: true when the slot's game replaced the running one. A missing file changes
+  // nothing; a file with a value the engine cannot restore is refused (logged at warn) and the
+  // running game stays exactly as it was.
+  bool loadSlot(int slot, bool quiet);
+  // Slot 99, not quiet, with the comment "Quick Save".
+  void quickSave();
+  // The yes answer to "クイックロードしますか？".
+  void quickLoad() { loadSlot(kQuickSaveSlot, false); }
+  // Bytes 96–127 of an existing slot file (cut to 30 bytes on a character boundary).
+  bool writeComment(int slot, std::string_view sjis);
+  bool deleteSlot(int slot);
+
+  // The engine's state as a slot file would hold it now.
+  SlotFile captureSlot() const;
+  std::optional<std::filesystem::path> slotPath(int slot) const;
+
+  // The low-level write of slot files (tests fail it part-way).
+  void setWriteHook(WriteHook hook) { writeHook_ = std::move(hook); }
+
+  // kaiso.dat's contents (the recollection screen edits them).
+  PlayListFile& playLists() { return playLists_; }
+  SaveLoadMemory& listMemory() { return listMemory_; }
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  void restoreSlot(const SlotFile& slot, int slotNumber, bool quiet);
+  bool validateAgainstScripts(const SlotFile& slot, std::string& reason) const;
+
+  Engine& engine_;
+  WriteHook writeHook_ = systemWrite;
+  // Kept only to be written back: the reserved block and the two reserved flag words.
+  std::array<uint8_t, 1024> reserved_{};
+  int32_t lastPictureWasGrb_ = 0;
+  int32_t reservedFlag_ = 0;
+  // The backlog and the page history have no store of their own yet; a save writes what the
+  // last load brought.
+  struct Carried {
+    SlotState state;
+    std::array<TextField<kBacklogLineSize>, kSavedBacklogLines> backlogLines;
+    SlotPages pages;
+  };
+  Carried carried_;
+  PlayListFile playLists_;
+  SaveLoadMemory listMemory_;
 };
 
 }  // namespace zorvel

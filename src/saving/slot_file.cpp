@@ -297,7 +297,7 @@ SlotFault checkSlotFile(const SlotFile& slot, std::string* reason) {
                   "resume offset " + num(s.resumeOffset) + " outside the run buffer");
   // The step continues the line from this position up to its NUL, so one must follow it.
   const auto& line = slot.lineBuffer.bytes;
-  if (!within(s.linePosition, 0, int32_t(kLineBufferSize) - 1) ||
+  if (!within(s.linePosition, 0, int32_t(kSlotLineBufferSize) - 1) ||
       std::find(line.begin() + s.linePosition, line.end(), uint8_t(0)) == line.end())
     return refuse(SlotFault::kLinePosition, reason,
                   "position " + num(s.linePosition) + " in the line has no line end after it");

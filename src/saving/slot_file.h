@@ -34,7 +34,7 @@ inline constexpr int kGridColumns = 100;
 inline constexpr int kSavedBacklogLines = 200;
 inline constexpr size_t kBacklogLineSize = 70;
 inline constexpr int kPageRecords = 20;
-inline constexpr size_t kLineBufferSize = 2048;
+inline constexpr size_t kSlotLineBufferSize = 2048;
 inline constexpr uint32_t kRunBufferSize = 262144;
 // What a failed block skip leaves as the read position: past any script, so the step sees the end.
 inline constexpr int32_t kScriptEndOffset = 16777215;
@@ -120,7 +120,7 @@ struct SlotFile {
   std::array<uint8_t, 1250> tFlags{};
   SlotState state;
   std::array<TextField<kBacklogLineSize>, kSavedBacklogLines> backlogLines;
-  TextField<kLineBufferSize> lineBuffer;
+  TextField<kSlotLineBufferSize> lineBuffer;
   SlotNames names;
   std::array<TextField<64>, 10> strings;
   GridBytes gridText{};

@@ -1,7 +1,11 @@
 // The notice band, the yes/no band and the return to the title.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "base/bitmap.h"
+#include "platform/input.h"
 
 namespace zorvel {
 
@@ -11,9 +15,29 @@ class Notices {
  public:
   explicit Notices(Engine& engine) : engine_(engine) {}
 
+  // The band with `sjisText` fades in over the picture area, stays `holdMs` and fades out;
+  // returns when it has gone (input is still delivered meanwhile).
+  void showNotice(std::string_view sjisText, int holdMs);
+  // The yes/no band (kind 1 quick load, 3 return to title); the answer comes later.
+  void askYesNo(std::string_view sjisQuestion, int kind);
+  // The pointer in picture coordinates: yes is highlighted while it is over "はい".
+  void hoverQuestion(int x, int y);
+  // Any button answers; only a non-right button with yes highlighted acts.
+  void answerQuestion(MouseButton button);
+  void returnToTitle();
+
+  bool questionShown() const { return questionKind_ != 0; }
+  bool yesHighlighted() const { return yes_; }
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  void drawAnswers(Bitmap& target, int dx, int dy);
+  std::string faceName() const;
+
+  Engine& engine_;
+  int questionKind_ = 0;
+  bool yes_ = false;
+  Bitmap band_;       // the darkened band with the question, without the answers
+  Bitmap savedBand_;  // the screen layer's strip from before the question
 };
 
 }  // namespace zorvel
