@@ -1,16 +1,23 @@
 // The pixel routines on 800 × 600 layers: the vector paths side by side with the scalar reference,
 // and the masked routines also against a plain per-byte loop of the formula (no 8-byte groups, no
-// all-zero shortcut). Prints a table of ratios at the end.
+// all-zero shortcut), a memcpy of the same bytes, and pixman doing the nearest operation it has
+// (OVER through a constant or a per-channel mask, on its own 32-bit pixels). Prints tables of
+// ratios at the end.
 #include "graphics/pixel_ops.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+#if ZORVEL_HAVE_PIXMAN
+#include <pixman.h>
+#endif
 
 namespace zorvel {
 namespace {
@@ -124,6 +131,87 @@ std::vector<Case> cases() {
   };
 }
 
+// ---- Baselines: a plain copy of the same bytes, and pixman ----
+
+void BM_Memcpy(benchmark::State& st) {
+  Scene& s = scene();
+  for (auto _ : st) {
+    std::memcpy(s.out.data(), s.first.data(), s.first.byteSize());
+    benchmark::DoNotOptimize(s.out.data());
+    benchmark::ClobberMemory();
+  }
+  st.SetBytesProcessed(int64_t(st.iterations()) * kW * kH * 3);
+}
+
+#if ZORVEL_HAVE_PIXMAN
+// pixman works on 32-bit pixels; the same pictures widened to x8r8g8b8 (and the sprite mask to a
+// per-channel a8r8g8b8 mask), so each call covers the same 480,000 pixels.
+struct PixmanScene {
+  std::vector<uint32_t> src, dst, mask, opaque;
+  pixman_image_t *srcImage, *dstImage, *maskImage, *opaqueImage, *constant;
+
+  static std::vector<uint32_t> widen(const Bitmap& b, bool alphaFromBlue) {
+    std::vector<uint32_t> out(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const uint8_t* p = b.row(y) + 3 * x;
+        const uint32_t a = alphaFromBlue ? p[0] : 0xFF;
+        out[size_t(y) * kW + x] = a << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+      }
+    return out;
+  }
+  static pixman_image_t* image(pixman_format_code_t f, std::vector<uint32_t>& px) {
+    return pixman_image_create_bits(f, kW, kH, px.data(), kW * 4);
+  }
+
+  PixmanScene() {
+    Scene& s = scene();
+    src = widen(s.second, false);
+    dst = widen(s.first, false);
+    mask = widen(s.spriteMask, true);
+    opaque = widen(s.opaqueMask, true);
+    srcImage = image(PIXMAN_x8r8g8b8, src);
+    dstImage = image(PIXMAN_x8r8g8b8, dst);
+    maskImage = image(PIXMAN_a8r8g8b8, mask);
+    opaqueImage = image(PIXMAN_a8r8g8b8, opaque);
+    pixman_image_set_component_alpha(maskImage, 1);
+    pixman_image_set_component_alpha(opaqueImage, 1);
+    const pixman_color_t weight{0, 0, 0, uint16_t(100 * 257)};
+    constant = pixman_image_create_solid_fill(&weight);
+  }
+};
+
+PixmanScene& pixmanScene() {
+  static PixmanScene s;
+  return s;
+}
+
+void pixmanOver(benchmark::State& st, pixman_image_t* mask) {
+  PixmanScene& p = pixmanScene();
+  for (auto _ : st) {
+    pixman_image_composite32(PIXMAN_OP_OVER, p.srcImage, mask, p.dstImage, 0, 0, 0, 0, 0, 0, kW,
+                             kH);
+    benchmark::DoNotOptimize(p.dst.data());
+    benchmark::ClobberMemory();
+  }
+  st.SetBytesProcessed(int64_t(st.iterations()) * kW * kH * 3);
+}
+#endif
+
+// The routines measured against the baselines, with the baseline each is compared with in pixman.
+struct Baseline {
+  const char* routine;
+  const char* pixman;  // name of the pixman benchmark, or nullptr
+};
+constexpr Baseline kBaselines[] = {
+    {"blendMasked/sprite", "pixman/over-channel-mask/sprite"},
+    {"blendMasked/opaque", "pixman/over-channel-mask/opaque"},
+    {"blendScreens", "pixman/over-constant"},
+    {"blendRows", "pixman/over-constant"},
+    {"blendByRule", "pixman/over-channel-mask/sprite"},
+    {"drawMaskedSprite", "pixman/over-channel-mask/sprite"},
+};
+
 const char* const kPlain = "plain-per-byte";
 
 // Keeps the time per iteration of every run so the ratios can be printed afterwards.
@@ -159,8 +247,39 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("\n");
     }
   }
+  // Each routine's fastest path against memcpy of the same bytes and against pixman.
+  void printBaselines(const std::vector<PixelPath>& fast) const {
+    std::printf(
+        "\nFastest vector path over memcpy of the same 1,440,000 bytes, and over pixman:\n");
+    std::printf("%-22s %12s %14s %14s\n", "routine", "path", "time/memcpy", "time/pixman");
+    const double copy = timeOf("memcpy");
+    for (const Baseline& b : kBaselines) {
+      double best = 0;
+      const char* bestPath = "-";
+      for (PixelPath p : fast) {
+        const double t = time(b.routine, PixelOps::pathName(p));
+        if (t > 0 && (best == 0 || t < best)) best = t, bestPath = PixelOps::pathName(p);
+      }
+      const double pix = b.pixman ? timeOf(b.pixman) : 0;
+      std::printf("%-22s %12s", b.routine, bestPath);
+      if (best > 0 && copy > 0) {
+        std::printf(" %13.2fx", best / copy);
+      } else {
+        std::printf(" %14s", "-");
+      }
+      if (best > 0 && pix > 0) {
+        std::printf(" %13.2fx\n", best / pix);
+      } else {
+        std::printf(" %14s\n", "-");
+      }
+    }
+  }
 
  private:
+  double timeOf(const std::string& name) const {
+    auto it = times_.find(name);
+    return it == times_.end() ? 0.0 : it->second;
+  }
   double time(const std::string& routine, const std::string& path) const {
     auto it = times_.find(routine + "/" + path);
     return it == times_.end() ? 0.0 : it->second;
@@ -208,11 +327,24 @@ int main(int argc, char** argv) {
     }
   }
 
+  benchmark::RegisterBenchmark("memcpy", BM_Memcpy);
+#if ZORVEL_HAVE_PIXMAN
+  benchmark::RegisterBenchmark(
+      "pixman/over-constant", [](benchmark::State& st) { pixmanOver(st, pixmanScene().constant); });
+  benchmark::RegisterBenchmark("pixman/over-channel-mask/sprite", [](benchmark::State& st) {
+    pixmanOver(st, pixmanScene().maskImage);
+  });
+  benchmark::RegisterBenchmark("pixman/over-channel-mask/opaque", [](benchmark::State& st) {
+    pixmanOver(st, pixmanScene().opaqueImage);
+  });
+#endif
+
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatios(all, fast);
+  reporter.printBaselines(fast);
   benchmark::Shutdown();
   return 0;
 }
