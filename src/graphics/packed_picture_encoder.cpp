@@ -393,8 +393,6 @@ class LzEncoder {
     const uint16_t fd = uint16_t(m.far.distance);
     if (longTop >= 3 && longTop > std::max(shortTop, midTop))
       opened[1] = {price_[r] + kLongBits, uint32_t(r + longTop), uint32_t(r), fd, Kind::Long};
-    for (size_t l : {size_t(256), size_t(1024)})
-      if (m.far.length >= l) relax(r, r + l, kLongBits, {uint16_t(l), fd, Kind::Long});
   }
 
   void emitBlock(size_t start, size_t end, ItemWriter& w) {

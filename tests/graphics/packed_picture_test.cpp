@@ -314,8 +314,9 @@ TEST(PackedPictureEncoder, RoundTripsEveryStageCombination) {
       {"gradient", gradient},
       {"game art", gameArt(320, 240)},
       {"empty", Bitmap()},
-      // Larger than the LZ window and the parse block, and weighed on a sample of its rows.
-      {"large", gameArt(800, 600)},
+      // Over the LZ window and four parse blocks, and big enough (268,800 bytes) to have the
+      // stages weighed on a sample of its rows.
+      {"large", gameArt(320, 280)},
   };
   for (const Case& c : cases) {
     for (const PackOptions& o : kAllOptions) {
@@ -328,9 +329,12 @@ TEST(PackedPictureEncoder, RoundTripsEveryStageCombination) {
       ASSERT_TRUE(back) << why;
       EXPECT_EQ(*back, c.picture);
       const auto h = parsePackedPictureHeader(*file);
-      if (o.run != StageChoice::Automatic) EXPECT_EQ(h->hasRunStage(), o.run == StageChoice::On);
-      if (o.delta != StageChoice::Automatic)
+      if (o.run != StageChoice::Automatic) {
+        EXPECT_EQ(h->hasRunStage(), o.run == StageChoice::On);
+      }
+      if (o.delta != StageChoice::Automatic) {
         EXPECT_EQ(h->hasDeltaStage(), o.delta == StageChoice::On);
+      }
     }
   }
 }

@@ -1,0 +1,21 @@
+// JPEG pictures and animation frames, decoded from memory by libjpeg into 24-bit BGR bitmaps.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "base/bitmap.h"
+#include "base/bytes.h"
+
+namespace zorvel {
+
+// Pictures whose pixels (width · height · 3) exceed this are refused before libjpeg allocates
+// anything for them.
+constexpr size_t kMaxJpegPictureBytes = size_t(64) << 20;
+
+// Decodes a baseline or progressive JPEG (colour or grayscale). A corrupt, truncated or
+// unsupported stream gives nothing, logs a warning and puts the reason in *error when given.
+std::optional<Bitmap> decodeJpegPicture(ByteView data, std::string* error = nullptr);
+
+}  // namespace zorvel
