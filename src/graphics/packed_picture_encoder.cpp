@@ -230,20 +230,18 @@ class LzEncoder {
     for (int depth = 0; j >= 0 && depth < kChainDepth; ++depth) {
       const size_t d = i - size_t(j);
       if (d > kMediumReach) break;
+      // A candidate only helps if it is longer than the best of a form that reaches it; once
+      // nothing can, the farther ones cannot either.
       const size_t need = d <= kShortReach ? std::min(m.near.length, m.mid.length) : m.mid.length;
-      if (need >= limit) {
-        if (d > kShortReach) break;
-      } else if (in_[size_t(j) + need] == in_[i + need]) {
-        m.add(matchLength(in_ + j, in_ + i, limit), d);
-      }
+      if (need >= limit) break;
+      if (in_[size_t(j) + need] == in_[i + need]) m.add(matchLength(in_ + j, in_ + i, limit), d);
       j = chain_[size_t(j) % kChainSize];
     }
   }
 
-  // Inserts position i into the binary tree of the window's suffixes (kept sorted by their first
-  // `nice` bytes) and, when m is given, collects the matches met on the way down. Every position
-  // goes through here once, in order, whether it is searched or not.
-  void searchTree(size_t i, size_t maxLength, Matches* m) {
+  // Inserts position i into the binary tree of the window's suffixes (ordered by their first
+  // kNiceLength bytes) and collects the matches met on the way down.
+  void searchTree(size_t i, size_t maxLength, Matches& m) {
     const size_t limit = std::min(kNiceLength, n_ - i);
     if (limit < 3) return;
     const uint32_t h = hash3(in_ + i);
@@ -263,7 +261,7 @@ class LzEncoder {
       const uint8_t* candidate = in_ + cur;
       size_t len = std::min(lenLeft, lenRight);
       len += matchLength(candidate + len, in_ + i + len, limit - len);
-      if (m) m->add(std::min(len, maxLength), d);
+      m.add(std::min(len, maxLength), d);
       if (len >= limit) {
         // Equal as far as the tree looks: i takes the candidate's place.
         *left = node[0];
@@ -289,7 +287,7 @@ class LzEncoder {
     const int32_t j2 = i + 2 <= n_ ? head2_[loadU16(in_ + i)] : -1;
     if (j2 >= 0 && i - size_t(j2) <= kShortReach && maxLength >= 2)
       m.add(matchLength(in_ + j2, in_ + i, std::min<size_t>(maxLength, 4)), i - size_t(j2));
-    searchTree(i, maxLength, &m);
+    searchTree(i, maxLength, m);
     searchChain(i, maxLength, m);
     // The tree compares no further than `nice`; the long forms reach 4,096.
     if (m.far.length >= kNiceLength && maxLength > m.far.length)
