@@ -16,6 +16,7 @@ namespace zorvel::test {
 namespace {
 
 constexpr int kW = 800, kH = 600;
+constexpr const char* kFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 // ---- Test pictures ----
 
@@ -205,6 +206,17 @@ const std::filesystem::path& gameDir() {
     sheet.fill(makeColour(9, 200, 30));
     sheet.fillRect({0, 0, 10, 20}, 0x00FFFF00);
     g.picture("P01", sheet);
+    // Choice buttons: colour over mask (top-bottom pictures).
+    auto button = [](int w, int h, uint32_t seed) {
+      Bitmap b(w, 2 * h);
+      b.copyFrom(noisePicture(w, h, seed), {0, 0, w, h}, 0, 0);
+      b.copyFrom(ellipseMask(w, h), {0, 0, w, h}, 0, h);
+      return b;
+    };
+    g.picture("sys_sw", button(408, 40, 31));
+    g.picture("sys_sw2", button(408, 40, 32));
+    g.picture("sys_sw_m1", button(320, 28, 33));
+    g.picture("sys_sw_m1om", button(320, 28, 34));
     g.write(dir / "game");
     return true;
   }();
@@ -218,6 +230,7 @@ class GraphicsGame : public ::testing::Test {
   // default sprite positions.
   void start(const std::string& events = "") {
     HeadlessOptions o;
+    o.fontFile = kFontFile;  // labels drawn with one known face
     if (!events.empty()) {
       EventScriptResult r = parseEventScript(events);
       ASSERT_TRUE(r.error.empty()) << r.error;
@@ -721,6 +734,120 @@ TEST_F(GraphicsGame, PartsSheetDrawsWithItsColourKeyAndFixKeepsIt) {
   EXPECT_EQ(e.layers.scene.pixel(115, 55), makeColour(9, 200, 30));
   EXPECT_EQ(timed([&] { e.scene.commandDirect("P01,250,700,0"); }), 250u);
   EXPECT_EQ(shown().pixel(715, 5), makeColour(9, 200, 30));
+}
+
+// ---- Two-stage show of the full-screen layout ----
+
+TEST_F(GraphicsGame, FullScreenLayoutShowsABackgroundChangeInTwoStages) {
+  start();
+  Engine& e = *engine;
+  e.vars.setS(150, 1);
+  e.windowGraphics.setWindowShown(true);
+  e.scene.commandBg("A01");
+  struct Case {
+    int s009;
+    const char* command;
+    uint32_t ms;
+  } cases[] = {
+      {0, "A02 9", 880},        // one stage
+      {1, "A01 9", 880 + 130},  // the bare scene through 9, then the text through 6
+      {1, "B01 9", 880},        // a sprite change is not a background change
+      {2, "B02 9", 880 + 130},  // every redraw
+  };
+  for (const Case& c : cases) {
+    e.vars.setS(9, c.s009);
+    EXPECT_EQ(timed([&] { e.scene.commandGra(c.command); }), c.ms) << c.s009 << " " << c.command;
+  }
+}
+
+// ---- Choices ----
+
+TEST_F(GraphicsGame, WindowChoicesAreRowsOfButtonsWithAHighlightLayer) {
+  start();
+  Engine& e = *engine;
+  e.scene.commandBg("A01");
+  ChoiceTable table;
+  table.count = 4;  // labels stay empty here: the buttons alone are compared
+  e.wait.choiceKind = ChoiceKind::Window;
+  e.choiceGraphics.present(table);
+  EXPECT_EQ(table.windowTop, 134);  // four rows centred on y = 234
+
+  // Each row's button is blended at x = (800 − 408) / 2 through the lower half's mask, 408 × 3 / 8
+  // = 153 whole groups a row; the highlight layer holds the highlighted buttons the same way.
+  const Bitmap normalButton = picture("sys_sw"), litButton = picture("sys_sw2");
+  Bitmap expected = picture("A01"), lit = picture("A01");
+  for (int i = 0; i < 4; ++i) {
+    for (int r = 0; r < 40; ++r) {
+      const int y = 134 + 50 * i + r;
+      blendRowFormula(expected.row(y) + 3 * 196, normalButton.row(r), normalButton.row(40 + r),
+                      408 * 3, false);
+      blendRowFormula(lit.row(y) + 3 * 196, litButton.row(r), litButton.row(40 + r), 408 * 3,
+                      false);
+    }
+  }
+  EXPECT_TRUE(e.layers.screen == expected);
+  EXPECT_TRUE(shown() == expected);
+  EXPECT_TRUE(e.choiceGraphics.highlightLayer() == lit);
+
+  // Hovering row 2 copies its band (x 180, 440 wide, 50 high) from the highlight layer; moving on
+  // to row 3 puts row 2 back from the screen layer.
+  auto band = [](const Bitmap& b, int row) {
+    Bitmap out(440, 50);
+    out.copyFrom(b, {180, 134 + 50 * (row - 1), 440, 50}, 0, 0);
+    return out;
+  };
+  e.choiceGraphics.highlight(table, 0, 2);
+  EXPECT_TRUE(band(shown(), 2) == band(lit, 2));
+  e.choiceGraphics.highlight(table, 2, 3);
+  EXPECT_TRUE(band(shown(), 2) == band(expected, 2));
+  EXPECT_TRUE(band(shown(), 3) == band(lit, 3));
+
+  // The chosen row blinks at 100 ms steps; then the screen from before the choice comes back.
+  EXPECT_EQ(timed([&] { e.choiceGraphics.blink(table, 3, 4); }), 400u);
+  e.choiceGraphics.restore();
+  EXPECT_TRUE(shown() == picture("A01"));
+  EXPECT_TRUE(e.layers.screen == picture("A01"));
+
+  // A label is drawn by the text renderer about x = 400, from y = row top + 80 / 4 −
+  // FONT_SIZE / 2 − 3 down; only that band of its own row changes.
+  table.entries[2].text = "choice two";
+  e.choiceGraphics.present(table);
+  int left = 800, right = -1, top = 600, bottom = -1;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (e.layers.screen.pixel(x, y) != expected.pixel(x, y)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0);
+  EXPECT_GT(left, 196);
+  EXPECT_LT(right, 604);
+  EXPECT_LT(left, 400);
+  EXPECT_GT(right, 400);
+  EXPECT_GE(top, 184 + 20 - 11 - 3);
+  EXPECT_LT(bottom, 184 + 50);
+  e.choiceGraphics.restore();
+}
+
+TEST_F(GraphicsGame, FullScreenChoicesStandOnTextRowsWithHalfHeightHitRectangles) {
+  start();
+  Engine& e = *engine;
+  e.scene.commandBg("A01");
+  ChoiceTable table;
+  table.count = 2;
+  e.wait.choiceKind = ChoiceKind::FullScreenText;
+  e.choiceGraphics.present(table);
+  const int row = e.text.textRow();
+  for (int i = 1; i <= 2; ++i) {
+    const Rect r = table.entries[size_t(i)].rect;
+    EXPECT_EQ(r.x, 240);
+    EXPECT_EQ(r.y, (row + i - 1) * 32 + 50);  // TX2_PITCH_Y, TX2_OFS_Y
+    EXPECT_EQ(r.w, 320);
+    EXPECT_EQ(r.h, 28);
+  }
+  EXPECT_EQ(e.choiceGraphics.fullScreenButtonWidth(), 320);
+  EXPECT_EQ(e.choiceGraphics.fullScreenButtonHeight(), 56);
+  EXPECT_FALSE(e.layers.screen == picture("A01"));
 }
 
 }  // namespace
