@@ -37,8 +37,8 @@ void rightClickAction(Engine& e, int x, int y) {
   }
   switch (e.settings.RC_MODE) {
     case 0:
-      for (MenuItem item : {MenuItem::Auto, MenuItem::Skip, MenuItem::HideWindow,
-                            MenuItem::ReplayVoice})
+      for (MenuItem item :
+           {MenuItem::Auto, MenuItem::Skip, MenuItem::HideWindow, MenuItem::ReplayVoice})
         e.platform.setMenuItem(item, MenuItemState{true, true, false});
       e.platform.openPopupMenu(x + 16, y);
       e.host.popupOpen = true;
@@ -137,8 +137,7 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
     return;
   }
   if (host.busy) return;
-  if (!right && wait.waitState != 4 && host.debounce < 3 && !settings.CV_THROUGH)
-    audio.stopVoice();
+  if (!right && wait.waitState != 4 && host.debounce < 3 && !settings.CV_THROUGH) audio.stopVoice();
   if (host.backlogActive) {
     backlog.onMouseDown(x, y, button);
     return;
@@ -391,8 +390,7 @@ void Engine::onKeyDown(Key key) {
     return;
   }
   if (host.screenMode == ScreenMode::PageReview) {
-    if ((key == Key::Left || key == Key::Right) && !choicePending &&
-        !animations.backgroundLoaded())
+    if ((key == Key::Left || key == Key::Right) && !choicePending && !animations.backgroundLoaded())
       backlog.stepPageReview(key == Key::Left ? 1 : -1);
     return;
   }
@@ -520,8 +518,10 @@ void Engine::refreshCommands() {
   const int s0 = vars.s(0);
   const bool canLoad = s0 == 0 || s0 == 1;
   const bool canSave = s0 == 0 && vars.s(28) != 0;
-  for (MenuItem item : {MenuItem::StripSave, MenuItem::QuickSave, MenuItem::Save}) set(item, canSave);
-  for (MenuItem item : {MenuItem::StripLoad, MenuItem::QuickLoad, MenuItem::Load}) set(item, canLoad);
+  for (MenuItem item : {MenuItem::StripSave, MenuItem::QuickSave, MenuItem::Save})
+    set(item, canSave);
+  for (MenuItem item : {MenuItem::StripLoad, MenuItem::QuickLoad, MenuItem::Load})
+    set(item, canLoad);
   if (animations.backgroundLoaded()) {
     for (MenuItem item : {MenuItem::StripConfig, MenuItem::StripSave, MenuItem::StripLoad,
                           MenuItem::Log, MenuItem::QuickLoad, MenuItem::QuickSave, MenuItem::Load,

@@ -4,8 +4,18 @@ namespace zorvel {
 
 bool isCharacterKey(Key key) {
   switch (key) {
-    case Key::Enter: case Key::Z: case Key::X: case Key::V: case Key::Backspace: case Key::Space:
-    case Key::C: case Key::L: case Key::Q: case Key::S: case Key::W: case Key::Escape:
+    case Key::Enter:
+    case Key::Z:
+    case Key::X:
+    case Key::V:
+    case Key::Backspace:
+    case Key::Space:
+    case Key::C:
+    case Key::L:
+    case Key::Q:
+    case Key::S:
+    case Key::W:
+    case Key::Escape:
       return true;
     default:
       return false;

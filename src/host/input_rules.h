@@ -8,8 +8,20 @@
 namespace zorvel {
 
 enum class KeyAction {
-  None, LeftClick, RightClick, ReplayVoice, CloseBacklog, OpenBacklog, ToggleAuto, OpenConfig,
-  OpenLoadList, QuickSave, OpenSaveList, HideWindow, ShowWindow, PopupClosed,
+  None,
+  LeftClick,
+  RightClick,
+  ReplayVoice,
+  CloseBacklog,
+  OpenBacklog,
+  ToggleAuto,
+  OpenConfig,
+  OpenLoadList,
+  QuickSave,
+  OpenSaveList,
+  HideWindow,
+  ShowWindow,
+  PopupClosed,
 };
 
 struct KeyContext {

@@ -25,9 +25,9 @@ int32_t leadingNumber(std::string_view text) {
 }  // namespace
 
 std::string_view ArgumentField::text() const {
-  return std::string_view(textField.data(),
-                          size_t(std::find(textField.begin(), textField.end(), '\0') -
-                                 textField.begin()));
+  return std::string_view(
+      textField.data(),
+      size_t(std::find(textField.begin(), textField.end(), '\0') - textField.begin()));
 }
 
 SplitArguments splitArguments(std::string_view text) {

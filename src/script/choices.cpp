@@ -21,7 +21,8 @@ template <typename Visit>
 uint32_t forEachChoiceBlock(ByteView script, uint32_t pos, Visit visit) {
   while (pos < script.size()) {
     const std::string_view line = scriptLineAt(script, pos);
-    const uint32_t next = std::min<uint32_t>(pos + uint32_t(line.size()) + 1, uint32_t(script.size()));
+    const uint32_t next =
+        std::min<uint32_t>(pos + uint32_t(line.size()) + 1, uint32_t(script.size()));
     if (!line.empty() && line[0] == '}') return pos;
     if (!line.empty() && line[0] == '{') visit(next, line.substr(1));
     pos = next;
@@ -55,22 +56,22 @@ int ScriptEngine::commandSelect() {
   const ChoiceKind kind = e.vars.s(150) == 1 ? ChoiceKind::FullScreenText : ChoiceKind::Window;
   RunBuffer& run = e.scripts.run();
   choices = ChoiceTable{};
-  const uint32_t close = forEachChoiceBlock(run.script(), run.readPos,
-                                            [&](uint32_t target, std::string_view body) {
-    if (!takeCondition(body, e.vars, e.random)) return;
-    std::string_view text = body;
-    if (body.size() == 2 && body[0] == '$') {
-      const char d = body[1];
-      text = e.vars.string(d >= '0' && d <= '9' ? d - '0' : 0);
-    } else if (body.size() >= 64) {
-      logWarn("select: a choice text of ", body.size(), " bytes is not offered");
-      return;
-    }
-    if (choices.count >= ChoiceTable::kMaxChoices) return;
-    Choice& c = choices.entries[size_t(++choices.count)];
-    c.text = std::string(sjisTruncate(text, 63));
-    c.target = target;
-  });
+  const uint32_t close =
+      forEachChoiceBlock(run.script(), run.readPos, [&](uint32_t target, std::string_view body) {
+        if (!takeCondition(body, e.vars, e.random)) return;
+        std::string_view text = body;
+        if (body.size() == 2 && body[0] == '$') {
+          const char d = body[1];
+          text = e.vars.string(d >= '0' && d <= '9' ? d - '0' : 0);
+        } else if (body.size() >= 64) {
+          logWarn("select: a choice text of ", body.size(), " bytes is not offered");
+          return;
+        }
+        if (choices.count >= ChoiceTable::kMaxChoices) return;
+        Choice& c = choices.entries[size_t(++choices.count)];
+        c.text = std::string(sjisTruncate(text, 63));
+        c.target = target;
+      });
   choices.entries[0].target = close;
   e.wait.choiceKind = kind;
   if (kind == ChoiceKind::Window) {
@@ -117,32 +118,32 @@ int ScriptEngine::commandClickmap(std::string_view name) {
   }
   RunBuffer& run = e.scripts.run();
   choices = ChoiceTable{};
-  const uint32_t close = forEachChoiceBlock(run.script(), run.readPos,
-                                            [&](uint32_t target, std::string_view body) {
-    if (choices.count >= ChoiceTable::kMaxChoices) return;
-    const int index = ++choices.count;
-    Choice& c = choices.entries[size_t(index)];
-    c.target = target;
-    c.enabled = takeCondition(body, e.vars, e.random);
-    if (!body.empty() && body[0] == '@') {
-      // A timed map: this block is taken when the player has not chosen in time.
-      choices.defaultChoice = index;
-      choices.timeoutTicks = leadingInt(body.substr(1)) * 20;
-    }
-    if (index <= map->count) {
-      const ClickRegion& r = map->regions[size_t(index - 1)];
-      c.text = r.label;
-      c.rect = r.rect;
-      c.regionKind = r.kind;
-      c.secondSource = r.secondSource;
-      c.secondX = r.secondX;
-      c.secondY = r.secondY;
-      c.keyColour = r.keyColour;
-      c.cursor = r.cursor;
-    } else {
-      c.rect = Rect{};  // a block without a region can only be taken by the timeout
-    }
-  });
+  const uint32_t close =
+      forEachChoiceBlock(run.script(), run.readPos, [&](uint32_t target, std::string_view body) {
+        if (choices.count >= ChoiceTable::kMaxChoices) return;
+        const int index = ++choices.count;
+        Choice& c = choices.entries[size_t(index)];
+        c.target = target;
+        c.enabled = takeCondition(body, e.vars, e.random);
+        if (!body.empty() && body[0] == '@') {
+          // A timed map: this block is taken when the player has not chosen in time.
+          choices.defaultChoice = index;
+          choices.timeoutTicks = leadingInt(body.substr(1)) * 20;
+        }
+        if (index <= map->count) {
+          const ClickRegion& r = map->regions[size_t(index - 1)];
+          c.text = r.label;
+          c.rect = r.rect;
+          c.regionKind = r.kind;
+          c.secondSource = r.secondSource;
+          c.secondX = r.secondX;
+          c.secondY = r.secondY;
+          c.keyColour = r.keyColour;
+          c.cursor = r.cursor;
+        } else {
+          c.rect = Rect{};  // a block without a region can only be taken by the timeout
+        }
+      });
   choices.entries[0].target = close;
   e.wait.choiceKind = ChoiceKind::ClickMap;
   e.choiceGraphics.present(choices);

@@ -48,7 +48,8 @@ ClickRegion parseClickRegion(std::string_view line) {
   if (!line.empty() && line[0] == '$') {
     r.kind = ClickRegionKind::ColourKey;
     auto digit = [&](size_t i) { return i < line.size() ? hexDigit(line[i]) : 0; };
-    r.keyColour = makeColour(uint8_t(digit(1) * 16), uint8_t(digit(2) * 16), uint8_t(digit(3) * 16));
+    r.keyColour =
+        makeColour(uint8_t(digit(1) * 16), uint8_t(digit(2) * 16), uint8_t(digit(3) * 16));
     r.cursor = number(commaField(line, 1));
     return r;
   }

@@ -16,12 +16,12 @@ namespace zorvel {
 
 struct ClickRegion {
   ClickRegionKind kind = ClickRegionKind::Plain;
-  std::string label;       // Shift-JIS, at most 63 bytes
-  Rect rect;               // corners normalised; right and bottom edges excluded
-  Rect secondSource;       // "#" regions: the second area in the parts sheet
+  std::string label;             // Shift-JIS, at most 63 bytes
+  Rect rect;                     // corners normalised; right and bottom edges excluded
+  Rect secondSource;             // "#" regions: the second area in the parts sheet
   int secondX = 0, secondY = 0;  // where the second area goes on the screen
-  Colour keyColour = 0;    // "$" regions: r·16, g·16, b·16
-  int cursor = 0;          // "$" regions: the cursor number given
+  Colour keyColour = 0;          // "$" regions: r·16, g·16, b·16
+  int cursor = 0;                // "$" regions: the cursor number given
 };
 
 struct ClickMapDefinition {

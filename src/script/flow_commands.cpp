@@ -63,9 +63,9 @@ int ScriptEngine::commandGra(std::string_view argument) {
   if (request == 2) {
     RunBuffer& run = e.scripts.run();
     run.scriptRunning = false;
-    const MessageResult answer = e.platform.messageBox(
-        texts::kConfirmQuit, texts::kConfirmCaption, MessageButtons::OkCancel,
-        MessageIcon::Question);
+    const MessageResult answer =
+        e.platform.messageBox(texts::kConfirmQuit, texts::kConfirmCaption, MessageButtons::OkCancel,
+                              MessageIcon::Question);
     run.scriptRunning = true;
     if (answer == MessageResult::Ok) e.host.quitFlag = true;
     return 1;
@@ -151,9 +151,9 @@ int ScriptEngine::commandCjmp() {
   Engine& e = engine_;
   RunBuffer& run = e.scripts.run();
   const std::string_view line = lineView();
-  const int selector = line.size() <= 5 ? e.vars.s(6)
-                                        : evaluate(line.size() > 6 ? line.substr(6) : "", e.vars,
-                                                   e.random);
+  const int selector = line.size() <= 5
+                           ? e.vars.s(6)
+                           : evaluate(line.size() > 6 ? line.substr(6) : "", e.vars, e.random);
   if (selector < 0) return 0;
   const ByteView script = run.script();
   const uint32_t end = e.scripts.skipToLineStartingWith(run.readPos, '}');
@@ -163,8 +163,8 @@ int ScriptEngine::commandCjmp() {
     if (block == kScriptEnd || block >= end || k == selector) break;
     ++block;
   }
-  run.readPos = block != kScriptEnd && block < end ? lineAfter(script, block)
-                                                   : lineAfter(script, end);
+  run.readPos =
+      block != kScriptEnd && block < end ? lineAfter(script, block) : lineAfter(script, end);
   run.needNewLine = true;
   return 0;
 }

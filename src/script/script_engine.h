@@ -20,8 +20,8 @@ struct StepState {
   static constexpr size_t kSubstitutionSize = 64;
   static constexpr size_t kSpeakerSize = 64;
 
-  LineBuffer line{};    // the line being executed, NUL-terminated
-  uint32_t linePos = 0; // byte index into `line`
+  LineBuffer line{};     // the line being executed, NUL-terminated
+  uint32_t linePos = 0;  // byte index into `line`
   // Characters output before the line continues (a variable's value, a name); NUL-terminated.
   std::array<char, kSubstitutionSize> substitution{};
   std::array<char, kSpeakerSize> speaker{};  // the current speaker name, NUL-terminated
@@ -37,12 +37,12 @@ struct FlowState {
 
   // The choice numbers chosen while recording (S151 = 1); S152 of them are valid.
   std::array<uint8_t, kRecordingSize> recording{};
-  ScriptName recScript;  // the script whose `rec` started the recorded scene
-  int replayKind = 0;    // 0 none, 1 picture-viewer replay, 2 recollection replay
+  ScriptName recScript;     // the script whose `rec` started the recorded scene
+  int replayKind = 0;       // 0 none, 1 picture-viewer replay, 2 recollection replay
   bool alreadyRead = true;  // the text since the last `mark ` was read before
   std::string jumpLabel;    // where click mode 57 jumps
   std::string decisionSound = "SSE01";
-  std::string hoverSound;   // played when the pointer moves onto a click-map region; empty: none
+  std::string hoverSound;  // played when the pointer moves onto a click-map region; empty: none
 };
 
 class ScriptEngine {

@@ -16,11 +16,11 @@ namespace zorvel {
 namespace {
 
 constexpr uint8_t kSjisSymbolLead = 0x81;
-constexpr uint8_t kPageWaitMark = 0xA5;   // ▼
-constexpr uint8_t kClearMark = 0xA4;      // ▽
-constexpr uint8_t kWaitMark = 0xAC;       // 〓
-constexpr uint8_t kDollarMark = 0x90;     // ＄
-constexpr uint8_t kDigitLead = 0x82;      // ０ … ９ are 0x824F … 0x8258
+constexpr uint8_t kPageWaitMark = 0xA5;  // ▼
+constexpr uint8_t kClearMark = 0xA4;     // ▽
+constexpr uint8_t kWaitMark = 0xAC;      // 〓
+constexpr uint8_t kDollarMark = 0x90;    // ＄
+constexpr uint8_t kDigitLead = 0x82;     // ０ … ９ are 0x824F … 0x8258
 constexpr uint8_t kDigitZero = 0x4F;
 
 // A byte that begins a two-byte character as the step counts them.
@@ -34,7 +34,7 @@ bool isSpecialGlyph(uint8_t lead, uint8_t trail) {
 // A full-width digit ０…９ as 0…9, or −1.
 int fullWidthDigit(uint8_t lead, uint8_t trail) {
   return lead == kDigitLead && trail >= kDigitZero && trail <= kDigitZero + 9 ? trail - kDigitZero
-                                                                               : -1;
+                                                                              : -1;
 }
 
 // The decimal number a text begins with, as the C library reads it; kept within int range.
@@ -176,8 +176,7 @@ void ScriptEngine::speakerLine() {
     return;
   }
   std::string_view name = lineView().substr(1);
-  if (name.size() == 4 && uint8_t(name[0]) == kSjisSymbolLead &&
-      uint8_t(name[1]) == kDollarMark) {
+  if (name.size() == 4 && uint8_t(name[0]) == kSjisSymbolLead && uint8_t(name[1]) == kDollarMark) {
     const int d = fullWidthDigit(uint8_t(name[2]), uint8_t(name[3]));
     if (d >= 0) name = e.vars.string(d);
   }
@@ -261,8 +260,8 @@ ScriptEngine::TextResult ScriptEngine::runText() {
     }
     if (c == '<') {
       const size_t close = line.find('>', pos + 1);
-      e.text.drawRuby(line.substr(pos + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                           : close - pos - 1));
+      e.text.drawRuby(line.substr(
+          pos + 1, close == std::string_view::npos ? std::string_view::npos : close - pos - 1));
       if (close == std::string_view::npos) {
         run.needNewLine = true;
         return TextResult::LineDone;

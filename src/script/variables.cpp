@@ -81,7 +81,8 @@ void VariableBanks::setString(int64_t n, std::string_view text) {
   text = sjisTruncate(text, kStringSize - 1);
   uint8_t* field = strings_.data() + size_t(n) * kStringSize;
   std::fill(field, field + kStringSize, uint8_t(0));
-  std::memcpy(field, text.data(), text.size());
+  // std::copy, not memcpy: an empty view may carry no pointer at all.
+  std::copy(text.begin(), text.end(), field);
 }
 
 void VariableBanks::clearForStartUp() {

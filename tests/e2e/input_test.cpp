@@ -18,7 +18,8 @@ const char* kWaitLoop = ":l\n!V001=V001+1\n\\\n@go l\n";
 
 class InputGame : public ::testing::Test {
  protected:
-  void makeGame(const std::string& main, const std::vector<std::pair<std::string, int>>& settings = {}) {
+  void makeGame(const std::string& main,
+                const std::vector<std::pair<std::string, int>>& settings = {}) {
     GameBuilder().script("_config", basicConfig()).script("main", main).write(dir / "game");
     SettingsStore store(dir / "settings.ini");
     for (const auto& [name, value] : settings)
@@ -57,8 +58,8 @@ TEST_F(InputGame, AClickCompletesTheAppearingPageAndASecondReleasesIt) {
   run(dumpAt(300, "plain"));
   EXPECT_EQ(waitState("plain"), 0);
 
-  HeadlessRun r = run("200 click 10 10\n" + dumpAt(300, "after1") + "400 key Enter\n" +
-                      dumpAt(500, "after2"));
+  HeadlessRun r =
+      run("200 click 10 10\n" + dumpAt(300, "after1") + "400 key Enter\n" + dumpAt(500, "after2"));
   EXPECT_EQ(waitState("after1"), 1);  // the whole line was shown and the page waits
   EXPECT_EQ(value("after1", "V", 2), 0);
   EXPECT_EQ(value("after2", "V", 2), 1);  // Enter clicked the page away
@@ -80,8 +81,7 @@ TEST_F(InputGame, RightClickStartsSkipModeWhenRcModeIs2AndAClickStopsIt) {
 TEST_F(InputGame, WithCsSwapShiftSkipsWhileHeldAndCtrlTogglesAutoMode) {
   makeGame(kWaitLoop, {{"CS_SWAP", 1}});
   HeadlessRun r = run("200 keydown Shift\n" + dumpAt(600, "a") + "700 keyup Shift\n" +
-                      dumpAt(800, "b") + dumpAt(1200, "c") + "1300 key Ctrl\n" +
-                      dumpAt(1400, "d"));
+                      dumpAt(800, "b") + dumpAt(1200, "c") + "1300 key Ctrl\n" + dumpAt(1400, "d"));
   EXPECT_GT(value("a", "V", 1), 10);
   EXPECT_EQ(value("b", "V", 1), value("c", "V", 1));
   EXPECT_EQ(value("c", "S", 26), 0);
@@ -121,8 +121,8 @@ TEST_F(InputGame, AClickEndsASleepAndSetsS019) {
   makeGame("@sleep 3000\n!V001=S019\n\\\n@sleep 300\n!V002=1\n\\\n");
   HeadlessRun r = run("500 click 10 10\n" + dumpAt(600, "a") + "700 click 10 10\n" +
                       dumpAt(900, "b") + dumpAt(1000, "c"));
-  EXPECT_EQ(value("a", "V", 1), 1);   // cut short after 500 ms of the 100 passes
-  EXPECT_EQ(value("b", "V", 2), 0);   // 300 / 30 = 10 passes from about 700 ms
+  EXPECT_EQ(value("a", "V", 1), 1);  // cut short after 500 ms of the 100 passes
+  EXPECT_EQ(value("b", "V", 2), 0);  // 300 / 30 = 10 passes from about 700 ms
   EXPECT_EQ(value("c", "V", 2), 1);
 }
 
@@ -150,7 +150,7 @@ TEST(InputRules, CharacterKeys) {
   };
   const Case cases[] = {
       {Key::S, &game, KeyAction::OpenSaveList},
-      {Key::S, &loadOnly, KeyAction::None},   // S000 = 1: no saving…
+      {Key::S, &loadOnly, KeyAction::None},          // S000 = 1: no saving…
       {Key::L, &loadOnly, KeyAction::OpenLoadList},  // …but loading
       {Key::L, &neither, KeyAction::None},
       {Key::Q, &game, KeyAction::QuickSave},

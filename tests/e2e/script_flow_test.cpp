@@ -149,16 +149,19 @@ TEST(ScriptFlowGame, EveryFlowCommandInOneRun) {
   const std::string d1 = (dir / "d1.json").string(), d2 = (dir / "d2.json").string(),
                     d3 = (dir / "d3.json").string();
   // Window choices with two entries have their rows at 184–234 and 234–284.
-  const std::string events =
-      "1000 dump " + d1 + "\n"   // held at the deepest call
-      "1100 click 10 10\n"       // the calls return
-      "2000 move 400 250\n"
-      "2100 dump " + d2 + "\n"   // the choice is offered
-      "2200 click 400 250\n"     // the second offered choice
-      "4000 click 10 10\n"       // the page after the choice
-      "5000 click 10 10\n"       // the page of text
-      "6000 click 10 10\n"       // the sleep that waits for a click
-      "7000 dump " + d3 + "\n";
+  const std::string events = "1000 dump " + d1 +
+                             "\n"                  // held at the deepest call
+                             "1100 click 10 10\n"  // the calls return
+                             "2000 move 400 250\n"
+                             "2100 dump " +
+                             d2 +
+                             "\n"                    // the choice is offered
+                             "2200 click 400 250\n"  // the second offered choice
+                             "4000 click 10 10\n"    // the page after the choice
+                             "5000 click 10 10\n"    // the page of text
+                             "6000 click 10 10\n"    // the sleep that waits for a click
+                             "7000 dump " +
+                             d3 + "\n";
   HeadlessRun run = runHeadless(game, {.events = events});
   const std::string at1 = readText(d1), at2 = readText(d2), at3 = readText(d3);
   ASSERT_FALSE(at1.empty());
@@ -174,26 +177,26 @@ TEST(ScriptFlowGame, EveryFlowCommandInOneRun) {
 
   const std::vector<int> v = dumpInts(at3, "V");
   ASSERT_EQ(v.size(), 1000u);
-  EXPECT_EQ(v[1], 24);   // 10-2*3, left to right
-  EXPECT_EQ(v[2], 7);    // 7/0 leaves the accumulator
-  EXPECT_EQ(v[3], 5);    // 6_X3
+  EXPECT_EQ(v[1], 24);  // 10-2*3, left to right
+  EXPECT_EQ(v[2], 7);   // 7/0 leaves the accumulator
+  EXPECT_EQ(v[3], 5);   // 6_X3
   EXPECT_EQ(v[4], -3);
   EXPECT_EQ(v[5], 20);
   EXPECT_EQ(v[6], 1);
-  EXPECT_EQ(v[8], 9);    // every level counted itself on the way back
-  EXPECT_EQ(v[10], 0);   // cjmp with 5 over three cases goes on after the "}"
+  EXPECT_EQ(v[8], 9);   // every level counted itself on the way back
+  EXPECT_EQ(v[10], 0);  // cjmp with 5 over three cases goes on after the "}"
   EXPECT_EQ(v[11], 1);
-  EXPECT_EQ(v[12], 2);   // the first condition that holds
-  EXPECT_EQ(v[13], 2);   // the named default
-  EXPECT_EQ(v[14], 2);   // cjmp 1 runs the second case
-  EXPECT_GT(v[15], 0);   // backto stored its line start
-  EXPECT_EQ(v[16], 3);   // the second of two offered choices runs the third block
-  EXPECT_EQ(v[17], 1);   // and was recorded
-  EXPECT_EQ(v[18], 1);   // a click ended the sleep
-  EXPECT_EQ(v[19], 105); // the script named by $5 returned; "end" at depth 0 did nothing
-  EXPECT_EQ(v[30], 105); // the chain arrived at its label
+  EXPECT_EQ(v[12], 2);    // the first condition that holds
+  EXPECT_EQ(v[13], 2);    // the named default
+  EXPECT_EQ(v[14], 2);    // cjmp 1 runs the second case
+  EXPECT_GT(v[15], 0);    // backto stored its line start
+  EXPECT_EQ(v[16], 3);    // the second of two offered choices runs the third block
+  EXPECT_EQ(v[17], 1);    // and was recorded
+  EXPECT_EQ(v[18], 1);    // a click ended the sleep
+  EXPECT_EQ(v[19], 105);  // the script named by $5 returned; "end" at depth 0 did nothing
+  EXPECT_EQ(v[30], 105);  // the chain arrived at its label
   EXPECT_EQ(v[31], 1);
-  EXPECT_EQ(v[99], 0);   // no line that should have been passed over ran
+  EXPECT_EQ(v[99], 0);  // no line that should have been passed over ran
 
   const std::vector<int> s = dumpInts(at3, "S");
   EXPECT_EQ(s[151], 1);  // recording since "rec"

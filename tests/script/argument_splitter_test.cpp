@@ -1,9 +1,9 @@
 // The argument splitter of list-style command arguments.
+#include "script/argument_splitter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "script/argument_splitter.h"
 
 namespace zorvel {
 namespace {

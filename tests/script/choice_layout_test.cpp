@@ -1,10 +1,11 @@
 // Where choices sit and which one the pointer is over, the click-map definitions, and the
 // automatic mode's wait.
+#include "script/choice_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "script/choice_layout.h"
 #include "script/click_map.h"
 
 namespace zorvel {
@@ -29,9 +30,9 @@ TEST(ChoiceLayout, WindowRowsAreCentredAndHitStrictlyInside) {
     int x, y, choice;
   };
   const Case cases[] = {
-      {400, 160, 1}, {400, 208, 1}, {400, 209, 2}, {400, 259, 3}, {400, 308, 3},
-      {400, 159, 0},  // on the top edge
-      {400, 309, 0},  // on the bottom edge
+      {400, 160, 1}, {400, 208, 1}, {400, 209, 2}, {400, 259, 3},
+      {400, 308, 3}, {400, 159, 0},  // on the top edge
+      {400, 309, 0},                 // on the bottom edge
       {196, 200, 1}, {195, 200, 0}, {603, 200, 1}, {604, 200, 0},
   };
   for (const Case& c : cases)
@@ -65,8 +66,8 @@ TEST(ChoiceLayout, RectanglesColourKeysAndDisabledRegions) {
   EXPECT_EQ(regionChoiceAt(t, 250, 144, &sheet), 0);  // only the upper half of the picture
   EXPECT_EQ(regionChoiceAt(t, 10, 10, &sheet), 2);
   EXPECT_EQ(regionChoiceAt(t, 11, 10, &sheet), 0);
-  EXPECT_EQ(regionChoiceAt(t, 10, 10, nullptr), 0);   // no parts sheet, no colour hits
-  EXPECT_EQ(regionChoiceAt(t, 900, 10, &sheet), 0);   // outside the sheet
+  EXPECT_EQ(regionChoiceAt(t, 10, 10, nullptr), 0);  // no parts sheet, no colour hits
+  EXPECT_EQ(regionChoiceAt(t, 900, 10, &sheet), 0);  // outside the sheet
 }
 
 TEST(ChoiceLayout, AutoModeWait) {
@@ -80,11 +81,10 @@ TEST(ChoiceLayout, AutoModeWait) {
 }
 
 TEST(ClickMap, ReadsEveryRegionKind) {
-  const std::string script = lines({
-      ";maps", ":OTHER", "1", "x,0,0,1,1", ":MAP1", "5",
-      "Door,100,200,50,150",  // corners given in any order
-      "*Window,10,20,30,40", "#Desk,1,2,3,4,500,510,520,530", "#Lamp,1,2,3,4,5,6,7,8,600,610",
-      "$A0f,3", "ignored,0,0,9,9"});
+  const std::string script = lines({";maps", ":OTHER", "1", "x,0,0,1,1", ":MAP1", "5",
+                                    "Door,100,200,50,150",  // corners given in any order
+                                    "*Window,10,20,30,40", "#Desk,1,2,3,4,500,510,520,530",
+                                    "#Lamp,1,2,3,4,5,6,7,8,600,610", "$A0f,3", "ignored,0,0,9,9"});
   auto map = readClickMap(bytesOf(script), "map1");
   ASSERT_TRUE(map);
   ASSERT_EQ(map->count, 5);

@@ -1,10 +1,10 @@
 // The command and tag tables: table order decides between keywords that share a beginning,
 // letter case does not matter, and arguments start where each command says.
+#include "script/command_table.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "script/command_table.h"
 
 namespace zorvel {
 namespace {
@@ -84,12 +84,18 @@ TEST(InlineTagTable, MatchesInOrderWithoutLetterCase) {
     int tag;
   };
   const Case cases[] = {
-      {"gra bg,0]", int(InlineTag::Gra)}, {"1]", int(InlineTag::Narrow)},
-      {"2]", int(InlineTag::Wide)},       {"COL 3]", int(InlineTag::Col)},
-      {"wait 5]", int(InlineTag::Wait)},  {"cv voice01", int(InlineTag::Cv)},
-      {"cvx]", -1},                       {"clrb 1]", int(InlineTag::Clrb)},
-      {"Delay 0]", int(InlineTag::Delay)}, {"?V001+1]", int(InlineTag::Expression)},
-      {"$ 3]", int(InlineTag::String)},   {"x]", -1},
+      {"gra bg,0]", int(InlineTag::Gra)},
+      {"1]", int(InlineTag::Narrow)},
+      {"2]", int(InlineTag::Wide)},
+      {"COL 3]", int(InlineTag::Col)},
+      {"wait 5]", int(InlineTag::Wait)},
+      {"cv voice01", int(InlineTag::Cv)},
+      {"cvx]", -1},
+      {"clrb 1]", int(InlineTag::Clrb)},
+      {"Delay 0]", int(InlineTag::Delay)},
+      {"?V001+1]", int(InlineTag::Expression)},
+      {"$ 3]", int(InlineTag::String)},
+      {"x]", -1},
       {"12]", int(InlineTag::Narrow)},  // "1" is a prefix
   };
   for (const Case& c : cases) EXPECT_EQ(findInlineTag(c.text), c.tag) << c.text;

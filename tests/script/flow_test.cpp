@@ -42,8 +42,7 @@ TEST_F(FlowTest, CallsWithLabelsReturnToTheLineAfterTheCall) {
 TEST_F(FlowTest, TheTenthNestedCallIsRefused) {
   // Each level counts itself and calls the next; the tenth call is refused and the innermost
   // script then goes on after its own call.
-  start({{"main", "@call deep\n\\\n"},
-         {"deep", "!V001=V001+1\n@call deep\n!V002=V002+1\n\\\n"}});
+  start({{"main", "@call deep\n\\\n"}, {"deep", "!V001=V001+1\n@call deep\n!V002=V002+1\n\\\n"}});
   stepUntilWait();
   EXPECT_EQ(v(1), 9);
   EXPECT_EQ(depth(), 9);
@@ -54,8 +53,7 @@ TEST_F(FlowTest, TheTenthNestedCallIsRefused) {
 }
 
 TEST_F(FlowTest, CallOfAStringVariableAndOfAMissingScript) {
-  start({{"main", "@call $3\n!V002=1\n@call nowhere\n!V003=1\n\\\n"},
-         {"other", "!V001=5\n"}});
+  start({{"main", "@call $3\n!V002=1\n@call nowhere\n!V003=1\n\\\n"}, {"other", "!V001=5\n"}});
   engine->vars.setString(3, "other");
   stepUntilWait();
   EXPECT_EQ(v(1), 5);
@@ -188,6 +186,7 @@ TEST_F(FlowTest, VariableCommands) {
           "@calc V001=10-2*3;S000=0\n"
           "@string 4 名前\n"
           "@string 12 x\n"
+          "@string 7\n"
           "@title 第一章\n"
           "@backto\n"
           "!S199=V001\n"
@@ -195,7 +194,9 @@ TEST_F(FlowTest, VariableCommands) {
           "@gameinit\n"
           "\\\n"}});
   engine->vars.setS(28, 1);
+  engine->vars.setString(7, "old");
   stepUntilWait();
+  EXPECT_EQ(engine->vars.string(7), "");  // "string" with no text empties the variable
   EXPECT_EQ(s(199), 24);
   EXPECT_EQ(v(1), 0);  // gameinit clears V, F and T
   EXPECT_EQ(sjisToUtf8(engine->vars.string(4)), "名前");
@@ -203,7 +204,7 @@ TEST_F(FlowTest, VariableCommands) {
   EXPECT_TRUE(warned("no string variable 12"));
   EXPECT_FALSE(engine->vars.f.test(10));
   EXPECT_EQ(s(0), 0);
-  EXPECT_EQ(s(10), 67);  // the line start of the backto line
+  EXPECT_EQ(s(10), 67 + 10);                                // the line start of the backto line
   EXPECT_TRUE(platform->menuItem(MenuItem::Save).enabled);  // S000 = 0 refreshed the commands
 }
 
@@ -226,10 +227,14 @@ TEST_F(FlowTest, SelectOffersTheChoicesThatHold) {
           "{first\n!V001=1\n"
           "{(V009=1)hidden\n!V001=2\n"
           "{$2\n!V001=3\n"
-          "{" + std::string(64, 'x') + "\n!V001=4\n"
-          "{" + std::string(63, 'y') + "\n!V001=5\n"
-          "}\n"
-          "!V002=1\n\\\n"}});
+          "{" +
+              std::string(64, 'x') +
+              "\n!V001=4\n"
+              "{" +
+              std::string(63, 'y') +
+              "\n!V001=5\n"
+              "}\n"
+              "!V002=1\n\\\n"}});
   engine->vars.setString(2, "from a variable");
   stepUntilWait();
   ASSERT_EQ(engine->wait.choiceKind, ChoiceKind::Window);
@@ -247,7 +252,8 @@ TEST_F(FlowTest, SelectOffersTheChoicesThatHold) {
 
 TEST_F(FlowTest, SelectLimitsAndEmptyChoices) {
   std::string many = "@select\n";
-  for (int i = 1; i <= 40; ++i) many += "{c" + std::to_string(i) + "\n!V001=" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 40; ++i)
+    many += "{c" + std::to_string(i) + "\n!V001=" + std::to_string(i) + "\n";
   many += "}\n\\\n";
   start({{"main", many}});
   stepUntilWait();

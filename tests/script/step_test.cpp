@@ -82,7 +82,7 @@ TEST_F(StepTest, PercentCodeWaitsAndTenForZero) {
   EXPECT_EQ(wait().waitTicks, 5);
   EXPECT_EQ(linePos(), 4u);  // after the digits
   wait().waitTicks = 0;
-  engine->script.step();     // "cd" and the end of the line
+  engine->script.step();  // "cd" and the end of the line
   EXPECT_TRUE(engine->scripts.run().needNewLine);
   engine->script.step();
   EXPECT_EQ(wait().waitTicks, 10);
@@ -249,6 +249,25 @@ TEST_F(StepTest, ConditionalRewritesTheLine) {
   EXPECT_EQ(v(7), 1);
 }
 
+TEST_F(StepTest, APictureCutShortOrAClosedWindowEndsTheStep) {
+  // "x" names no picture, so the command itself leaves the records of the last transition alone.
+  start({{"main", "@gra x\n!V001=1\n@gra x\n!V002=1\n@gra x\n!V003=1\n\\\n"}});
+  engine->effects.recordClick();
+  engine->script.step();
+  EXPECT_EQ(v(1), 0);  // the click ended the step after the picture
+  EXPECT_EQ(engine->effects.skipRequest(), 0);
+  engine->effects.recordCloseRequest();
+  engine->script.step();
+  EXPECT_EQ(v(1), 1);
+  EXPECT_EQ(v(2), 0);
+  EXPECT_TRUE(engine->host.quitFlag);  // the question was answered OK
+  EXPECT_TRUE(engine->scripts.run().scriptRunning);
+  EXPECT_EQ(engine->effects.skipRequest(), 0);
+  engine->script.step();  // without a record the picture does not end the step
+  EXPECT_EQ(v(2), 1);
+  EXPECT_EQ(v(3), 1);
+}
+
 TEST_F(StepTest, ALoopWithoutWaitingEndsTheStepAndGoesOn) {
   start({{"main", ":top\n!V001=V001+1\n@go top\n"}});
   engine->script.step();
@@ -274,8 +293,8 @@ TEST_F(StepTest, TheEndOfACalledScriptReturns) {
 }
 
 TEST_F(StepTest, AnOverlongLineIsCutNotOverflowed) {
-  const std::string stored = std::string(3000, 'a') + std::string(1, '\0') + "!V001=1" +
-                             std::string(1, '\0');
+  const std::string stored =
+      std::string(3000, 'a') + std::string(1, '\0') + "!V001=1" + std::string(1, '\0');
   startStored({{"main", Bytes(stored.begin(), stored.end())}});
   engine->settings.Delay = 1;
   engine->script.step();

@@ -1,0 +1,129 @@
+// The script step over arbitrary script bytes: the bytes become the running script of one engine
+// (built once per process on the headless platform, its script state reset for every input) and
+// the step runs a bounded number of times, with every wait and choice released between steps so
+// that as much of the script as possible is executed.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/archive_writer.h"
+#include "base/files.h"
+#include "base/log.h"
+#include "host/engine.h"
+#include "platform/headless/headless_platform.h"
+#include "script/script_text.h"
+
+namespace {
+
+using namespace zorvel;
+
+constexpr int kSteps = 24;
+
+struct Harness {
+  std::filesystem::path dir;
+  std::unique_ptr<HeadlessPlatform> platform;
+  std::unique_ptr<Engine> engine;
+};
+
+Harness* harness = nullptr;
+
+Bytes stored(const std::string& text) {
+  CompiledScript c = compileScriptText(text);
+  return negateBytes(c.bytes);
+}
+
+// A small game for the scripts the fuzzed one may call, chain to or read.
+void makeGame(const std::filesystem::path& dir) {
+  std::vector<ArchiveFileEntry> entries = {
+      {"main", stored("text\n")},
+      {"sub", stored(":a\n!V001=1\n@end\n:b\n@call sub:a\n")},
+      {"map",
+       stored(":M\n3\nA,0,0,100,100\n*B,100,100,200,200\n$f00,1\n:N\n1\n#C,1,2,3,4,5,6,7,8\n")},
+  };
+  ArchiveWriteResult archive = writeArchive(ArchiveLayout::Script, entries);
+  std::filesystem::create_directories(dir);
+  if (!archive.bytes || !writeFileAtomic(dir / "zr_data.zrv", *archive.bytes)) std::abort();
+}
+
+void resetScriptState(Engine& e) {
+  e.vars.clearForStartUp();
+  e.vars.setInitialSystemValues();
+  e.scripts.callStack().clear();
+  e.scripts.callStack().currentFrame.set("main");
+  e.script.stepState = StepState{};
+  e.script.choices = ChoiceTable{};
+  e.script.flow.replayKind = 0;
+  e.wait = WaitStatus{};
+  e.host.screenMode = ScreenMode::Game;
+  e.host.busy = false;
+  e.host.quitFlag = false;
+}
+
+void releaseEverything(Engine& e) {
+  WaitStatus& w = e.wait;
+  w.waitTicks = 0;
+  w.sleepCounter = 0;
+  w.voiceEndWait = false;
+  if (w.waitState != 0) e.script.releaseWait();
+  if (w.choiceKind != ChoiceKind::None) {
+    // Take the first choice when there is one, else give up on the construct.
+    ChoiceTable& t = e.script.choices;
+    if (t.count > 0 && w.choiceKind != ChoiceKind::SelectionTree) {
+      t.hovered = 1;
+      e.script.chooseHovered();
+    }
+    w.choiceKind = ChoiceKind::None;
+  }
+  e.host.screenMode = ScreenMode::Game;
+  e.host.busy = false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setLogLevel(LogLevel::Error);
+  harness = new Harness;
+  char pattern[] = "/tmp/zorvel-fuzz-step-XXXXXX";
+  if (!mkdtemp(pattern)) std::abort();
+  harness->dir = pattern;
+  makeGame(harness->dir / "game");
+  harness->platform = std::make_unique<HeadlessPlatform>(HeadlessOptions{});
+  EngineOptions options;
+  options.gameDir = harness->dir / "game";
+  options.saveDir = harness->dir / "save";
+  options.settingsFile = harness->dir / "settings.ini";
+  harness->engine = std::make_unique<Engine>(*harness->platform, options);
+  harness->engine->startUp();
+  harness->engine->host.firstIdle = false;
+  harness->engine->startScript();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Engine& e = *harness->engine;
+  resetScriptState(e);
+  RunBuffer& run = e.scripts.run();
+  const size_t n = std::min<size_t>(size, kScriptBufferSize);
+  std::copy(data, data + n, run.data.begin());
+  run.size = uint32_t(n);
+  run.readPos = 0;
+  run.lineStart = 0;
+  run.needNewLine = true;
+  run.scriptRunning = true;
+  run.loadedName.set("fuzz");
+  for (int i = 0; i < kSteps; ++i) {
+    e.script.step();
+    releaseEverything(e);
+    if (e.scripts.scriptEnded() && e.scripts.callStack().depth == 0) break;
+    if (e.scripts.callStack().depth < 0 || e.scripts.callStack().depth > CallStack::kMaxDepth)
+      __builtin_trap();
+    if (e.script.stepState.linePos >= kLineBufferSize) __builtin_trap();
+  }
+  return 0;
+}
