@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/input.h"
+
 namespace zorvel {
 
 class Engine;
@@ -11,6 +13,13 @@ class ConfigScreen {
  public:
   explicit ConfigScreen(Engine& engine) : engine_(engine) {}
 
+
+  // Added for the script engine and input routing (do nothing until this subsystem lands).
+  bool isOpen() const;
+  void open();
+  void onMouseDown(int x, int y, MouseButton button);
+  void onMouseMove(int x, int y);
+  void onMouseUp(int x, int y, MouseButton button);
 
  private:
   [[maybe_unused]] Engine& engine_;

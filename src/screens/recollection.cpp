@@ -11,4 +11,15 @@ int Recollection::commandKaisou(std::string_view) {
   return 1;
 }
 
+// Added for the script engine and input routing: do nothing until this subsystem lands.
+void Recollection::tick() {}
+
+void Recollection::onMouseDown(int, int, MouseButton) {}
+
+void Recollection::onMouseMove(int, int) {}
+
+void Recollection::onMouseUp(int, int, MouseButton) {}
+
+void Recollection::endReplay() {}
+
 }  // namespace zorvel

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/input.h"
+
 namespace zorvel {
 
 class Engine;
@@ -13,6 +15,15 @@ class Recollection {
 
   // "kaisou" (dispatcher result)
   int commandKaisou(std::string_view argument);
+
+  // Added for the script engine and input routing (do nothing until this subsystem lands).
+  // every timer tick in screen mode 8
+  void tick();
+  void onMouseDown(int x, int y, MouseButton button);
+  void onMouseMove(int x, int y);
+  void onMouseUp(int x, int y, MouseButton button);
+  // a recollection replay ends
+  void endReplay();
 
  private:
   [[maybe_unused]] Engine& engine_;

@@ -11,4 +11,9 @@ int SelectionTree::commandSeltree(std::string_view) {
   return 1;
 }
 
+// Added for the script engine and input routing: do nothing until this subsystem lands.
+void SelectionTree::hover(int, int) {}
+
+void SelectionTree::chooseHovered() {}
+
 }  // namespace zorvel

@@ -14,6 +14,10 @@ class SelectionTree {
   // "seltree" (dispatcher result)
   int commandSeltree(std::string_view argument);
 
+  // Added for the script engine and input routing (do nothing until this subsystem lands).
+  void hover(int x, int y);
+  void chooseHovered();
+
  private:
   [[maybe_unused]] Engine& engine_;
 };

@@ -21,4 +21,33 @@ void Backlog::replaceLastStoredPage() {
 void Backlog::addPageVoice(std::string_view) {
 }
 
+// Added for the script engine and input routing: do nothing until this subsystem lands.
+void Backlog::open() {}
+
+void Backlog::close() {}
+
+void Backlog::onMouseDown(int, int, MouseButton) {}
+
+void Backlog::onMouseMove(int, int) {}
+
+void Backlog::onMouseUp() {}
+
+void Backlog::onWheel(int) {}
+
+void Backlog::openPageReview() {}
+
+void Backlog::stepPageReview(int) {}
+
+void Backlog::closePageReview() {}
+
+void Backlog::hideMessageWindow() {}
+
+void Backlog::restoreMessageWindow() {}
+
+void Backlog::showPanicScreen() {}
+
+void Backlog::hidePanicScreen() {}
+
+bool Backlog::panicShown() const { return false; }
+
 }  // namespace zorvel

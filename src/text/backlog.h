@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/input.h"
+
 namespace zorvel {
 
 class Engine;
@@ -17,6 +19,23 @@ class Backlog {
   // the next store replaces the entry just stored
   void replaceLastStoredPage();
   void addPageVoice(std::string_view name);
+
+  // Added for the script engine and input routing (do nothing until this subsystem lands).
+  void open();
+  void close();
+  void onMouseDown(int x, int y, MouseButton button);
+  void onMouseMove(int x, int y);
+  void onMouseUp();
+  void onWheel(int delta);
+  void openPageReview();
+  // +1 older, -1 newer
+  void stepPageReview(int direction);
+  void closePageReview();
+  void hideMessageWindow();
+  void restoreMessageWindow();
+  void showPanicScreen();
+  void hidePanicScreen();
+  bool panicShown() const;
 
  private:
   [[maybe_unused]] Engine& engine_;
