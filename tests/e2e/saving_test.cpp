@@ -1,0 +1,396 @@
+// Saved games end to end on the headless platform: a game saved in the middle of a text line with
+// a picture, sprites, an overlay, music and a looping effect comes back in a fresh engine with the
+// same state and picture and goes on inside the line; choices are offered again; slot files are
+// read back with an independent reader; failed writes and bad files leave everything as it was;
+// the system data keeps its marks across a lost or damaged save0.dat.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "audio/audio_game.h"
+#include "base/bytes.h"
+#include "base/files.h"
+#include "base/sjis.h"
+#include "e2e/e2e_support.h"
+#include "saving/system_data.h"
+
+namespace zorvel::test {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+std::string sj(const std::string& utf8) { return sjisFromUtf8Literal(utf8); }
+
+Bitmap patterned(int w, int h, uint32_t seed) {
+  Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      b.setPixel(x, y, makeColour(uint8_t(x * 3 + seed), uint8_t(y * 5 + seed * 7), uint8_t((x ^ y) + seed)));
+  return b;
+}
+
+Bitmap ellipse(int w, int h) {
+  Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0);
+      const uint8_t v = dx * dx + dy * dy <= 1 ? 255 : 0;
+      b.setPixel(x, y, makeColour(v, v, v));
+    }
+  return b;
+}
+
+const std::string kLine = "これは保存の試験のために少し長く書いた一行のテキストです。";
+
+std::string storyScript() {
+  return "!S000=0\n"
+         "!S028=1\n"
+         "!V001=42\n"
+         "@title Saving Test\n"
+         "@mark 5\n"
+         "@bg A01\n"
+         "@spr B01\n"
+         "@ovr O01\n"
+         "@music 1\n"
+         "@seloop LOOP\n"
+         ">湊\n" +
+         kLine + "\n\\\n次の行。\n\\\n";
+}
+
+std::string choiceScript(bool backto) {
+  return std::string("!S000=0\n!V001=7\n") + (backto ? "@backto\n!V002=V002+1\n" : "") +
+         "@select\n{first\n!V003=1\n{second\n!V003=2\n}\n@sleep -1\n";
+}
+
+class SavingGame : public ::testing::Test {
+ protected:
+  void writeGame(const std::string& main) {
+    GameBuilder g;
+    g.script("_config", basicConfig()).script("main", main);
+    g.picture("A01", patterned(800, 600, 1));
+    g.picture("B01", patterned(200, 300, 2));
+    g.picture("M01", ellipse(200, 300));
+    Bitmap overlay(2 * 120, 80);
+    overlay.copyFrom(patterned(120, 80, 3), {0, 0, 120, 80}, 0, 0);
+    overlay.copyFrom(ellipse(120, 80), {0, 0, 120, 80}, 120, 0);
+    g.picture("O01", overlay);
+    Bitmap frame(760, 160);
+    frame.fill(makeColour(200, 200, 200));
+    g.picture("sys_tw1", frame);
+    auto music = toneSamples(440, 3.0, 2, 22050, 6000);
+    g.media(ArchiveId::Bgm, "M01", byteMusic(music, 2, 22050, 0));
+    g.media(ArchiveId::Se2, "LOOP", toneEffect(2000, 0.2));
+    g.write(game());
+  }
+  std::filesystem::path game() const { return dir / "game"; }
+  HeadlessRun run(uint32_t until, const std::string& events = "") const {
+    HeadlessRunOptions o;
+    o.until = until;
+    o.events = events;
+    o.fontFile = kFont;
+    o.settingsFile = dir / "settings.ini";
+    return runHeadless(game(), o);
+  }
+  std::filesystem::path slot(int n) const {
+    char name[16];
+    std::snprintf(name, sizeof name, "save%02d.dat", n);
+    return game() / "save" / name;
+  }
+  void SetUp() override {
+    if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "the IPA Gothic font is not installed";
+  }
+  TempDir dir;
+};
+
+// The dump without its clock.
+std::string stateOf(Engine& e) {
+  std::string d = e.dumpState();
+  return d.substr(d.find(','));
+}
+
+// Idle passes and timer ticks on the virtual clock, as the platform's loop would run them.
+void advance(HeadlessRun& r, int passes) {
+  for (int i = 0; i < passes; ++i) {
+    r.platform->processMessages();
+    r.engine->onIdle();
+  }
+}
+
+std::string gridRow(const Engine& e, int row) {
+  const auto& bytes = e.text.state().grid.text[size_t(row)];
+  std::string s(bytes.begin(), bytes.end());
+  return s.substr(0, s.find_last_not_of('\0') + 1);
+}
+
+int32_t word(const Bytes& f, size_t offset) { return int32_t(loadU32(f.data() + offset)); }
+std::string field(const Bytes& f, size_t offset, size_t width) {
+  std::string s(f.begin() + ptrdiff_t(offset), f.begin() + ptrdiff_t(offset + width));
+  return s.substr(0, s.find('\0'));
+}
+
+TEST_F(SavingGame, MidLineSaveComesBackInAFreshEngineAndGoesOnInsideTheLine) {
+  writeGame(storyScript());
+  // A moment when the line is partly shown.
+  uint32_t when = 0;
+  for (uint32_t t = 100; t < 20000; t += 40) {
+    HeadlessRun probe = run(t);
+    const int shown = probe.engine->text.charactersOnPage();
+    if (shown > 8) {
+      when = t;
+      break;
+    }
+  }
+  ASSERT_GT(when, 0u) << "the line never started";
+
+  std::string before, lineBefore;
+  Bitmap screenBefore, shownBefore;
+  {
+    HeadlessRun a = run(when);
+    Engine& e = *a.engine;
+    ASSERT_EQ(e.wait.waitState, 0);
+    lineBefore = gridRow(e, 1);
+    ASSERT_LT(lineBefore.size(), sj(kLine).size()) << "the line is already complete";
+    ASSERT_EQ(e.audio.loopEffectName(), "LOOP");
+    ASSERT_EQ(e.vars.s(5), 1);
+    ASSERT_TRUE(e.saves.saveSlot(1, true));
+    before = stateOf(e);
+    screenBefore = e.layers.screen;
+    shownBefore = a.platform->shownPicture();
+    EXPECT_EQ(e.settings.LastSaveSlot, 1);
+  }
+
+  // The independent reader: offsets from the layout, not from the writer.
+  auto file = readFile(slot(1));
+  ASSERT_TRUE(file);
+  ASSERT_EQ(file->size(), 144978u);
+  EXPECT_EQ(field(*file, 10, 1), " ");  // "YYYY/MM/DD hh:mm:ss  title"
+  EXPECT_EQ(field(*file, 19, 75), "  Saving Test");
+  EXPECT_EQ(word(*file, 1280 + 4 * 1), 42);       // V001
+  EXPECT_EQ(word(*file, 5280 + 4 * 5), 1);        // S005, the music track
+  EXPECT_EQ((*file)[6080 + 0] & 0x20, 0x20);      // read mark 5
+  EXPECT_EQ(word(*file, 17570 + 4 * 0), 0);       // call depth
+  EXPECT_EQ(word(*file, 17570 + 4 * 18), 1);      // text row
+  EXPECT_GT(word(*file, 17570 + 4 * 17), 0);      // text column
+  EXPECT_EQ(field(*file, 31826, 2048), sj(kLine));  // the line buffer
+  EXPECT_GT(word(*file, 17570 + 4 * 28), 0);      // position in the line
+  EXPECT_EQ(field(*file, 33874 + 300, 30), "main");
+  EXPECT_EQ(field(*file, 33874 + 330, 30), "A01");
+  EXPECT_EQ(field(*file, 33874 + 360, 60), "B01");
+  EXPECT_EQ(field(*file, 33874 + 420, 30), "O01");
+  EXPECT_EQ(field(*file, 33874 + 480, 30), "LOOP");
+  EXPECT_EQ(field(*file, 33874 + 540, 20), sj("湊"));
+  // Grid row 1 (it begins with the two NULs of the narration indent).
+  const std::string row1(file->begin() + 35538 + 100, file->begin() + 35538 + 200);
+  EXPECT_EQ(row1.substr(0, row1.find_last_not_of('\0') + 1), lineBefore);
+  EXPECT_EQ(field(*file, 34898 + 9 * 64, 64), "Saving Test");
+
+  // Quit; start again; load.
+  HeadlessRun b = run(100);
+  Engine& e = *b.engine;
+  ASSERT_NE(gridRow(e, 1), lineBefore);
+  ASSERT_TRUE(e.saves.loadSlot(1, true));
+  EXPECT_TRUE(stateOf(e) == before) << stateOf(e) << "\n" << before;
+  EXPECT_EQ(gridRow(e, 1), lineBefore);
+  EXPECT_EQ(e.audio.loopEffectName(), "LOOP");
+  EXPECT_EQ(e.vars.s(5), 1);
+  EXPECT_EQ(e.scene.spriteLine(), "B01");
+  EXPECT_EQ(e.scene.overlayName(), "O01");
+  EXPECT_TRUE(e.layers.screen == screenBefore) << "the screen layer differs after the load";
+  EXPECT_TRUE(b.platform->shownPicture() == shownBefore) << "the frame differs after the load";
+  // The thumbnail is the scene shrunk 5:1.
+  for (auto [x, y] : {std::pair{0, 0}, {80, 60}, {159, 119}}) {
+    const size_t at = 87378 + size_t(y) * 480 + size_t(x) * 3;
+    const Colour c = e.layers.scene.pixel(5 * x + 2, 5 * y + 2);
+    EXPECT_EQ((*file)[at], colourBlue(c));
+    EXPECT_EQ((*file)[at + 2], colourRed(c));
+  }
+
+  // The text goes on inside the same line and completes it.
+  for (int i = 0; i < 400 && e.wait.waitState == 0; ++i) advance(b, 1);
+  EXPECT_EQ(e.wait.waitState, 1);
+  EXPECT_EQ(gridRow(e, 1).substr(0, lineBefore.size()), lineBefore);
+  // The page ends as it does in a game that was never interrupted.
+  HeadlessRun whole = run(8000);
+  ASSERT_EQ(whole.engine->wait.waitState, 1);
+  std::string joined;
+  for (int row = 1; row <= 3; ++row) {
+    EXPECT_EQ(gridRow(e, row), gridRow(*whole.engine, row)) << "row " << row;
+    for (char c : gridRow(e, row))
+      if (c != '\0') joined += c;
+  }
+  EXPECT_EQ(joined, sj(kLine));
+}
+
+TEST_F(SavingGame, AChoiceIsOfferedAgainAfterTheLoad) {
+  for (bool backto : {false, true}) {
+    SCOPED_TRACE(backto ? "after backto" : "plain");
+    writeGame(choiceScript(backto));
+    uint32_t selectStart = 0;
+    {
+      HeadlessRun a = run(1500);
+      Engine& e = *a.engine;
+      ASSERT_EQ(e.wait.choiceKind, ChoiceKind::Window);
+      selectStart = e.scripts.run().lineStart;
+      ASSERT_TRUE(e.saves.saveSlot(2, true));
+      if (backto) {
+        ASSERT_GT(e.vars.s(10), 0);
+        selectStart = uint32_t(e.vars.s(10));
+      }
+    }
+    auto file = readFile(slot(2));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(word(*file, 17570 + 4 * 26), int32_t(selectStart));
+
+    HeadlessRun b = run(200);
+    Engine& e = *b.engine;
+    ASSERT_TRUE(e.saves.loadSlot(2, true));
+    EXPECT_EQ(e.wait.choiceKind, ChoiceKind::None);
+    EXPECT_EQ(e.scripts.run().readPos, selectStart);
+    for (int i = 0; i < 50 && e.wait.choiceKind == ChoiceKind::None; ++i) advance(b, 1);
+    EXPECT_EQ(e.wait.choiceKind, ChoiceKind::Window);
+    EXPECT_EQ(e.vars.v(2), backto ? 2 : 0);  // the marked line ran once more
+  }
+}
+
+TEST_F(SavingGame, AWriteThatFailsHalfWayLeavesTheSlotThatWasThere) {
+  writeGame(choiceScript(false));
+  HeadlessRun a = run(1500);
+  Engine& e = *a.engine;
+  ASSERT_TRUE(e.saves.saveSlot(3, true));
+  const auto good = readFile(slot(3));
+  ASSERT_TRUE(good);
+  const int lastBefore = e.settings.LastSaveSlot;
+
+  e.vars.setV(1, 999);
+  size_t written = 0;
+  e.saves.setWriteHook([&](int fd, const uint8_t* data, size_t size) -> ssize_t {
+    const size_t half = kSlotFileSize / 2;
+    if (written >= half) return -1;  // the disk is full
+    const size_t n = std::min(size, half - written);
+    const ssize_t w = systemWrite(fd, data, n);
+    if (w > 0) written += size_t(w);
+    return w;
+  });
+  EXPECT_FALSE(e.saves.saveSlot(3, true));
+  EXPECT_FALSE(e.saves.saveSlot(4, true));  // a new slot is not left half-made either
+  EXPECT_GE(written, kSlotFileSize / 2);
+  EXPECT_EQ(readFile(slot(3)), good);
+  EXPECT_FALSE(std::filesystem::exists(slot(4)));
+  for (const auto& entry : std::filesystem::directory_iterator(game() / "save"))
+    EXPECT_EQ(entry.path().extension(), ".dat") << entry.path();
+  EXPECT_EQ(e.settings.LastSaveSlot, lastBefore);
+
+  e.saves.setWriteHook(systemWrite);
+  ASSERT_TRUE(e.saves.loadSlot(3, true));
+  EXPECT_EQ(e.vars.v(1), 7);
+}
+
+TEST_F(SavingGame, BadSlotFilesAreRefusedAndTheGameStaysAsItWas) {
+  writeGame(storyScript());
+  HeadlessRun a = run(3000);
+  Engine& e = *a.engine;
+  ASSERT_TRUE(e.saves.saveSlot(1, true));
+  const Bytes good = *readFile(slot(1));
+  std::filesystem::create_directories(game() / "save");
+
+  Bytes garbage(kSlotFileSize);
+  uint32_t x = 12345;
+  for (uint8_t& b : garbage) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+  Bytes deepCalls = good;
+  storeU32(deepCalls.data() + 17570, 10);  // call depth past the stack
+  Bytes farResume = good;
+  storeU32(farResume.data() + 17570 + 4 * 26, 100000);  // past the end of "main"
+  Bytes unknownScript = good;
+  std::copy_n("nowhere\0", 8, unknownScript.begin() + 33874 + 300);
+  Bytes badRow = good;
+  storeU32(badRow.data() + 17570 + 4 * 18, 20);
+  Bytes unterminated = good;
+  std::fill_n(unterminated.begin() + 33874 + 330, 30, uint8_t('A'));
+  Bytes oversizedGarbage = garbage;
+  oversizedGarbage.resize(kSlotFileSize * 2, 0xFF);
+  Bytes shortGarbage(garbage.begin(), garbage.begin() + 20000);
+
+  const std::pair<const char*, Bytes*> cases[] = {
+      {"garbage", &garbage},         {"call depth 10", &deepCalls},
+      {"resume past the script", &farResume}, {"unknown script", &unknownScript},
+      {"text row 20", &badRow},      {"unterminated name", &unterminated},
+      {"oversized garbage", &oversizedGarbage}, {"short garbage", &shortGarbage},
+  };
+  const std::string before = stateOf(e);
+  const Bitmap screen = e.layers.screen;
+  const std::string loop = e.audio.loopEffectName();
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(writeFileAtomic(slot(5), *bytes));
+    EXPECT_FALSE(e.saves.loadSlot(5, true));
+    EXPECT_TRUE(stateOf(e) == before);
+    EXPECT_TRUE(e.layers.screen == screen);
+    EXPECT_EQ(e.audio.loopEffectName(), loop);
+    EXPECT_FALSE(e.host.busy);
+  }
+  // A missing file changes nothing either.
+  EXPECT_FALSE(e.saves.loadSlot(6, true));
+  EXPECT_TRUE(stateOf(e) == before);
+}
+
+TEST_F(SavingGame, ReadMarksSurviveALostSave0AndADamagedOneIsReplaced) {
+  writeGame(storyScript());
+  {
+    HeadlessRun a = run(3000);
+    ASSERT_TRUE(a.engine->vars.readMarks.test(5));
+    ASSERT_TRUE(a.engine->saves.saveSlot(1, true));
+  }
+  std::filesystem::remove(game() / "save0.dat");
+  {
+    HeadlessRun b = run(200);
+    Engine& e = *b.engine;
+    e.vars.readMarks.clear();
+    ASSERT_TRUE(e.saves.loadSlot(1, true));
+    EXPECT_TRUE(e.vars.readMarks.test(5));
+  }
+  auto stored = readFile(game() / "save0.dat");
+  ASSERT_TRUE(stored);
+  auto parsed = parseSystemDataFile(*stored);
+  ASSERT_TRUE(parsed.data);
+  EXPECT_EQ(parsed.data->readMarks[0] & 0x20, 0x20);
+
+  // A damaged file: its flags are lost, the marks in memory cleared, the other flags kept.
+  SystemData damaged;
+  damaged.eFlags[1] = 0x01;      // E008
+  damaged.readMarks[2] = 0x01;   // mark 16
+  Bytes bytes = writeSystemDataFile(damaged);
+  bytes.back() ^= 0xFF;
+  ASSERT_TRUE(writeFileAtomic(game() / "save0.dat", bytes));
+  writeGame("@sleep -1\n");
+  HeadlessRun c = run(200);
+  Engine& e = *c.engine;
+  EXPECT_FALSE(e.vars.e.test(8));
+  EXPECT_FALSE(e.vars.readMarks.test(16));
+  EXPECT_FALSE(e.vars.readMarks.test(5));
+  auto rewritten = parseSystemDataFile(*readFile(game() / "save0.dat"));
+  ASSERT_TRUE(rewritten.data);
+  EXPECT_EQ(*rewritten.data, SystemData{});
+  // kaiso.dat is written at every synchronisation.
+  EXPECT_EQ(std::filesystem::file_size(game() / "kaiso.dat"), 2640u);
+}
+
+TEST_F(SavingGame, TheListDialogSavesAndLoadsThroughHeadlessReplies) {
+  writeGame(choiceScript(false));
+  HeadlessRun a = run(3000,
+                      "1500 key S\n"
+                      "1600 answer save 12 最初の選択\n"
+                      "2000 key L\n"
+                      "2100 answer load 13\n"  // empty: the list stays open
+                      "2200 answer comment 12 書き直し\n"
+                      "2300 answer close\n");
+  auto file = readFile(slot(12));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(field(*file, 96, 32), sj("書き直し"));
+  EXPECT_EQ(a.engine->settings.LastSaveSlot, 12);
+  EXPECT_TRUE(a.engine->scripts.run().scriptRunning);
+}
+
+}  // namespace
+}  // namespace zorvel::test
