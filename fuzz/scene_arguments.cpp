@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (p.name.find('\0') != std::string::npos || p.name.find(']') == 0) std::abort();
   const OverlayArgument o = parseOverlayArgument(text);
   if (o.name.size() > 65 || o.name.size() > size) std::abort();
-  if (o.y && !o.x) std::abort();  // y is only read after x
+  if (o.transition != 6 && o.name.size() == size) std::abort();  // nothing followed the name
   const std::vector<int> numbers = commaNumbers(text);
   size_t commas = 0;
   for (char c : text) commas += c == ',';

@@ -16,7 +16,11 @@ std::string_view untilEnd(std::string_view text, bool bracketEnds) {
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t b = uint8_t(text[i]);
     if (b == 0 || (bracketEnds && b == ']')) return text.substr(0, i);
-    if (isSjisLeadByte(b)) ++i;
+    // A NUL still ends the text where a second byte was due.
+    if (isSjisLeadByte(b)) {
+      if (i + 1 < text.size() && text[i + 1] == '\0') return text.substr(0, i + 1);
+      ++i;
+    }
   }
   return text;
 }

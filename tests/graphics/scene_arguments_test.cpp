@@ -23,6 +23,7 @@ TEST(PictureArgument, NameDigitRunsAndSides) {
       {"A01 7] 9", "A01", 7, 0},     // the tag's bracket ends everything
       {"A01] 9", "A01", -1, 0},
       {std::string_view("A01 2\0 9", 8), "A01", 2, 0},
+      {std::string_view("A\xe1\0 9", 5), "A\xe1", -1, 0},  // a NUL is never a second byte
       {"", "", -1, 0},
   };
   for (const Case& c : cases) {
