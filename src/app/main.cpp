@@ -10,11 +10,13 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "dialogs/save_load_list.h"
 #include "host/command_line.h"
 #include "host/engine.h"
 #include "host/settings_store.h"
 #include "host/single_instance.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/save_load_view.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace fs = std::filesystem;
@@ -103,8 +105,10 @@ int main(int argc, char** argv) {
     so.scale = cl.scale;
     so.events = std::move(events);
     so.fontFile = cl.fontFile;
-    platform = SdlPlatform::open(so);
-    if (!platform) return 1;
+    auto sdl = SdlPlatform::open(so);
+    if (!sdl) return 1;
+    sdl->setDialogView(std::string(kSaveLoadListKind), std::make_unique<SaveLoadView>());
+    platform = std::move(sdl);
   }
 
   EngineOptions eo;

@@ -5,6 +5,7 @@
 // the system data keeps its marks across a lost or damaged save0.dat.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -390,6 +391,17 @@ TEST_F(SavingGame, TheListDialogSavesAndLoadsThroughHeadlessReplies) {
   EXPECT_EQ(field(*file, 96, 32), sj("書き直し"));
   EXPECT_EQ(a.engine->settings.LastSaveSlot, 12);
   EXPECT_TRUE(a.engine->scripts.run().scriptRunning);
+  // With ZORVEL_SAVING_GAME set to a directory, the game and its saves are kept there for a
+  // person to open the list in the real window.
+  if (const char* keep = std::getenv("ZORVEL_SAVING_GAME")) {
+    Engine& e = *a.engine;
+    e.vars.setString(9, sj("第二章　雨の日"));
+    e.saves.saveSlot(3, true);
+    e.saves.writeComment(3, sj("図書館の前"));
+    e.saves.quickSave();
+    std::filesystem::copy(game(), keep, std::filesystem::copy_options::recursive |
+                                            std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace
