@@ -3,6 +3,7 @@
 // clock (its time, its last picture, its reaction to a click), the effect sequences, shakes and
 // the message window's fades.
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <cmath>
 #include <random>
@@ -10,6 +11,7 @@
 #include "base/files.h"
 #include "e2e/e2e_support.h"
 #include "graphics/layers.h"
+#include "graphics/packed_picture_encoder.h"
 #include "platform/event_script.h"
 
 namespace zorvel::test {
@@ -25,6 +27,19 @@ Bitmap noisePicture(int w, int h, uint32_t seed) {
   std::mt19937 rng(seed);
   for (uint8_t& v : b.bytes()) v = uint8_t(rng());
   return b;
+}
+
+// A JPEG of a flat grey picture, through stb's encoder.
+Bytes jpegOf(int w, int h) {
+  std::vector<uint8_t> rgb(size_t(w) * h * 3, 128);
+  Bytes out;
+  stbi_write_jpg_to_func(
+      [](void* ctx, void* data, int size) {
+        auto* o = static_cast<Bytes*>(ctx);
+        o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+      },
+      &out, w, h, 3, rgb.data(), 90);
+  return out;
 }
 
 // Smooth colours, so that a human looking at frames sees shapes move.
@@ -217,6 +232,16 @@ const std::filesystem::path& gameDir() {
     g.picture("sys_sw2", button(408, 40, 32));
     g.picture("sys_sw_m1", button(320, 28, 33));
     g.picture("sys_sw_m1om", button(320, 28, 34));
+    // The same names in several picture archives, and entries that do not decode.
+    g.media(ArchiveId::Gjp, "X01", jpegOf(64, 48));
+    g.picture("X01", noisePicture(32, 32, 41));
+    g.picture("Y01", noisePicture(10, 10, 42));
+    g.picture("Y01", noisePicture(20, 20, 43), ArchiveId::Gra3);
+    g.picture("Y01", noisePicture(30, 30, 44), ArchiveId::Gra2);
+    Bytes cut = *encodePackedPicture(noisePicture(50, 50, 45));
+    cut.resize(cut.size() / 2);
+    g.media(ArchiveId::Gra, "Z01", cut);
+    g.media(ArchiveId::Gjp, "Z02", Bytes(300, 0x5A));
     g.write(dir / "game");
     return true;
   }();
@@ -848,6 +873,28 @@ TEST_F(GraphicsGame, FullScreenChoicesStandOnTextRowsWithHalfHeightHitRectangles
   EXPECT_EQ(e.choiceGraphics.fullScreenButtonWidth(), 320);
   EXPECT_EQ(e.choiceGraphics.fullScreenButtonHeight(), 56);
   EXPECT_FALSE(e.layers.screen == picture("A01"));
+}
+
+// ---- The picture loader ----
+
+TEST_F(GraphicsGame, PicturesComeFromTheJpegArchiveFirstThenTheNewestPackedOne) {
+  start();
+  const ArchiveSet& a = engine->archives;
+  Bitmap b(3, 3);
+  ASSERT_TRUE(loadPicture(a, "x01", b));  // letter case does not matter
+  EXPECT_EQ(b.width(), 64);               // the JPEG, not the packed picture of the same name
+  EXPECT_EQ(b.height(), 48);
+  EXPECT_EQ(b.pixel(10, 10), makeColour(128, 128, 128));
+  ASSERT_TRUE(loadPicture(a, "Y01", b));
+  EXPECT_EQ(b.width(), 20);  // zr_gra3 before zr_gra2 before zr_gra
+  // Missing and broken pictures leave the target as it was.
+  const Bitmap before = b;
+  for (const char* name : {"NONE", "Z01", "Z02"}) {
+    EXPECT_FALSE(loadPicture(a, name, b)) << name;
+    EXPECT_TRUE(b == before) << name;
+  }
+  EXPECT_TRUE(pictureExists(a, "z02"));
+  EXPECT_FALSE(pictureExists(a, "NONE"));
 }
 
 }  // namespace
