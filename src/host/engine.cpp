@@ -111,8 +111,12 @@ bool Engine::startUp() {
   vars.setS(50, settings.DatePanel);
   vars.setS(51, settings.TXWStyle);
 
+  layers.create();
+
   archives.openMediaArchives(options.gameDir, settings.CDDir, secondaryCounts(definition));
   saveDir_ = chooseSaveDir();
+  windowGraphics.prepare();
+  choiceGraphics.loadPictures();
   saves.syncSystemData();
 
   script.waitReset();
@@ -143,13 +147,16 @@ void Engine::startScript() {
     quit();
     return;
   }
+  layers.paintBox.fill(0);
+  layers.screen.fill(0);
+  flushPaintBox(*this);
   scripts.callStack().clear();
   scripts.callStack().currentFrame.set("main");
   if (!loadScript("main", ScriptTarget::Run)) logWarn("the game has no script \"main\"");
   audio.initSound();
 }
 
-void Engine::onPaint() {}
+void Engine::onPaint() { repaintPictureArea(*this); }
 
 void Engine::quit() {
   host.quitFlag = true;
