@@ -380,3 +380,33 @@ TEST(TextDisplayE2E, RowsPastTheGridAreCountedButNeverStored) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+TEST(TextDisplayE2E, SpeakerColourComesFromAnExactNameMatch) {
+  if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
+  struct Case {
+    const char* name;
+    Colour colour;
+  } cases[] = {
+      {"湊", kMinatoColour},
+      {"湊 ", makeColour(255, 255, 255)},  // a trailing blank is another name
+      {"ミナト", makeColour(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    TextGame game(std::string(">") + c.name + "\n[col 3]あい\n\\\n");
+    HeadlessRun r = game.run(1500);
+    EXPECT_EQ(uint32_t(r.engine->vars.s(37)), c.colour) << c.name;
+    int inColour = 0;
+    for (int y = 494; y < 530; ++y)
+      for (int x = 50; x < 120; ++x) inColour += r.platform->shownPicture().pixel(x, y) == opaque(c.colour);
+    EXPECT_GT(inColour, 10) << c.name;
+    // The colour tag is kept for saving but neither applied nor put in the grid.
+    EXPECT_EQ(r.engine->text.state().colourNumber, 3);
+    EXPECT_EQ(r.engine->text.state().grid.colours[1][2], 0);
+  }
+}
+
+}  // namespace
+}  // namespace zorvel::test
