@@ -631,7 +631,11 @@ TEST_F(GraphicsGame, ShakesMoveTheWindowOncePerFrameUntilTheAmplitudeIsSpent) {
     std::string arg;
     size_t moves;
     uint32_t ms;
-  } cases[] = {{"2", 10, 500}, {"0,6,10", 3, 30}, {"1,3", 2, 100}, {"9", 10, 500}};
+  } cases[] = {{"2", 10, 500},
+               {"0,6,10", 3, 30},
+               {"1,3", 2, 100},
+               {"9", 10, 500},
+               {"0,4,0", 2, 2}};  // a period of 0 counts as 1 ms
   for (const Case& c : cases) {
     platform->offsets.clear();
     EXPECT_EQ(timed([&] { e.effects.commandShake(c.arg); }), c.ms) << c.arg;
@@ -895,6 +899,37 @@ TEST_F(GraphicsGame, PicturesComeFromTheJpegArchiveFirstThenTheNewestPackedOne) 
   }
   EXPECT_TRUE(pictureExists(a, "z02"));
   EXPECT_FALSE(pictureExists(a, "NONE"));
+}
+
+// ---- Through the script ----
+
+TEST_F(GraphicsGame, ScriptCommandsReachTheSceneAndTheTransitions) {
+  GameBuilder g;
+  g.script("_config", basicConfig());
+  // The two positions of layout 2 are set here: the sprite-position reset that start-up runs
+  // belongs to the sprite movement, which does not write them yet.
+  g.script("main",
+           "@calc S081=250;S082=550\n@bg A01\n@spr B01,B02,9\n@ovr O01,0,240,150\n@win_open\n"
+           "@sleep 30000\n");
+  // The pictures come from the shared game; only the scripts differ.
+  const auto game = dir / "scripted";
+  std::filesystem::copy(gameDir(), game);
+  g.write(game);
+  HeadlessRun run = runHeadless(game, {.until = 3000});
+  Engine& e = *run.engine;
+  EXPECT_EQ(e.scene.backgroundName(), "A01");
+  EXPECT_EQ(e.scene.spriteCount(), 2);
+  EXPECT_EQ(e.vars.s(35), 1);
+  EXPECT_TRUE(e.windowGraphics.windowShown());
+  EXPECT_TRUE(run.platform->shownPicture() == e.layers.screen);
+  // The same commands called directly give the same picture.
+  start();
+  engine->scene.commandBg("A01");
+  engine->scene.commandSpr("B01,B02,9");
+  engine->scene.commandOvr("O01,0,240,150");
+  engine->windowGraphics.commandWinOpen("");
+  EXPECT_TRUE(e.layers.screen == engine->layers.screen);
+  EXPECT_FALSE(engine->layers.screen == picture("A01"));
 }
 
 }  // namespace
