@@ -57,8 +57,8 @@ void pageBenchmark(benchmark::State& st, bool cached) {
     benchmark::DoNotOptimize(layer.data());
     benchmark::ClobberMemory();
   }
-  st.counters["glyphs/s"] =
-      benchmark::Counter(double(st.iterations()) * double(page.size()), benchmark::Counter::kIsRate);
+  st.counters["glyphs/s"] = benchmark::Counter(double(st.iterations()) * double(page.size()),
+                                               benchmark::Counter::kIsRate);
   st.counters["cached"] = double(r.cache().size());
 }
 
@@ -67,7 +67,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration)
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
   }
   void printRatio() const {
     auto warm = times_.find("page/warm-cache"), cold = times_.find("page/no-cache");
@@ -88,8 +89,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_glyph_draw: %s is missing\n", kFont);
     return 1;
   }
-  benchmark::RegisterBenchmark("page/warm-cache", [](benchmark::State& st) { pageBenchmark(st, true); });
-  benchmark::RegisterBenchmark("page/no-cache", [](benchmark::State& st) { pageBenchmark(st, false); });
+  benchmark::RegisterBenchmark("page/warm-cache",
+                               [](benchmark::State& st) { pageBenchmark(st, true); });
+  benchmark::RegisterBenchmark("page/no-cache",
+                               [](benchmark::State& st) { pageBenchmark(st, false); });
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

@@ -47,8 +47,8 @@ bool equalsAsciiNoCase(std::string_view a, std::string_view b) {
 
 struct FontMatch {
   std::string file;
-  std::string family;    // the family fontconfig chose
-  bool exact = false;    // it is the family that was asked for
+  std::string family;  // the family fontconfig chose
+  bool exact = false;  // it is the family that was asked for
 };
 
 // Asks fontconfig for a family, preferring Japanese coverage so a fallback can still show kana.
@@ -217,8 +217,7 @@ bool FreeTypeGlyphSource::glyph(uint16_t code, GlyphBitmap& out) {
   FT_GlyphSlot slot = im.face->glyph;
   if (im.syntheticBold) FT_GlyphSlot_Embolden(slot);
   out.advance = int((slot->advance.x + 32) >> 6);
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-      FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
     return false;
   const FT_Bitmap& bm = slot->bitmap;
   if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) return false;

@@ -61,8 +61,8 @@ std::vector<uint16_t> makePrefilledCodes() {
   for (uint16_t c = 0x829F; c <= 0x82F1; ++c) codes.push_back(c);
   for (uint16_t c = 0x8340; c <= 0x8396; ++c) codes.push_back(c);
   for (uint16_t c = 0x824F; c <= 0x8258; ++c) codes.push_back(c);
-  for (uint16_t c : {0x8140, 0x8175, 0x8176, 0x8169, 0x816A, 0x8163, 0x8142, 0x8141, 0x8145,
-                     0x8149, 0x8148, 0x93FA, 0x8177, 0x8178})
+  for (uint16_t c : {0x8140, 0x8175, 0x8176, 0x8169, 0x816A, 0x8163, 0x8142, 0x8141, 0x8145, 0x8149,
+                     0x8148, 0x93FA, 0x8177, 0x8178})
     codes.push_back(c);
   return codes;
 }
@@ -210,8 +210,8 @@ void walkString(std::string_view text, Fn&& fn) {
 
 }  // namespace
 
-void GlyphRenderer::drawTextString(std::string_view text, int x0, Bitmap& surface,
-                                   int colourNumber, int y, int pitch, Colour defaultColour) {
+void GlyphRenderer::drawTextString(std::string_view text, int x0, Bitmap& surface, int colourNumber,
+                                   int y, int pitch, Colour defaultColour) {
   setTextColour(colourNumber, defaultColour);
   walkString(text, [&](size_t i, std::string_view ch) {
     if (renderCharacter(ch)) drawGlyph(surface, x0 + int(i + 1) * pitch, y);

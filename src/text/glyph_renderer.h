@@ -47,8 +47,8 @@ class GlyphCache {
 // The text colours by number; entry 0 stands for the default colour and is white in the table
 // itself (so 8 gives white).
 inline constexpr std::array<Colour, 8> kTextPalette{
-    makeColour(255, 255, 255), makeColour(0, 128, 0),   makeColour(255, 0, 0),
-    makeColour(128, 0, 128),   makeColour(255, 255, 0), makeColour(0, 0, 255),
+    makeColour(255, 255, 255), makeColour(0, 128, 0),     makeColour(255, 0, 0),
+    makeColour(128, 0, 128),   makeColour(255, 255, 0),   makeColour(0, 0, 255),
     makeColour(0, 255, 255),   makeColour(192, 192, 192),
 };
 // The colour a number selects: 0 gives `defaultColour`, anything else palette entry n & 7.

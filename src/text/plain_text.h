@@ -12,7 +12,7 @@
 namespace zorvel {
 
 struct PlainTextStyle {
-  std::string face;      // Shift-JIS face name (the text font's face)
+  std::string face;  // Shift-JIS face name (the text font's face)
   int pixelHeight = 18;
   bool bold = false;
   Colour colour = makeColour(255, 255, 255);

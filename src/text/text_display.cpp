@@ -294,8 +294,8 @@ void TextDisplay::drawRuby(std::string_view ruby) {
   }
   const PlainTextStyle style{engine_.settings.FontName, kRubyPixelHeight, false, kWhite};
   const int left = clampCoordinate(x), top = clampCoordinate(y);
-  const int width = drawPlainText(engine_.platform.glyphs(), engine_.layers.screen, left, top,
-                                  ruby, style);
+  const int width =
+      drawPlainText(engine_.platform.glyphs(), engine_.layers.screen, left, top, ruby, style);
   showScreenRect(Rect{left, top, width + 2, kRubyPixelHeight + 4});
 }
 
@@ -395,8 +395,8 @@ void TextDisplay::drawTextString(Bitmap& surface, int x0, int y, std::string_vie
                            defaultColour());
 }
 
-void TextDisplay::drawRightAlignedString(Bitmap& surface, int right, int top,
-                                         std::string_view sjis, Colour colour, int pixelHeight) {
+void TextDisplay::drawRightAlignedString(Bitmap& surface, int right, int top, std::string_view sjis,
+                                         Colour colour, int pixelHeight) {
   const PlainTextStyle style{engine_.settings.FontName, pixelHeight, false, colour};
   GlyphSource& glyphs = engine_.platform.glyphs();
   drawPlainText(glyphs, surface, right - plainTextWidth(glyphs, sjis, style), top, sjis, style);

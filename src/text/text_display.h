@@ -1,4 +1,5 @@
-// The message display: the text grid, characters drawn into the message window, name plates, ruby, page waits and the click-wait mark.
+// The message display: the text grid, characters drawn into the message window, name plates, ruby,
+// page waits and the click-wait mark.
 #pragma once
 
 #include <optional>
@@ -18,7 +19,7 @@ struct TextDisplayState {
   TextCursor cursor;
   int pageCharCount = 0;  // characters drawn since the grid was last cleared
   bool wideSpacing = false;
-  int colourNumber = 0;   // the number of the last "col" tag; recorded, not applied
+  int colourNumber = 0;  // the number of the last "col" tag; recorded, not applied
 };
 
 class TextDisplay {

@@ -29,7 +29,8 @@ std::string textConfig() {
          "FONT_SIZE:19\n"
          "TXW_OFS_X:20\nTXW_OFS_Y:430\nTXW_SIZE_X:760\nTXW_SIZE_Y:160\n"
          "TX_OFS_X:30\nTX_OFS_Y:34\nTX_PITCH_X:12\nTX_PITCH_Y:30\nMOJI_MAX_X:40\nMOJI_MAX_Y:4\n"
-         "TX2_OFS_X:60\nTX2_OFS_Y:50\nTX2_PITCH_X:12\nTX2_PITCH_Y:32\nMOJI_MAX2_X:56\nMOJI_MAX2_Y:16\n"
+         "TX2_OFS_X:60\nTX2_OFS_Y:50\nTX2_PITCH_X:12\nTX2_PITCH_Y:32\nMOJI_MAX2_X:56\nMOJI_MAX2_Y:"
+         "16\n"
          "NP_SZ_X:200\nNP_SZ_Y:36\nNP_OFS_X:30\nNP_OFS_Y:396\n"
          "CLICK_WAIT_OFS_X:740\nCLICK_WAIT_OFS_Y:560\nCLICK_WAIT_SIZE_X:24\nCLICK_WAIT_SIZE_Y:24\n"
          "CLICK_WAIT_PAT:8\nCLICK_WAIT_TIMING:2\n"
@@ -40,7 +41,9 @@ std::string textConfig() {
 
 constexpr Colour kMinatoColour = makeColour(0x80, 0xC0, 0xFF);  // "8CG"
 
-Colour indicatorFrameColour(int frame) { return makeColour(uint8_t(20 + 30 * frame), 200, uint8_t(250 - 25 * frame)); }
+Colour indicatorFrameColour(int frame) {
+  return makeColour(uint8_t(20 + 30 * frame), 200, uint8_t(250 - 25 * frame));
+}
 
 // Eight solid frames side by side over their full masks.
 Bitmap clickWaitFrames() {
@@ -81,7 +84,8 @@ class TextGame {
     return runHeadless(dir_ / "game", o);
   }
   // The first time in [lo, hi] at which `reached` holds (it must stay true once it does).
-  uint32_t firstTime(uint32_t lo, uint32_t hi, const std::function<bool(const HeadlessRun&)>& reached,
+  uint32_t firstTime(uint32_t lo, uint32_t hi,
+                     const std::function<bool(const HeadlessRun&)>& reached,
                      const std::string& events = "") const {
     while (lo < hi) {
       uint32_t mid = lo + (hi - lo) / 2;
@@ -166,7 +170,8 @@ TEST(TextDisplayE2E, SpeechPageWrapsHangsAndCarriesTheSpeakersColour) {
   // Text pixels at full coverage carry the speaker's colour.
   int inColour = 0;
   for (int y = 494; y < 560; ++y)
-    for (int x = 50; x < 600; ++x) inColour += page.platform->shownPicture().pixel(x, y) == opaque(kMinatoColour);
+    for (int x = 50; x < 600; ++x)
+      inColour += page.platform->shownPicture().pixel(x, y) == opaque(kMinatoColour);
   EXPECT_GT(inColour, 100);
 
   // After the click the window clears; narration starts indented at column 2, in white.
@@ -195,8 +200,10 @@ TEST(TextDisplayE2E, PausesWaitTheirTicksBetweenCharacters) {
   } cases[] = {{"あい", 0}, {"あ%5い", 5}, {"あ[wait 20]い", 20}, {"あ%い", 10}};
   for (const Case& c : cases) {
     TextGame game(std::string(c.line) + "\n\\\n");
-    const uint32_t first = game.firstTime(0, 3000, [](const HeadlessRun& r) { return charCount(r) >= 1; });
-    const uint32_t second = game.firstTime(0, 3000, [](const HeadlessRun& r) { return charCount(r) >= 2; });
+    const uint32_t first =
+        game.firstTime(0, 3000, [](const HeadlessRun& r) { return charCount(r) >= 1; });
+    const uint32_t second =
+        game.firstTime(0, 3000, [](const HeadlessRun& r) { return charCount(r) >= 2; });
     const int gap = int(second - first);
     // One idle pass (20 ms) without a pause; with one, the ticks run on the 55 ms timer.
     EXPECT_GE(gap, c.ticks * 55 - 55 + 20) << c.line << " gap " << gap;
@@ -208,13 +215,15 @@ TEST(TextDisplayE2E, PausesWaitTheirTicksBetweenCharacters) {
 TEST(TextDisplayE2E, DelayZeroShowsWholeLinesAtOnce) {
   if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
   TextGame fast("[delay 0]あいうえお\nかきくけこ\n\\\n");
-  const uint32_t first = fast.firstTime(0, 2000, [](const HeadlessRun& r) { return charCount(r) >= 1; });
+  const uint32_t first =
+      fast.firstTime(0, 2000, [](const HeadlessRun& r) { return charCount(r) >= 1; });
   EXPECT_EQ(charCount(fast.run(first)), 5);
   EXPECT_EQ(charCount(fast.run(first + 25)), 10);
   EXPECT_EQ(rowWithGaps(fast.run(first + 25), 2), "  " + sj("かきくけこ"));
 
   TextGame normal("あいうえお\nかきくけこ\n\\\n");
-  const uint32_t start = normal.firstTime(0, 2000, [](const HeadlessRun& r) { return charCount(r) >= 1; });
+  const uint32_t start =
+      normal.firstTime(0, 2000, [](const HeadlessRun& r) { return charCount(r) >= 1; });
   EXPECT_EQ(charCount(normal.run(start)), 1);
 }
 
@@ -270,7 +279,8 @@ TEST(TextDisplayE2E, AutomaticModeWaitsByThePagesLength) {
 TEST(TextDisplayE2E, ClickWaitIndicatorAnimates) {
   if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
   TextGame game("あい\n\\\n");
-  const uint32_t waiting = game.firstTime(0, 2000, [](const HeadlessRun& r) { return r.engine->wait.waitState == 1; });
+  const uint32_t waiting =
+      game.firstTime(0, 2000, [](const HeadlessRun& r) { return r.engine->wait.waitState == 1; });
   std::vector<int> frames;
   for (int k = 1; k <= 20; ++k) {
     HeadlessRun r = game.run(waiting + uint32_t(k * 55));
@@ -312,7 +322,8 @@ TEST(TextDisplayE2E, RubyIsDrawnAboveTheNextCharacterOnly) {
   int differing = 0;
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) {
-      if (a.platform->shownPicture().pixel(x, y) == b.platform->shownPicture().pixel(x, y)) continue;
+      if (a.platform->shownPicture().pixel(x, y) == b.platform->shownPicture().pixel(x, y))
+        continue;
       ++differing;
       EXPECT_TRUE(x >= 77 && x < 77 + 2 * 9 + 2 && y >= 517 && y < 517 + 12) << x << "," << y;
     }
@@ -328,7 +339,8 @@ namespace {
 TEST(TextDisplayE2E, FullScreenLayoutShowsTheSpeakerLineAtOnceOnItsOwnRow) {
   if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
   TextGame game("@mode 1\n>湊さん\n「こんにちは」\n\\\n@mode 1\n\\\n");
-  const uint32_t first = game.firstTime(0, 5000, [](const HeadlessRun& r) { return charCount(r) >= 1; });
+  const uint32_t first =
+      game.firstTime(0, 5000, [](const HeadlessRun& r) { return charCount(r) >= 1; });
   HeadlessRun named = game.run(first);
   EXPECT_EQ(named.engine->vars.s(150), 1);
   EXPECT_EQ(charCount(named), 3);  // the whole name in one step
@@ -343,7 +355,8 @@ TEST(TextDisplayE2E, FullScreenLayoutShowsTheSpeakerLineAtOnceOnItsOwnRow) {
   auto inkIn = [&](Rect r) {
     int n = 0;
     for (int y = r.y; y < r.y + r.h; ++y)
-      for (int x = r.x; x < r.x + r.w; ++x) n += page.platform->shownPicture().pixel(x, y) == makeColour(254, 254, 254);
+      for (int x = r.x; x < r.x + r.w; ++x)
+        n += page.platform->shownPicture().pixel(x, y) == makeColour(254, 254, 254);
     return n;
   };
   EXPECT_GT(inkIn(Rect{60, 50, 3 * 24, 35}), 20);
@@ -400,7 +413,8 @@ TEST(TextDisplayE2E, SpeakerColourComesFromAnExactNameMatch) {
     EXPECT_EQ(uint32_t(r.engine->vars.s(37)), c.colour) << c.name;
     int inColour = 0;
     for (int y = 494; y < 530; ++y)
-      for (int x = 50; x < 120; ++x) inColour += r.platform->shownPicture().pixel(x, y) == opaque(c.colour);
+      for (int x = 50; x < 120; ++x)
+        inColour += r.platform->shownPicture().pixel(x, y) == opaque(c.colour);
     EXPECT_GT(inColour, 10) << c.name;
     // The colour tag is kept for saving but neither applied nor put in the grid.
     EXPECT_EQ(r.engine->text.state().colourNumber, 3);

@@ -26,7 +26,10 @@ FontSpec pinnedFont(int px = 19, bool bold = false) { return FontSpec{"", px, bo
 // A glyph source with hand-made glyphs, so placement and arithmetic can be checked exactly.
 class FakeGlyphSource final : public GlyphSource {
  public:
-  void setFont(const FontSpec& spec) override { spec_ = spec; ++setFontCalls; }
+  void setFont(const FontSpec& spec) override {
+    spec_ = spec;
+    ++setFontCalls;
+  }
   int ascent() const override { return ascentValue; }
   bool glyph(uint16_t code, GlyphBitmap& out) override {
     ++glyphCalls;
@@ -92,7 +95,7 @@ TEST(GlyphSource, PinnedFontGivesGraysBoxesAndAdvances) {
   EXPECT_GT(g.advance, 0);
   EXPECT_FALSE(source.glyph(0x8140, g));
   EXPECT_FALSE(source.glyph(0x837F, g));  // not a character in CP932
-  EXPECT_FALSE(source.glyph(0x81, g));     // a lone lead byte
+  EXPECT_FALSE(source.glyph(0x81, g));    // a lone lead byte
 
   // A larger size gives a larger glyph; bold adds coverage.
   GlyphBitmap big, bold;
@@ -111,9 +114,10 @@ TEST(GlyphSource, WindowsFaceNamesMapToIpaFamilies) {
     const char* face;
     const char* family;
   } cases[] = {
-      {"ＭＳ ゴシック", "IPAGothic"},  {"ms gothic", "IPAGothic"},   {"ＭＳ 明朝", "IPAMincho"},
-      {"MS Mincho", "IPAMincho"},      {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS PGothic", "IPAPGothic"},
-      {"ＭＳ Ｐ明朝", "IPAPMincho"},   {"MS PMINCHO", "IPAPMincho"},
+      {"ＭＳ ゴシック", "IPAGothic"},    {"ms gothic", "IPAGothic"},
+      {"ＭＳ 明朝", "IPAMincho"},        {"MS Mincho", "IPAMincho"},
+      {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS PGothic", "IPAPGothic"},
+      {"ＭＳ Ｐ明朝", "IPAPMincho"},     {"MS PMINCHO", "IPAPMincho"},
   };
   for (const Case& c : cases) EXPECT_EQ(ipaFamilyFor(c.face), c.family) << c.face;
   EXPECT_FALSE(ipaFamilyFor("MS Gothic2"));
@@ -291,7 +295,8 @@ TEST(GlyphRenderer, FullCacheStillDrawsNewGlyphs) {
   std::vector<uint16_t> codes;
   for (int lead = 0x88; codes.size() < 1001; ++lead)
     for (int trail = 0x40; trail <= 0xFC && codes.size() < 1001; ++trail)
-      if (trail != 0x7F && !(lead == 0x88 && trail < 0x9F)) codes.push_back(uint16_t(lead << 8 | trail));
+      if (trail != 0x7F && !(lead == 0x88 && trail < 0x9F))
+        codes.push_back(uint16_t(lead << 8 | trail));
   for (size_t i = 0; i < 1000; ++i) ASSERT_TRUE(r.renderGlyph(codes[i])) << std::hex << codes[i];
   ASSERT_EQ(r.cache().size(), 1000u);
 
@@ -402,8 +407,18 @@ TEST(GlyphRenderer, StringsAdvanceByBytePitch) {
       {"ABCD", true, 100, {88, 100, 112, 124}},
       {"ABC", true, 100, {94, 106, 118}},  // (3·12)/2 = 18
       // A two-byte character takes two pitches; the text ends at a NUL.
-      {std::string("A\x82\xa0" "B\0C", 6), false, 0, {12, 24, 48}},
-      {std::string("\x82\xa0" "A", 3), true, 200, {194, 218}},
+      {std::string("A\x82\xa0"
+                   "B\0C",
+                   6),
+       false,
+       0,
+       {12, 24, 48}},
+      {std::string("\x82\xa0"
+                   "A",
+                   3),
+       true,
+       200,
+       {194, 218}},
   };
   for (const Case& c : cases) {
     Bitmap surface(300, 40);

@@ -114,7 +114,7 @@ TEST(TextGrid, StoresOnlyInsideTheGrid) {
     std::string bytes;
     bool stored;
   } cases[] = {
-      {1, 2, a, true},   {19, 98, a, true},  {19, 99, a, false}, {20, 0, a, false},
+      {1, 2, a, true},   {19, 98, a, true},   {19, 99, a, false}, {20, 0, a, false},
       {-1, 0, a, false}, {0, -1, "x", false}, {5, 99, "x", true}, {1000000, 5, a, false},
   };
   for (const Case& c : cases)
