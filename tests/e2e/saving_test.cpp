@@ -404,5 +404,128 @@ TEST_F(SavingGame, TheListDialogSavesAndLoadsThroughHeadlessReplies) {
   }
 }
 
+TEST_F(SavingGame, QuickSaveTheRememberedSlotAndTheSavedNotice) {
+  writeGame(choiceScript(false));
+  HeadlessRun a = run(1500);
+  Engine& e = *a.engine;
+  const Bitmap picture = e.layers.paintBox;
+  struct Case {
+    std::function<bool()> save;
+    int slot;
+    bool noticed;    // the notice fades in, holds 500 ms and fades out
+    int remembered;  // `LastSaveSlot` afterwards
+  };
+  const Case cases[] = {
+      {[&] { return e.saves.saveSlot(5, true); }, 5, false, 5},
+      {[&] { return e.saves.saveSlot(61, true); }, 61, false, 5},
+      {[&] { return e.saves.saveSlot(60, false); }, 60, true, 60},
+      {[&] { e.saves.quickSave(); return true; }, 99, true, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    const uint32_t t0 = a.platform->ticks();
+    ASSERT_TRUE(c.save());
+    const uint32_t took = a.platform->ticks() - t0;
+    if (c.noticed) {
+      // Sixteen 20 ms steps in, the hold, sixteen out.
+      EXPECT_GE(took, 500u + 2 * 15 * 20);
+      EXPECT_LE(took, 500u + 2 * 17 * 20 + 60);
+    } else {
+      EXPECT_LT(took, 60u);
+    }
+    EXPECT_TRUE(e.layers.paintBox == picture) << "the notice left the picture changed";
+    EXPECT_FALSE(e.host.modalBand);
+    EXPECT_FALSE(e.host.busy);
+    EXPECT_EQ(e.settings.LastSaveSlot, c.remembered);
+    EXPECT_TRUE(std::filesystem::exists(slot(c.slot)));
+  }
+  auto quick = readFile(slot(99));
+  ASSERT_TRUE(quick);
+  EXPECT_EQ(field(*quick, 96, 32), "Quick Save");
+  // A comment is cut to 30 bytes, never inside a two-byte character.
+  ASSERT_TRUE(e.saves.writeComment(5, "x" + sj("あいうえおかきくけこさしすせそ")));
+  auto five = readFile(slot(5));
+  EXPECT_EQ(field(*five, 96, 32), "x" + sj("あいうえおかきくけこさしすせ"));
+  EXPECT_EQ(five->size(), kSlotFileSize);
+}
+
+TEST_F(SavingGame, TheQuickLoadQuestion) {
+  writeGame(choiceScript(false) + "");
+  HeadlessRun a = run(1500);
+  Engine& e = *a.engine;
+  const Bitmap screen = e.layers.screen;
+  const Bitmap picture = e.layers.paintBox;
+  auto ask = [&] {
+    e.onMenu(MenuItem::QuickLoad);
+    ASSERT_EQ(e.host.promptKind, 1);
+    EXPECT_TRUE(e.host.modalBand);
+    EXPECT_FALSE(a.platform->menuItem(MenuItem::Save).enabled);
+    EXPECT_FALSE(e.layers.screen == screen) << "no band was drawn";
+  };
+  auto answered = [&] {
+    EXPECT_EQ(e.host.promptKind, 0);
+    EXPECT_FALSE(e.host.modalBand);
+    EXPECT_TRUE(e.layers.screen == screen) << "the band was not taken away";
+    EXPECT_TRUE(e.layers.paintBox == picture);
+  };
+
+  // Yes without a quick save: the band goes and nothing else changes.
+  const std::string before = stateOf(e);
+  ask();
+  e.onMouseMove(310, 200);
+  e.onMouseDown(310, 200, MouseButton::Left);
+  answered();
+  EXPECT_TRUE(stateOf(e) == before);
+
+  e.saves.quickSave();
+  e.vars.setV(1, 55);
+  // A right click answers no even over "はい".
+  ask();
+  e.onMouseMove(310, 200);
+  EXPECT_TRUE(e.notices.yesHighlighted());
+  e.onMouseDown(310, 200, MouseButton::Right);
+  answered();
+  EXPECT_EQ(e.vars.v(1), 55);
+  // Off "はい" the answer is no.
+  ask();
+  e.onMouseMove(380, 200);
+  EXPECT_FALSE(e.notices.yesHighlighted());
+  e.onKeyDown(Key::Enter);
+  e.onKeyUp(Key::Enter);
+  answered();
+  EXPECT_EQ(e.vars.v(1), 55);
+  // The pointer on "はい" and Enter: the quick save comes back.
+  ask();
+  e.onMouseMove(300, 194);
+  e.onKeyDown(Key::Enter);
+  e.onKeyUp(Key::Enter);
+  EXPECT_EQ(e.host.promptKind, 0);
+  EXPECT_EQ(e.vars.v(1), 7);
+}
+
+TEST_F(SavingGame, YesToReturnToTheTitleLoadsStitle) {
+  GameBuilder g;
+  g.script("_config", basicConfig())
+      .script("main", "!S000=0\n@call sub\n")
+      .script("sub", "テキスト\n\\\n")
+      .script("STITLE", "!V009=9\n@sleep -1\n")
+      .write(game());
+  HeadlessRun a = run(1500);
+  Engine& e = *a.engine;
+  ASSERT_EQ(e.scripts.callStack().depth, 1);
+  e.onMenu(MenuItem::ReturnToTitle);
+  ASSERT_EQ(e.host.promptKind, 3);
+  e.onMouseMove(320, 210);
+  e.onMouseDown(320, 210, MouseButton::Left);
+  EXPECT_EQ(e.host.promptKind, 0);
+  EXPECT_EQ(e.scripts.run().loadedName.view(), "STITLE");
+  EXPECT_EQ(e.scripts.callStack().depth, 0);
+  EXPECT_EQ(e.scripts.callStack().currentFrame.view(), "STITLE");
+  EXPECT_EQ(e.wait.waitState, 0);
+  EXPECT_EQ(e.vars.s(151), 1);
+  advance(a, 5);
+  EXPECT_EQ(e.vars.v(9), 9);
+}
+
 }  // namespace
 }  // namespace zorvel::test
