@@ -86,6 +86,9 @@ void releaseEverything(Engine& e) {
 
 }  // namespace
 
+// The font library keeps its configuration cache for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setLogLevel(LogLevel::Error);
   harness = new Harness;

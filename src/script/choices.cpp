@@ -212,6 +212,8 @@ void ScriptEngine::chooseHovered() {
 
 void ScriptEngine::selectChoice(int choice, bool replaying) {
   Engine& e = engine_;
+  if (choosing_) return;
+  choosing_ = true;
   if (e.wait.skipMode == 0) e.audio.playSystemSound(flow.decisionSound);
   if (e.vars.s(151) == 1) {
     const int index = e.vars.s(152);
@@ -245,6 +247,7 @@ void ScriptEngine::selectChoice(int choice, bool replaying) {
   choices.hovered = 0;
   choices.defaultChoice = 0;
   choices.timeoutTicks = 0;
+  choosing_ = false;
 }
 
 void ScriptEngine::choiceTimerTick() {

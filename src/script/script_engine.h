@@ -124,6 +124,9 @@ class ScriptEngine {
   bool loadIntoRun(std::string_view name);
 
   Engine& engine_;
+  // The chosen row blinks on the frame clock, which delivers input: a click then must not
+  // choose a second time.
+  bool choosing_ = false;
 };
 
 }  // namespace zorvel
