@@ -214,6 +214,8 @@ SlotFile Saves::captureSlot() const {
     slot.gridColours[size_t(r)] = text.grid.colours[size_t(r)];
   }
   slot.thumbnail = shrinkThumbnail(e.layers.scene);
+  // The backlog's own regions, once it keeps them (until then the carried copy stands).
+  e.backlog.saveToSlot(slot);
   return slot;
 }
 
@@ -396,6 +398,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   // 8
   carried_.backlogLines = slot.backlogLines;
   carried_.pages = slot.pages;
+  e.backlog.restoreFromSlot(slot);
   step.line.fill(0);
   {
     const std::string line = slot.lineBuffer.text();

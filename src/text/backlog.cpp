@@ -50,4 +50,9 @@ void Backlog::hidePanicScreen() {}
 
 bool Backlog::panicShown() const { return false; }
 
+// Added for saved games: do nothing until this subsystem lands.
+void Backlog::saveToSlot(SlotFile&) const {}
+
+void Backlog::restoreFromSlot(const SlotFile&) {}
+
 }  // namespace zorvel

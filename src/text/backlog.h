@@ -8,6 +8,7 @@
 namespace zorvel {
 
 class Engine;
+struct SlotFile;
 
 class Backlog {
  public:
@@ -36,6 +37,11 @@ class Backlog {
   void showPanicScreen();
   void hidePanicScreen();
   bool panicShown() const;
+
+  // Added for saved games (do nothing until this subsystem lands): the backlog lines with their
+  // count and write position, and the page history, into a slot file and back from one.
+  void saveToSlot(SlotFile& slot) const;
+  void restoreFromSlot(const SlotFile& slot);
 
  private:
   [[maybe_unused]] Engine& engine_;
