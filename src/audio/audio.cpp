@@ -6,6 +6,7 @@
 #include "audio/ogg_vorbis.h"
 #include "audio/wady.h"
 #include "base/log.h"
+#include "dialogs/save_load_list.h"
 #include "host/engine.h"
 #include "platform/movie_player.h"
 
@@ -104,7 +105,7 @@ bool Audio::ownWindowActive(bool settingsToo) const {
   const Platform& p = engine_.platform;
   if (!p.focused()) return false;
   std::string_view modal = p.modalKind();
-  return modal.empty() || modal == kSaveLoadDialogKind || (settingsToo && modal == kSettingsDialogKind);
+  return modal.empty() || modal == kSaveLoadListKind || (settingsToo && modal == kSettingsDialogKind);
 }
 
 int Audio::playSound(std::string_view name) {

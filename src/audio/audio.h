@@ -34,10 +34,9 @@ inline constexpr int kDeferredMusicTicks = 3;
 // Ticks a movie plays before its end or a click may stop it.
 inline constexpr int kMovieGraceTicks = 20;
 
-// The kinds of the modal dialogs during which sounds may still start (the save and load list
-// plays its own sounds; the settings dialog may start music).
+// The settings dialog may start music while it is open (the save and load list, whose kind its
+// own header names, may start any sound).
 inline constexpr std::string_view kSettingsDialogKind = "settings";
-inline constexpr std::string_view kSaveLoadDialogKind = "saveload";
 // The settings dialog's voice test plays even from the background.
 inline constexpr std::string_view kSampleVoiceName = "SAMPLECV";
 

@@ -156,7 +156,10 @@ void Engine::startScript() {
   audio.initSound();
 }
 
-void Engine::onPaint() { repaintPictureArea(*this); }
+void Engine::onPaint() {
+  repaintPictureArea(*this);
+  audio.onRepaint();  // levels again, and a music start put off in the background tries now
+}
 
 void Engine::quit() {
   host.quitFlag = true;

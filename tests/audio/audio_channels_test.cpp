@@ -8,6 +8,7 @@
 #include "audio/audio_game.h"
 #include "audio/wady_stream.h"
 #include "host/engine.h"
+#include "platform/event_script.h"
 #include "platform/headless/headless_platform.h"
 #include "support/test_support.h"
 
@@ -221,6 +222,41 @@ TEST_F(AudioChannels, OnlyTheOwnWindowsStartSounds) {
   audio().deferredMusicTick();
   EXPECT_TRUE(audio().musicStreaming());
   EXPECT_EQ(audio().deferredTrack(), 0);
+}
+
+// A dialog that starts an effect when it is answered, as the list dialogs do with their sounds.
+class SoundingDialog final : public ModalDialog {
+ public:
+  SoundingDialog(std::string kind, Audio& audio) : kind_(std::move(kind)), audio_(audio) {}
+  std::string_view kind() const override { return kind_; }
+  bool answer(std::string_view) override {
+    audio_.stopAllChannels();
+    audio_.playSound("E1");
+    started = audio_.channelFilled(kEffectChannel);
+    closed_ = true;
+    return true;
+  }
+  bool closed() const override { return closed_; }
+  bool started = false;
+
+ private:
+  std::string kind_;
+  Audio& audio_;
+  bool closed_ = false;
+};
+
+TEST_F(AudioChannels, TheSaveAndLoadListMayStartSoundsOtherDialogsMayNot) {
+  HeadlessOptions ho;
+  ho.events = parseEventScript("10 answer ok\n20 answer ok\n").events;
+  HeadlessPlatform p(std::move(ho));
+  Engine e(p, EngineOptions{dir / "game", std::nullopt, dir / "settings3.ini"});
+  ASSERT_TRUE(e.startUp());
+  e.audio.initSound();
+  SoundingDialog list("saveload", e.audio), other("name", e.audio);
+  p.runModal(list);
+  p.runModal(other);
+  EXPECT_TRUE(list.started);
+  EXPECT_FALSE(other.started);
 }
 
 TEST_F(AudioChannels, MusicStreamsThroughItsLoopPointWithoutAGap) {

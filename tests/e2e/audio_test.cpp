@@ -225,7 +225,11 @@ TEST_F(AudioGameRun, MovieShowsItsPicturesAndSoundWhileTheScriptWaits) {
       "sine=frequency=1250:duration=2:sample_rate=22050 -c:v mjpeg -q:v 3 -c:a pcm_s16le -ac 1 '" +
       movie.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  writeGame("@movie intro.avi\n@se E2\n@movie missing.avi\n@cv V1\n@sleep 3000\n");
+  writeGame("@movie intro.avi\n@se E2\n@movie missing.avi\n@movie Damaged.avi\n@cv V1\n"
+            "@sleep 3000\n");
+  const std::string junk = "RIFF\x10\0\0\0AVI not really a movie";
+  ASSERT_TRUE(writeFileAtomic(dir / "game" / "damaged.avi",
+                              ByteView(reinterpret_cast<const uint8_t*>(junk.data()), junk.size())));
   // A click before the grace ticks are over does nothing.
   auto mix = play(4000, "300 click 400 300\n1000 shot " + (dir / "during.png").string() + "\n");
   ASSERT_FALSE(mix.empty());
@@ -242,7 +246,11 @@ TEST_F(AudioGameRun, MovieShowsItsPicturesAndSoundWhileTheScriptWaits) {
   EXPECT_NEAR(level(mix, 1250, sound + 0.05, sound + 1.9), 4096 * 0.7071, 100);
   const double soundEnd = firstWindow(mix, 1250, sound + 0.5, 500, false);
   EXPECT_NEAR(soundEnd - sound, 2.0, 0.05);
-  // The script goes on once the movie has played out; the missing one does nothing.
+  // The script goes on once the movie has played out; the missing and the damaged one do
+  // nothing but say so.
+  int movieWarnings = 0;
+  for (const auto& w : run.warnings) movieWarnings += w.find("movie") != std::string::npos;
+  EXPECT_EQ(movieWarnings, 2);
   const double after = firstWindow(mix, 1500, 0, 3000);
   EXPECT_GE(after, soundEnd);
   EXPECT_LT(after, soundEnd + 0.2);
@@ -254,6 +262,34 @@ TEST_F(AudioGameRun, MovieShowsItsPicturesAndSoundWhileTheScriptWaits) {
   EXPECT_GT(cutAfter, 1.5);
   EXPECT_LT(cutAfter, 1.7);
   EXPECT_LT(level(cut, 1250, cutAfter + 0.05, cutAfter + 0.4), 300);
+}
+
+// The real window without a sound card: SDL's dummy audio driver stands in, the game plays
+// its sounds into it, and the log says so once.
+TEST(AudioWindow, RunsWithoutASoundCardAndSaysSoOnce) {
+  TempDir dir;
+  const auto game = dir / "game";
+  GameBuilder()
+      .script("_config", basicConfig())
+      .script("main", "@se E1\n@music 1\n@wait_v_end\n@se E1\n")
+      .media(ArchiveId::Se0, "E1", toneEffect(1000, 0.3))
+      .write(game);
+  const std::string events = "1500 quit\n";
+  ASSERT_TRUE(writeFileAtomic(dir / "events",
+                              ByteView(reinterpret_cast<const uint8_t*>(events.data()), events.size())));
+  ProcessResult r = runProgram(
+      "zorvel", {"--log", "info", "--events", (dir / "events").string(), game.string()},
+      {"XDG_RUNTIME_DIR=" + dir.path().string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-card"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int soundLines = 0;
+  size_t at = 0;
+  while ((at = r.err.find("info: sound", at)) != std::string::npos) {
+    ++soundLines;
+    ++at;
+  }
+  EXPECT_EQ(soundLines, 1) << r.err;
+  EXPECT_NE(r.err.find("info: sound on the dummy audio driver"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/files.h"
 #include "base/log.h"
@@ -169,7 +170,8 @@ void SdlPlatform::openSound() {
     self->mixer_->mix(reinterpret_cast<int16_t*>(stream), size_t(len) / 4);
   };
   auto tryOpen = [&](const char* driver) -> bool {
-    if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    // Above the environment: a driver named there that failed is not tried again.
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = SoundMixer::kDefaultRate;
@@ -378,6 +380,8 @@ void SdlPlatform::handleSdlEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: relayout(); break;
         case SDL_WINDOWEVENT_LEAVE: ui_->pointerMoved(-1e9f, -1e9f); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
         default: break;
       }
       break;
@@ -838,6 +842,12 @@ void SdlPlatform::setDialogView(std::string kind, std::unique_ptr<SdlDialogView>
 }
 
 void SdlPlatform::runModal(ModalDialog& dialog) {
+  std::string outerKind = std::exchange(modalKind_, std::string(dialog.kind()));
+  struct RestoreKind {
+    std::string& kind;
+    std::string outer;
+    ~RestoreKind() { kind = std::move(outer); }
+  } restoreKind{modalKind_, std::move(outerKind)};
   auto it = views_.find(dialog.kind());
   if (it == views_.end()) {
     while (!dialog.closed()) {

@@ -73,6 +73,8 @@ class SdlPlatform final : public Platform {
   MessageResult messageBox(std::string_view sjisText, std::string_view sjisCaption,
                            MessageButtons buttons, MessageIcon icon) override;
   void runModal(ModalDialog& dialog) override;
+  bool focused() const override { return focused_; }
+  std::string_view modalKind() const override { return modalKind_; }
 
   SoundDevice& sound() override { return *sound_; }
   GlyphSource& glyphs() override { return glyphs_; }
@@ -185,6 +187,9 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SoundDevice> sound_ = std::make_unique<NullSoundDevice>();
   SoundMixer* mixer_ = nullptr;
   uint32_t audioDevice_ = 0;
+  // Lost and gained with the window's input focus (the dummy driver never reports either).
+  bool focused_ = true;
+  std::string modalKind_;
   FreeTypeGlyphSource glyphs_;  // --font serves every face when given
 };
 
