@@ -61,4 +61,7 @@ void Animations::pasteWindowIntoFrames() {}
 
 void Animations::removeManpu() {}
 
+// Added for the message display: does nothing until this subsystem lands.
+void Animations::drawIntoFrames(const std::function<void(Bitmap&)>&) {}
+
 }  // namespace zorvel

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace zorvel {
 
+class Bitmap;
 class Engine;
 
 class Animations {
@@ -48,6 +50,10 @@ class Animations {
   void pasteWindowIntoFrames();
   // the mood symbol taken off the picture area
   void removeManpu();
+
+  // Added for the message display (does nothing until this subsystem lands).
+  // `draw` runs on every frame picture of the running background animation (text drawn into them)
+  void drawIntoFrames(const std::function<void(Bitmap& frame)>& draw);
 
  private:
   [[maybe_unused]] Engine& engine_;

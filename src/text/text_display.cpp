@@ -113,6 +113,8 @@ void TextDisplay::showScreenRect(Rect area) {
 
 void TextDisplay::drawGlyphAt(int x, int y) {
   renderer_.drawGlyph(engine_.layers.screen, x, y);
+  if (engine_.animations.backgroundRunning())
+    engine_.animations.drawIntoFrames([&](Bitmap& frame) { renderer_.drawGlyph(frame, x, y); });
   showScreenRect(Rect{x, y, kCellWidth, kCellHeight});
 }
 
@@ -154,6 +156,7 @@ void TextDisplay::clearTextWindow() {
     if (wg.windowShown()) {
       const Bitmap& bg = wg.windowBackground();
       l.screen.copyFrom(bg, Rect{0, 0, bg.width(), bg.height()}, d.TXW_OFS_X, d.TXW_OFS_Y);
+      if (e.animations.backgroundRunning()) e.animations.pasteWindowIntoFrames();
       showScreenRect(Rect{d.TXW_OFS_X, d.TXW_OFS_Y, bg.width(), bg.height()});
     } else {
       wg.setWindowShown(true);
@@ -187,6 +190,7 @@ void TextDisplay::repaintMessageWindow() {
     const Bitmap& bg = wg.windowBackground();
     l.screen.copyFrom(bg, Rect{0, 0, bg.width(), bg.height()}, e.definition.TXW_OFS_X,
                       e.definition.TXW_OFS_Y);
+    if (e.animations.backgroundRunning()) e.animations.pasteWindowIntoFrames();
   } else {
     l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
   }
@@ -340,7 +344,7 @@ const Bitmap* TextDisplay::clickWaitPicture() {
 
 void TextDisplay::drawClickWaitIndicator() {
   Engine& e = engine_;
-  if (e.wait.skipMode != 0 || e.animations.backgroundLoaded()) return;
+  if (e.wait.skipMode != 0 || e.animations.backgroundRunning()) return;
   const GameDefinition& d = e.definition;
   ++indicatorTicks_;
   const Bitmap* picture = clickWaitPicture();
