@@ -81,8 +81,7 @@ void Audio::setChannelVolume(int channel, int level) {
   if (available_ && channelFilled(channel)) device_->setVolume(channels_[size_t(channel)], level);
 }
 
-bool Audio::loadChannel(int channel, ByteView pcm, const PcmFormat& format, int volume,
-                        bool loop) {
+bool Audio::loadChannel(int channel, ByteView pcm, const PcmFormat& format, int volume, bool loop) {
   if (!available_ || channel < 0 || channel >= kSoundChannelCount) return false;
   releaseChannel(channel);
   SoundBufferId id = device_->createBuffer(format, pcm.size());
@@ -105,7 +104,8 @@ bool Audio::ownWindowActive(bool settingsToo) const {
   const Platform& p = engine_.platform;
   if (!p.focused()) return false;
   std::string_view modal = p.modalKind();
-  return modal.empty() || modal == kSaveLoadListKind || (settingsToo && modal == kSettingsDialogKind);
+  return modal.empty() || modal == kSaveLoadListKind ||
+         (settingsToo && modal == kSettingsDialogKind);
 }
 
 int Audio::playSound(std::string_view name) {
@@ -204,8 +204,9 @@ bool Audio::playVoice(ByteView oggEntry) {
     logDebug("a voice entry is no Ogg Vorbis stream: nothing plays");
     return false;
   }
-  return loadChannel(kVoiceChannel, sound->pcm, PcmFormat{sound->channels, int(sound->sampleRate), 16},
-                     engine_.settings.Vol1, false);
+  return loadChannel(kVoiceChannel, sound->pcm,
+                     PcmFormat{sound->channels, int(sound->sampleRate), 16}, engine_.settings.Vol1,
+                     false);
 }
 
 bool Audio::playDecodedMusic(ByteView oggEntry) {

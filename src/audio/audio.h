@@ -48,13 +48,13 @@ class Audio {
   Audio& operator=(const Audio&) = delete;
 
   // Script commands (dispatcher results).
-  int commandMusic(std::string_view argument);    // "music "
-  int commandCv(std::string_view argument);       // "cv "
-  int commandWaitVEnd(std::string_view argument); // "wait_v_end"
-  int commandMovie(std::string_view argument);    // "movie "
-  int commandSe(std::string_view argument);       // "se "
-  int commandSeloop(std::string_view argument);   // "seloop "
-  int commandSeoff(std::string_view argument);    // "seoff"
+  int commandMusic(std::string_view argument);     // "music "
+  int commandCv(std::string_view argument);        // "cv "
+  int commandWaitVEnd(std::string_view argument);  // "wait_v_end"
+  int commandMovie(std::string_view argument);     // "movie "
+  int commandSe(std::string_view argument);        // "se "
+  int commandSeloop(std::string_view argument);    // "seloop "
+  int commandSeoff(std::string_view argument);     // "seoff"
 
   // The device and the channels.
   // Opens the device at the first idle pass; without one every operation below does nothing.

@@ -38,7 +38,8 @@ bool plainGameFileName(std::string_view name) {
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -74,8 +75,8 @@ void Audio::runMovie(MoviePlayer& player) {
   SoundBufferId sound = kNoSoundBuffer;
   const size_t quarterBytes = kMovieQuarterFrames * 4;
   std::vector<int16_t> chunk(kMovieQuarterFrames * 2);
-  uint64_t soundFrames = 0;    // real sound written so far
-  uint64_t quartersLeft = 0;   // quarters the play position has left
+  uint64_t soundFrames = 0;   // real sound written so far
+  uint64_t quartersLeft = 0;  // quarters the play position has left
   int nextQuarter = 0;
   auto fill = [&](int quarter) {
     size_t got = player.readAudio(chunk.data(), kMovieQuarterFrames);
@@ -96,8 +97,8 @@ void Audio::runMovie(MoviePlayer& player) {
   }
   auto soundPlaying = [&] {
     if (sound == kNoSoundBuffer) return false;
-    uint64_t played = quartersLeft * kMovieQuarterFrames +
-                      (device_->playPosition(sound) % quarterBytes) / 4;
+    uint64_t played =
+        quartersLeft * kMovieQuarterFrames + (device_->playPosition(sound) % quarterBytes) / 4;
     return played < soundFrames || !player.audioEnded();
   };
 
@@ -105,7 +106,8 @@ void Audio::runMovie(MoviePlayer& player) {
   const uint32_t start = platform.ticks();
   while (true) {
     const uint32_t now = platform.ticks() - start;
-    if (player.videoFrameAt(now, frame)) platform.present(frame, Rect{0, 0, frame.width(), frame.height()});
+    if (player.videoFrameAt(now, frame))
+      platform.present(frame, Rect{0, 0, frame.width(), frame.height()});
     if (sound != kNoSoundBuffer) {
       int playingQuarter = int(device_->playPosition(sound) / quarterBytes) % 4;
       while (playingQuarter != nextQuarter) {

@@ -160,8 +160,9 @@ std::unique_ptr<MoviePlayer> MoviePlayer::open(const std::filesystem::path& file
   s->video = s->openDecoder(AVMEDIA_TYPE_VIDEO, s->videoStream);
   s->audio = s->openDecoder(AVMEDIA_TYPE_AUDIO, s->audioStream);
   if (s->video) {
-    s->scaler = sws_getContext(s->video->width, s->video->height, s->video->pix_fmt, s->width,
-                               s->height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    s->scaler =
+        sws_getContext(s->video->width, s->video->height, s->video->pix_fmt, s->width, s->height,
+                       AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s->scaler || s->video->width <= 0 || s->video->height <= 0) {
       avcodec_free_context(&s->video);
       s->videoStream = -1;

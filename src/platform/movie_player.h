@@ -16,8 +16,8 @@ class MoviePlayer {
  public:
   // Nothing (logged at warn) when the file does not open or has neither a decodable video nor a
   // decodable sound stream.
-  static std::unique_ptr<MoviePlayer> open(const std::filesystem::path& file, int width,
-                                           int height, int audioRate);
+  static std::unique_ptr<MoviePlayer> open(const std::filesystem::path& file, int width, int height,
+                                           int audioRate);
   ~MoviePlayer();
   MoviePlayer(const MoviePlayer&) = delete;
   MoviePlayer& operator=(const MoviePlayer&) = delete;

@@ -65,8 +65,8 @@ class AudioChannels : public ::testing::Test {
     HeadlessOptions ho;
     ho.recordSound = true;
     platform = std::make_unique<HeadlessPlatform>(std::move(ho));
-    engine = std::make_unique<Engine>(*platform,
-                                      EngineOptions{dir / "game", std::nullopt, dir / "settings.ini"});
+    engine = std::make_unique<Engine>(
+        *platform, EngineOptions{dir / "game", std::nullopt, dir / "settings.ini"});
     ASSERT_TRUE(engine->startUp());
     engine->audio.initSound();
     ASSERT_TRUE(engine->audio.soundAvailable());
@@ -102,7 +102,7 @@ TEST_F(AudioChannels, NamesGoToTheirChannelsInArchiveOrder) {
     double hz;
   } cases[] = {
       {"V1", true, true, 0, kVoiceChannel, 300},
-      {"both", true, true, 0, kVoiceChannel, 300},    // a voice archive comes first
+      {"both", true, true, 0, kVoiceChannel, 300},     // a voice archive comes first
       {"BOTH", false, true, 0, kEffectChannel, 1000},  // voices off: the effect of that name
       {"E2", true, true, 0, kEffectChannel, 1500},
       {"LOOP", true, true, 0, kLoopEffectChannel, 2000},
@@ -119,7 +119,9 @@ TEST_F(AudioChannels, NamesGoToTheirChannelsInArchiveOrder) {
     for (int ch = 0; ch < kSoundChannelCount; ++ch)
       EXPECT_EQ(audio().channelFilled(ch), ch == c.channel) << "channel " << ch;
     advance(200);
-    if (c.channel == kLoopEffectChannel) EXPECT_EQ(audio().loopEffectName(), "LOOP");
+    if (c.channel == kLoopEffectChannel) {
+      EXPECT_EQ(audio().loopEffectName(), "LOOP");
+    }
     if (c.channel >= 0) {
       EXPECT_GT(recent(c.hz), 8000);
       EXPECT_TRUE(audio().channelPlaying(c.channel));
@@ -304,7 +306,9 @@ TEST_F(AudioChannels, FadeOfStep100FromMinus500StopsOnThe25thTick) {
   while (audio().musicStreaming() && tick < 100) {
     ticks(1);
     ++tick;
-    if (tick == 24) EXPECT_EQ(audio().musicLevel(), -2901);
+    if (tick == 24) {
+      EXPECT_EQ(audio().musicLevel(), -2901);
+    }
   }
   EXPECT_EQ(tick, 25);
   EXPECT_FALSE(audio().channelFilled(kMusicStreamChannel));

@@ -28,7 +28,8 @@ inline std::vector<int16_t> toneSamples(double hz, double seconds, int channels,
   std::vector<int16_t> s(frames * size_t(channels));
   for (size_t f = 0; f < frames; ++f) {
     const double v = amplitude * std::sin(2 * 3.14159265358979323846 * hz * double(f) / rate);
-    for (int c = 0; c < channels; ++c) s[f * size_t(channels) + size_t(c)] = int16_t(std::lround(v));
+    for (int c = 0; c < channels; ++c)
+      s[f * size_t(channels) + size_t(c)] = int16_t(std::lround(v));
   }
   return s;
 }
@@ -59,7 +60,8 @@ inline std::optional<Bytes> toneOgg(const std::filesystem::path& dir, const std:
   wav.samples = toneSamples(hz, seconds, channels, rate, amplitude);
   const auto in = dir / (stem + ".wav"), out = dir / (stem + ".ogg");
   if (!writeFileAtomic(in, writeWav(wav))) return std::nullopt;
-  const std::string cmd = "oggenc -Q -q 4 -o '" + out.string() + "' '" + in.string() + "' 2>/dev/null";
+  const std::string cmd =
+      "oggenc -Q -q 4 -o '" + out.string() + "' '" + in.string() + "' 2>/dev/null";
   if (std::system(cmd.c_str()) != 0) return std::nullopt;
   return readFile(out);
 }
@@ -96,7 +98,8 @@ class AudioGame {
 inline std::string audioConfig(int vol1 = 0, int vol2 = 0, int vol3 = 0, int vol4 = 0) {
   return "TITLE:audio\nMAKER_REG:Software\\ZorvelAudioTest\nGAME_ID:audio\n"
          "DEFAULT_NAME:湊\nDEFAULT_NAME2:ミナト\n"
-         "VOLUME1:" + std::to_string(vol1) + "\nVOLUME2:" + std::to_string(vol2) +
+         "VOLUME1:" +
+         std::to_string(vol1) + "\nVOLUME2:" + std::to_string(vol2) +
          "\nVOLUME3:" + std::to_string(vol3) + "\nVOLUME4:" + std::to_string(vol4) + "\nEND\n";
 }
 

@@ -59,8 +59,8 @@ TEST(SoundMixer, BufferAndMasterLevelsAttenuateAsDecibelsAndAdd) {
     int buffer, master;
     double factor;
   } cases[] = {
-      {0, 0, 1.0},        {-600, 0, 0.501187}, {0, -600, 0.501187}, {-300, -300, 0.501187},
-      {-2000, 0, 0.1},    {-1000, -1000, 0.1}, {-10000, 0, 0.0},    {0, -10000, 0.0},
+      {0, 0, 1.0},     {-600, 0, 0.501187}, {0, -600, 0.501187}, {-300, -300, 0.501187},
+      {-2000, 0, 0.1}, {-1000, -1000, 0.1}, {-10000, 0, 0.0},    {0, -10000, 0.0},
       {500, 0, 1.0},  // above full level is full level
   };
   for (const Case& c : cases) {

@@ -87,7 +87,8 @@ class AudioGameRun : public ::testing::Test {
     auto bytes = readFile(dir / "mix.wav");
     if (!bytes) return {};
     auto wav = readWav(*bytes);
-    if (!wav.sound || wav.sound->channels != 2 || wav.sound->sampleRate != uint32_t(kRate)) return {};
+    if (!wav.sound || wav.sound->channels != 2 || wav.sound->sampleRate != uint32_t(kRate))
+      return {};
     return wav.sound->samples;
   }
 
@@ -192,7 +193,8 @@ TEST_F(AudioGameRun, SoundsComeAtTheirTimesAndLevels) {
   size_t mismatches = 0;
   for (size_t f = from; f < to; ++f)
     for (size_t c = 0; c < 2; ++c)
-      mismatches += mix[2 * f + c] != int16_t(loadU16(reference.data() + 4 * (f - size_t(onset)) + 2 * c));
+      mismatches +=
+          mix[2 * f + c] != int16_t(loadU16(reference.data() + 4 * (f - size_t(onset)) + 2 * c));
   EXPECT_EQ(mismatches, 0u);
 }
 
@@ -206,7 +208,8 @@ TEST_F(AudioGameRun, FadeEndsOnThePredictedTick) {
   EXPECT_NEAR(level(mix, 500, 0.3, 0.9), full, 150);
   const double firstStep = firstWindow(mix, 500, 0.3, full * 0.94, false);
   ASSERT_GT(firstStep, 0);
-  EXPECT_NEAR(level(mix, 500, firstStep + 0.025, firstStep + 0.05), 9000 * 0.5006, 150);  // −6.01 dB
+  EXPECT_NEAR(level(mix, 500, firstStep + 0.025, firstStep + 0.05), 9000 * 0.5006,
+              150);  // −6.01 dB
   const double stopped = firstWindow(mix, 500, firstStep, 100, false);
   ASSERT_GT(stopped, 0);
   EXPECT_NEAR(stopped - firstStep, 24 * 0.055, 0.03);
@@ -225,18 +228,20 @@ TEST_F(AudioGameRun, MovieShowsItsPicturesAndSoundWhileTheScriptWaits) {
       "sine=frequency=1250:duration=2:sample_rate=22050 -c:v mjpeg -q:v 3 -c:a pcm_s16le -ac 1 '" +
       movie.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  writeGame("@movie intro.avi\n@se E2\n@movie missing.avi\n@movie Damaged.avi\n@cv V1\n"
-            "@sleep 3000\n");
+  writeGame(
+      "@movie intro.avi\n@se E2\n@movie missing.avi\n@movie Damaged.avi\n@cv V1\n"
+      "@sleep 3000\n");
   const std::string junk = "RIFF\x10\0\0\0AVI not really a movie";
-  ASSERT_TRUE(writeFileAtomic(dir / "game" / "damaged.avi",
-                              ByteView(reinterpret_cast<const uint8_t*>(junk.data()), junk.size())));
+  ASSERT_TRUE(
+      writeFileAtomic(dir / "game" / "damaged.avi",
+                      ByteView(reinterpret_cast<const uint8_t*>(junk.data()), junk.size())));
   // A click before the grace ticks are over does nothing.
   auto mix = play(4000, "300 click 400 300\n1000 shot " + (dir / "during.png").string() + "\n");
   ASSERT_FALSE(mix.empty());
   auto shot = readPng(dir / "during.png");
   ASSERT_TRUE(shot);
   Colour c = shot->pixel(400, 300);
-  EXPECT_GT(c & 0xFF, 200u);             // red, scaled to the whole area
+  EXPECT_GT(c & 0xFF, 200u);  // red, scaled to the whole area
   EXPECT_LT((c >> 8) & 0xFF, 40u);
   EXPECT_GT(shot->pixel(5, 595) & 0xFF, 200u);
   // ffmpeg's tone (1/8 of full scale) spread over both channels at −3 dB.
@@ -275,8 +280,8 @@ TEST(AudioWindow, RunsWithoutASoundCardAndSaysSoOnce) {
       .media(ArchiveId::Se0, "E1", toneEffect(1000, 0.3))
       .write(game);
   const std::string events = "1500 quit\n";
-  ASSERT_TRUE(writeFileAtomic(dir / "events",
-                              ByteView(reinterpret_cast<const uint8_t*>(events.data()), events.size())));
+  ASSERT_TRUE(writeFileAtomic(
+      dir / "events", ByteView(reinterpret_cast<const uint8_t*>(events.data()), events.size())));
   ProcessResult r = runProgram(
       "zorvel", {"--log", "info", "--events", (dir / "events").string(), game.string()},
       {"XDG_RUNTIME_DIR=" + dir.path().string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
