@@ -117,6 +117,7 @@ bool Engine::startUp() {
   saveDir_ = chooseSaveDir();
   windowGraphics.prepare();
   choiceGraphics.loadPictures();
+  text.createTextFont();
   saves.syncSystemData();
 
   script.waitReset();
