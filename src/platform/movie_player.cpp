@@ -147,7 +147,8 @@ std::unique_ptr<MoviePlayer> MoviePlayer::open(const std::filesystem::path& file
   s->width = std::max(width, 1);
   s->height = std::max(height, 1);
   s->rate = std::max(audioRate, 8000);
-  av_log_set_level(AV_LOG_ERROR);
+  // What fails is said once in our own log; the library's own lines would only repeat it.
+  av_log_set_level(AV_LOG_FATAL);
   if (avformat_open_input(&s->format, file.c_str(), nullptr, nullptr) < 0) {
     s->format = nullptr;
     logWarn("movie ", file.string(), ": cannot be opened");

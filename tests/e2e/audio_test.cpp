@@ -229,9 +229,12 @@ TEST_F(AudioGameRun, MovieShowsItsPicturesAndSoundWhileTheScriptWaits) {
       movie.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   writeGame(
-      "@movie intro.avi\n@se E2\n@movie missing.avi\n@movie Damaged.avi\n@cv V1\n"
-      "@sleep 3000\n");
-  const std::string junk = "RIFF\x10\0\0\0AVI not really a movie";
+      "@movie intro.avi\n@se E2\n@movie missing.avi\n@movie Damaged.avi\n@movie ../outside.avi\n"
+      "@cv V1\n@sleep 3000\n");
+  // A name from the script never reaches a file outside the game directory.
+  std::filesystem::copy_file(movie, dir / "outside.avi");
+  const char raw[] = "RIFF\x10\0\0\0AVI not really a movie";
+  const std::string junk(raw, sizeof raw - 1);
   ASSERT_TRUE(
       writeFileAtomic(dir / "game" / "damaged.avi",
                       ByteView(reinterpret_cast<const uint8_t*>(junk.data()), junk.size())));
@@ -251,11 +254,11 @@ TEST_F(AudioGameRun, MovieShowsItsPicturesAndSoundWhileTheScriptWaits) {
   EXPECT_NEAR(level(mix, 1250, sound + 0.05, sound + 1.9), 4096 * 0.7071, 100);
   const double soundEnd = firstWindow(mix, 1250, sound + 0.5, 500, false);
   EXPECT_NEAR(soundEnd - sound, 2.0, 0.05);
-  // The script goes on once the movie has played out; the missing and the damaged one do
-  // nothing but say so.
+  // The script goes on once the movie has played out; the missing, the damaged and the outside
+  // one do nothing but say so.
   int movieWarnings = 0;
   for (const auto& w : run.warnings) movieWarnings += w.find("movie") != std::string::npos;
-  EXPECT_EQ(movieWarnings, 2);
+  EXPECT_EQ(movieWarnings, 3);
   const double after = firstWindow(mix, 1500, 0, 3000);
   EXPECT_GE(after, soundEnd);
   EXPECT_LT(after, soundEnd + 0.2);
