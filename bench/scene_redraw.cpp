@@ -1,8 +1,10 @@
 // One full scene redraw (background, two masked sprites and a half-split overlay composed, the
 // message window blended over the scene, the screen built and cut to the picture area) and single
-// transition frames, each against copying one 800 × 600 layer. Prints the ratios at the end.
+// transition frames, each against copying one 800 × 600 layer. Prints the ratios at the end (of
+// the fastest repetition of each when run with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -160,8 +162,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // With repetitions the fastest run of each counts: it is the one least disturbed by whatever
+    // else the machine was doing.
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      const std::string name = r.run_name.function_name;
+      const double t = r.GetAdjustedRealTime();
+      auto [it, added] = times_.emplace(name, t);
+      if (!added) it->second = std::min(it->second, t);
+    }
   }
   void printRatios() const {
     const auto copy = times_.find("BM_LayerCopy");

@@ -1,6 +1,7 @@
 #include "graphics/window_graphics.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/log.h"
 #include "graphics/layers.h"
@@ -59,19 +60,31 @@ void WindowGraphics::recomputeWindowBackground() {
 
   if (windowBackground_.width() != d.TXW_SIZE_X || windowBackground_.height() != d.TXW_SIZE_Y)
     windowBackground_.resize(d.TXW_SIZE_X, d.TXW_SIZE_Y);
-  // The scene under the window first, so that bytes past the last whole group of a row (and rows
-  // the window picture does not cover) show the scene unblended.
-  windowBackground_.copyFrom(l.scene, {d.TXW_OFS_X, d.TXW_OFS_Y, d.TXW_SIZE_X, d.TXW_SIZE_Y}, 0, 0);
+  // Each row is the scene under the window blended through the window picture in whole groups;
+  // bytes past the last whole group, and rows the window picture does not cover, show the scene
+  // unblended.
   const size_t groups = size_t(std::max(d.TXW_SIZE_X, 0)) * 3 / kGroupBytes;
   const bool inside = d.TXW_OFS_X >= 0 && d.TXW_OFS_X < l.scene.width();
-  for (int r = 0; inside && r < windowBackground_.height(); ++r) {
+  for (int r = 0; r < windowBackground_.height(); ++r) {
     const int sy = d.TXW_OFS_Y + r, my = d.TXW_SIZE_Y + r;
-    if (sy < 0 || sy >= l.scene.height() || my >= windowPicture_.height()) continue;
-    const size_t sceneBytes = size_t(l.scene.stride() - 3 * d.TXW_OFS_X);
-    l.pixels.blendMasked({l.scene.row(sy) + 3 * d.TXW_OFS_X, sceneBytes},
-                         {windowPicture_.row(r), size_t(windowPicture_.stride())}, groups,
-                         {windowPicture_.row(my), size_t(windowPicture_.stride())},
-                         {windowBackground_.row(r), size_t(windowBackground_.stride())});
+    size_t blended = 0;
+    if (inside && sy >= 0 && sy < l.scene.height() && my < windowPicture_.height()) {
+      const size_t sceneBytes = size_t(l.scene.stride() - 3 * d.TXW_OFS_X);
+      blended = kGroupBytes * l.pixels.blendMasked(
+                                  {l.scene.row(sy) + 3 * d.TXW_OFS_X, sceneBytes},
+                                  {windowPicture_.row(r), size_t(windowPicture_.stride())}, groups,
+                                  {windowPicture_.row(my), size_t(windowPicture_.stride())},
+                                  {windowBackground_.row(r), size_t(windowBackground_.stride())});
+    }
+    if (blended == 0) {
+      windowBackground_.copyFrom(l.scene, {d.TXW_OFS_X, sy, d.TXW_SIZE_X, 1}, 0, r);
+      continue;
+    }
+    const size_t rowBytes = size_t(windowBackground_.stride());
+    const size_t sceneLeft = size_t(l.scene.stride() - 3 * d.TXW_OFS_X);
+    if (rowBytes > blended && sceneLeft > blended)
+      std::memcpy(windowBackground_.row(r) + blended, l.scene.row(sy) + 3 * d.TXW_OFS_X + blended,
+                  std::min(rowBytes, sceneLeft) - blended);
   }
   if (!autoBar_.empty())
     autoBar_.copyFrom(l.scene, {770, 400, autoBar_.width(), autoBar_.height()}, 0, 0);

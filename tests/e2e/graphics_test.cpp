@@ -932,5 +932,33 @@ TEST_F(GraphicsGame, ScriptCommandsReachTheSceneAndTheTransitions) {
   EXPECT_FALSE(engine->layers.screen == picture("A01"));
 }
 
+TEST_F(GraphicsGame, WindowOfAnOddWidthBlendsWholeGroupsAndKeepsTheSceneInItsLastBytes) {
+  start();
+  Engine& e = *engine;
+  e.definition.TXW_SIZE_X = 757;  // 2,271 bytes a row: 283 groups and 7 bytes more
+  e.definition.TXW_SIZE_Y = 100;
+  const Bitmap frame = ellipseMask(757, 100);
+  e.windowGraphics.setWindowPicture(makeWindowPicture(frame, makeColour(10, 200, 90), 255));
+  e.scene.commandBg("A03");
+  e.windowGraphics.recomputeWindowBackground();
+  const Bitmap bg = picture("A03");
+  const Bitmap& wb = e.windowGraphics.windowBackground();
+  ASSERT_EQ(wb.width(), 757);
+  const uint8_t colour[3] = {90, 200, 10};
+  for (int r : {0, 50, 99}) {
+    std::vector<uint8_t> want(bg.row(430 + r) + 3 * 20, bg.row(430 + r) + 3 * 20 + 3 * 757);
+    std::vector<uint8_t> pic(3 * 757), mask(3 * 757);
+    for (int i = 0; i < 3 * 757; ++i)
+      pic[size_t(i)] = colour[i % 3], mask[size_t(i)] = uint8_t(frame.row(r)[i] * 255 >> 8);
+    blendRowFormula(want.data(), pic.data(), mask.data(), 3 * 757, false);
+    EXPECT_EQ(std::vector<uint8_t>(wb.row(r), wb.row(r) + 3 * 757), want) << r;
+  }
+  // The crops: the quick-button strip at (680, 15) and the name plate at (NP_OFS − TXW_OFS) =
+  // (10, −34), which starts above the window, so only its lowest two rows come from it.
+  EXPECT_EQ(e.windowGraphics.quickButtonBackground().pixel(3, 4), wb.pixel(683, 19));
+  EXPECT_EQ(e.windowGraphics.namePlateBackground().pixel(5, 34), wb.pixel(15, 0));
+  EXPECT_EQ(e.windowGraphics.namePlateBackground().pixel(5, 35), wb.pixel(15, 1));
+}
+
 }  // namespace
 }  // namespace zorvel::test
