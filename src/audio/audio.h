@@ -184,7 +184,6 @@ class Audio {
   int movieGrace_ = 0;
   bool movieEnding_ = false;
   bool moviePlaying_ = false;  // the player still shows pictures or plays sound
-  MoviePlayer* movie_ = nullptr;
 };
 
 }  // namespace zorvel

@@ -69,7 +69,6 @@ void Audio::runMovie(MoviePlayer& player) {
   engine_.host.busy = true;
   movieGrace_ = kMovieGraceTicks;
   movieEnding_ = false;
-  movie_ = &player;
 
   // The sound: a looping buffer kept a second ahead of the play position.
   SoundBufferId sound = kNoSoundBuffer;
@@ -134,7 +133,6 @@ void Audio::runMovie(MoviePlayer& player) {
   movieGrace_ = 0;
   movieEnding_ = false;
   moviePlaying_ = false;
-  movie_ = nullptr;
   engine_.host.busy = false;
   engine_.refreshCommands();
 }
