@@ -112,8 +112,8 @@ void SaveLoadList::selectRow(int row) {
 }
 
 void SaveLoadList::setCommentBox(std::string_view sjis) {
-  comment_ = std::string(sjisTruncate(sjis.substr(0, std::min(sjis.find('\0'), sjis.size())),
-                                      kCommentMaxBytes));
+  comment_ = std::string(
+      sjisTruncate(sjis.substr(0, std::min(sjis.find('\0'), sjis.size())), kCommentMaxBytes));
 }
 
 void SaveLoadList::act() {

@@ -3,10 +3,11 @@
 // over the target. The low-level write is a hook so tests can make it fail part-way.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <sys/types.h>
 
 #include "base/bytes.h"
 

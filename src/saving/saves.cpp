@@ -15,7 +15,8 @@ namespace zorvel {
 namespace {
 
 // "セーブしました", "ロードします"
-constexpr std::string_view kSavedNotice = "\x83\x5a\x81\x5b\x83\x75\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
+constexpr std::string_view kSavedNotice =
+    "\x83\x5a\x81\x5b\x83\x75\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
 constexpr std::string_view kLoadingNotice = "\x83\x8d\x81\x5b\x83\x68\x82\xb5\x82\xdc\x82\xb7";
 constexpr int kSavedNoticeMs = 500;
 constexpr int kLoadingNoticeMs = 300;
@@ -35,7 +36,6 @@ void copyField(const TextField<N>& from, std::array<char, M>& to) {
   const std::string text = from.text();
   std::copy_n(text.begin(), std::min(text.size(), M - 1), to.begin());
 }
-
 
 SlotDateTime localNow() {
   std::time_t now = std::time(nullptr);
@@ -189,9 +189,9 @@ SlotFile Saves::captureSlot() const {
   slot.backlogLines = carried_.backlogLines;
   slot.pages = carried_.pages;
 
-  slot.lineBuffer.set(std::string_view(step.line.data(),
-                                       std::min(step.line.size(),
-                                                std::char_traits<char>::length(step.line.data()))));
+  slot.lineBuffer.set(std::string_view(
+      step.line.data(),
+      std::min(step.line.size(), std::char_traits<char>::length(step.line.data()))));
   SlotNames& n = slot.names;
   for (int i = 0; i < kCallStackLevels; ++i)
     n.callNames[size_t(i)].set(calls.frames[size_t(i)].name.view());
@@ -427,7 +427,8 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   // 9: the player names in force now, not the saved ones.
   v.setString(VariableBanks::kPlayerName, e.settings.PlayerName);
   v.setString(VariableBanks::kPlayerName2, e.settings.PlayerName2);
-  v.setS(6, playerNamesChanged(e.settings.PlayerName, e.settings.PlayerName2, e.definition) ? 1 : 0);
+  v.setS(6,
+         playerNamesChanged(e.settings.PlayerName, e.settings.PlayerName2, e.definition) ? 1 : 0);
   syncSystemData();
 
   // 10: music, then the picture.

@@ -129,8 +129,8 @@ void Notices::askYesNo(std::string_view sjisQuestion, int kind) {
   style.pixelHeight = kQuestionTextHeight;
   style.colour = kWhite;
   GlyphSource& glyphs = e.platform.glyphs();
-  drawPlainText(glyphs, band_, (kScreenWidth - plainTextWidth(glyphs, sjisQuestion, style)) / 2,
-                12, sjisQuestion, style);
+  drawPlainText(glyphs, band_, (kScreenWidth - plainTextWidth(glyphs, sjisQuestion, style)) / 2, 12,
+                sjisQuestion, style);
   yes_ = false;
   Bitmap shown = band_;
   drawAnswers(shown, 0, 0);

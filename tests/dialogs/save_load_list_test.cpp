@@ -1,11 +1,12 @@
 // The save and load list's logic over slot files held in memory: rows, sorting, the remembered
 // row, the comment box and what each button, key and headless reply does.
+#include "dialogs/save_load_list.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "base/sjis.h"
-#include "dialogs/save_load_list.h"
 #include "saving/slot_file.h"
 
 namespace zorvel {

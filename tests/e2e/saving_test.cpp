@@ -28,7 +28,9 @@ Bitmap patterned(int w, int h, uint32_t seed) {
   Bitmap b(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      b.setPixel(x, y, makeColour(uint8_t(x * 3 + seed), uint8_t(y * 5 + seed * 7), uint8_t((x ^ y) + seed)));
+      b.setPixel(
+          x, y,
+          makeColour(uint8_t(x * 3 + seed), uint8_t(y * 5 + seed * 7), uint8_t((x ^ y) + seed)));
   return b;
 }
 
@@ -168,14 +170,14 @@ TEST_F(SavingGame, MidLineSaveComesBackInAFreshEngineAndGoesOnInsideTheLine) {
   ASSERT_EQ(file->size(), 144978u);
   EXPECT_EQ(field(*file, 10, 1), " ");  // "YYYY/MM/DD hh:mm:ss  title"
   EXPECT_EQ(field(*file, 19, 75), "  Saving Test");
-  EXPECT_EQ(word(*file, 1280 + 4 * 1), 42);       // V001
-  EXPECT_EQ(word(*file, 5280 + 4 * 5), 1);        // S005, the music track
-  EXPECT_EQ((*file)[6080 + 0] & 0x20, 0x20);      // read mark 5
-  EXPECT_EQ(word(*file, 17570 + 4 * 0), 0);       // call depth
-  EXPECT_EQ(word(*file, 17570 + 4 * 18), 1);      // text row
-  EXPECT_GT(word(*file, 17570 + 4 * 17), 0);      // text column
+  EXPECT_EQ(word(*file, 1280 + 4 * 1), 42);         // V001
+  EXPECT_EQ(word(*file, 5280 + 4 * 5), 1);          // S005, the music track
+  EXPECT_EQ((*file)[6080 + 0] & 0x20, 0x20);        // read mark 5
+  EXPECT_EQ(word(*file, 17570 + 4 * 0), 0);         // call depth
+  EXPECT_EQ(word(*file, 17570 + 4 * 18), 1);        // text row
+  EXPECT_GT(word(*file, 17570 + 4 * 17), 0);        // text column
   EXPECT_EQ(field(*file, 31826, 2048), sj(kLine));  // the line buffer
-  EXPECT_GT(word(*file, 17570 + 4 * 28), 0);      // position in the line
+  EXPECT_GT(word(*file, 17570 + 4 * 28), 0);        // position in the line
   EXPECT_EQ(field(*file, 33874 + 300, 30), "main");
   EXPECT_EQ(field(*file, 33874 + 330, 30), "A01");
   EXPECT_EQ(field(*file, 33874 + 360, 60), "B01");
@@ -314,10 +316,14 @@ TEST_F(SavingGame, BadSlotFilesAreRefusedAndTheGameStaysAsItWas) {
   Bytes shortGarbage(garbage.begin(), garbage.begin() + 20000);
 
   const std::pair<const char*, Bytes*> cases[] = {
-      {"garbage", &garbage},         {"call depth 10", &deepCalls},
-      {"resume past the script", &farResume}, {"unknown script", &unknownScript},
-      {"text row 20", &badRow},      {"unterminated name", &unterminated},
-      {"oversized garbage", &oversizedGarbage}, {"short garbage", &shortGarbage},
+      {"garbage", &garbage},
+      {"call depth 10", &deepCalls},
+      {"resume past the script", &farResume},
+      {"unknown script", &unknownScript},
+      {"text row 20", &badRow},
+      {"unterminated name", &unterminated},
+      {"oversized garbage", &oversizedGarbage},
+      {"short garbage", &shortGarbage},
   };
   const std::string before = stateOf(e);
   const Bitmap screen = e.layers.screen;
@@ -359,8 +365,8 @@ TEST_F(SavingGame, ReadMarksSurviveALostSave0AndADamagedOneIsReplaced) {
 
   // A damaged file: its flags are lost, the marks in memory cleared, the other flags kept.
   SystemData damaged;
-  damaged.eFlags[1] = 0x01;      // E008
-  damaged.readMarks[2] = 0x01;   // mark 16
+  damaged.eFlags[1] = 0x01;     // E008
+  damaged.readMarks[2] = 0x01;  // mark 16
   Bytes bytes = writeSystemDataFile(damaged);
   bytes.back() ^= 0xFF;
   ASSERT_TRUE(writeFileAtomic(game() / "save0.dat", bytes));
@@ -399,8 +405,9 @@ TEST_F(SavingGame, TheListDialogSavesAndLoadsThroughHeadlessReplies) {
     e.saves.saveSlot(3, true);
     e.saves.writeComment(3, sj("図書館の前"));
     e.saves.quickSave();
-    std::filesystem::copy(game(), keep, std::filesystem::copy_options::recursive |
-                                            std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(game(), keep,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
   }
 }
 
@@ -419,7 +426,11 @@ TEST_F(SavingGame, QuickSaveTheRememberedSlotAndTheSavedNotice) {
       {[&] { return e.saves.saveSlot(5, true); }, 5, false, 5},
       {[&] { return e.saves.saveSlot(61, true); }, 61, false, 5},
       {[&] { return e.saves.saveSlot(60, false); }, 60, true, 60},
-      {[&] { e.saves.quickSave(); return true; }, 99, true, 60},
+      {[&] {
+         e.saves.quickSave();
+         return true;
+       },
+       99, true, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);

@@ -1,9 +1,10 @@
 // The durable write under failures at every stage: the target keeps its old bytes and no
 // temporary file is left behind.
+#include "saving/durable_write.h"
+
 #include <gtest/gtest.h>
 
 #include "base/files.h"
-#include "saving/durable_write.h"
 #include "support/test_support.h"
 
 namespace zorvel {
@@ -19,8 +20,8 @@ TEST(DurableWrite, AFailureAnywhereKeepsTheOldFile) {
     size_t failAfter;  // bytes accepted before the write fails
     bool shortWrites;  // the hook accepts at most 7 bytes a call
   };
-  const Case cases[] = {{"at once", 0, false}, {"half-way", 2500, false},
-                        {"one byte short", 4999, true}};
+  const Case cases[] = {
+      {"at once", 0, false}, {"half-way", 2500, false}, {"one byte short", 4999, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     size_t done = 0;

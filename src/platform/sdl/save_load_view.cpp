@@ -37,11 +37,12 @@ std::optional<std::string> SaveLoadView::draw(ModalDialog& dialog, const Rect& p
     std::snprintf(comment_, sizeof comment_, "%s", utf8(syncedComment_).c_str());
   }
 
-  const ImVec2 centre(float(picture.x) + float(picture.w) / 2, float(picture.y) + float(picture.h) / 2);
+  const ImVec2 centre(float(picture.x) + float(picture.w) / 2,
+                      float(picture.y) + float(picture.h) / 2);
   ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSize(ImVec2(std::min(760.0f * u, float(picture.w)),
-                                  std::min(520.0f * u, float(picture.h))),
-                           ImGuiCond_Always);
+  ImGui::SetNextWindowSize(
+      ImVec2(std::min(760.0f * u, float(picture.w)), std::min(520.0f * u, float(picture.h))),
+      ImGuiCond_Always);
   const std::string caption = utf8(list->actionText()) + "###saveload";
   ImGui::Begin(caption.c_str(), nullptr,
                ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
@@ -79,14 +80,13 @@ std::optional<std::string> SaveLoadView::draw(ModalDialog& dialog, const Rect& p
       ImGui::TableSetColumnIndex(0);
       ImGui::PushID(i);
       const bool selected = i == list->selectedRow();
-      if (ImGui::Selectable(row.columns[0].c_str(), selected,
-                            ImGuiSelectableFlags_SpanAllColumns |
-                                ImGuiSelectableFlags_AllowDoubleClick)) {
+      if (ImGui::Selectable(
+              row.columns[0].c_str(), selected,
+              ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
         list->selectRow(i);
         if (ImGui::IsMouseDoubleClicked(0))
-          reply = list->mode() == SaveLoadMode::Save
-                      ? slotReply("save", row) + " " + comment_
-                      : slotReply("load", row);
+          reply = list->mode() == SaveLoadMode::Save ? slotReply("save", row) + " " + comment_
+                                                     : slotReply("load", row);
       }
       if (selected && rowChanged) ImGui::SetScrollHereY();
       for (int c = 1; c < SaveLoadList::kColumns; ++c) {
