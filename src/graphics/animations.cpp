@@ -1,6 +1,10 @@
 #include "graphics/animations.h"
 
 #include "base/log.h"
+#include "base/sjis.h"
+#include "graphics/scene.h"
+#include "host/engine.h"
+#include "script/argument_splitter.h"
 
 namespace zorvel {
 
@@ -26,7 +30,13 @@ int Animations::commandManpu(std::string_view) {
   return 0;
 }
 
-int Animations::commandSprmv(std::string_view) {
+int Animations::commandSprmv(std::string_view argument) {
+  // The INIT form only resets the sprite positions; gliding sprites come with the animations.
+  SplitArguments args = splitArguments(argument);
+  if (args.count == 1 && sjisEqualsNoCase(args.fields[0].text(), "INIT")) {
+    resetSpritePositions("INIT");
+    return 1;
+  }
   logDebug("sprmv: ", "not built yet");
   return 1;
 }
@@ -36,7 +46,8 @@ int Animations::commandEfxanim(std::string_view) {
   return 1;
 }
 
-void Animations::resetSpritePositions(std::string_view) {
+void Animations::resetSpritePositions(std::string_view name) {
+  if (sjisEqualsNoCase(name, "INIT")) writeDefaultSpritePositions(engine_.vars);
 }
 
 bool Animations::backgroundLoaded() const {

@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/sjis.h"
 #include "e2e/e2e_support.h"
+#include "graphics/scene.h"
 #include "host/single_instance.h"
 
 namespace zorvel::test {
@@ -49,6 +50,18 @@ TEST_F(StartupTest, ReadsTheDefinitionAndSettingsAndLoadsMain) {
   // A game this small lacks the system pictures (noted, and allowed); nothing else may warn.
   for (const std::string& w : run.warnings)
     EXPECT_EQ(w.rfind("the game has no", 0), 0u) << w;
+}
+
+TEST_F(StartupTest, SpritePositionsStartAtTheirDefaultsAndGameinitResetsThem) {
+  GameBuilder()
+      .script("_config", basicConfig())
+      .script("main", "!S080=7;S095=-3\n*gameinit\n")
+      .write(game());
+  VariableBanks expected;
+  writeDefaultSpritePositions(expected);
+  ASSERT_NE(expected.s(80), 0);  // the defaults are real positions, not zeros
+  HeadlessRun run = runHeadless(game(), {.until = 2000});
+  for (int i = 80; i <= 99; ++i) EXPECT_EQ(run.engine->vars.s(i), expected.s(i)) << "S0" << i;
 }
 
 TEST_F(StartupTest, ChangedPlayerNameSetsS006) {
