@@ -1,0 +1,112 @@
+// demo_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT [NAME...]
+// Paints every picture of the demo game into a source tree for `zrv build`: OUT_DIR/zr_gra/*.png
+// (packed pictures), OUT_DIR/zr_gjp/TITLE.jpg and OUT_DIR/loose/panic.bmp. Files whose bytes
+// would not change are left alone. With NAMEs, only those pictures are painted.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "base/png_io.h"
+#include "pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace demo;
+
+struct Job {
+  std::string name;    // file name below OUT_DIR
+  std::function<std::vector<uint8_t>(Fonts&)> make;
+};
+
+std::vector<uint8_t> png(const zorvel::Bitmap& b) { return zorvel::encodePng(b); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: demo_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT [NAME...]\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  const std::string minchoFile = argv[2], gothicFile = argv[3];
+  std::set<std::string> only(argv + 4, argv + argc);
+
+  // A sprite gives two pictures: the colour and its mask (the name with M for its first letter).
+  const auto sprite = [](std::function<Canvas()> paint, bool mask) {
+    return [paint, mask](Fonts&) {
+      const Canvas c = paint();
+      return png(mask ? c.mask() : c.picture());
+    };
+  };
+  const auto background = [](std::function<Canvas()> paint) {
+    return [paint](Fonts&) { return png(paint().picture()); };
+  };
+  const std::vector<Job> jobs = {
+      {"zr_gjp/TITLE.jpg", [](Fonts& f) { return encodeJpeg(paintTitle(f).picture(), 92); }},
+      {"zr_gra/A01.png", background(paintCoastAtDusk)},
+      {"zr_gra/A02.png", background(paintKeepersRoom)},
+      {"zr_gra/A03.png", background(paintHarbourAtNight)},
+      {"zr_gra/A04.png", background(paintSnowField)},
+      {"zr_gra/A05.png", background(paintLampRoom)},
+      {"zr_gra/B01.png", sprite(paintMinato, false)},
+      {"zr_gra/M01.png", sprite(paintMinato, true)},
+      {"zr_gra/B02.png", sprite([] { return paintToko(false); }, false)},
+      {"zr_gra/M02.png", sprite([] { return paintToko(false); }, true)},
+      {"zr_gra/B04.png", sprite([] { return paintToko(true); }, false)},
+      {"zr_gra/M04.png", sprite([] { return paintToko(true); }, true)},
+      {"zr_gra/B03.png", sprite(paintKeeper, false)},
+      {"zr_gra/M03.png", sprite(paintKeeper, true)},
+      {"zr_gra/O01.png", [](Fonts& f) { return png(halfSplit(paintLetter(f))); }},
+      {"zr_gra/sys_tw1.png", [](Fonts&) { return png(windowFrame(760, 176)); }},
+      {"zr_gra/sys_sw.png", [](Fonts&) { return png(choiceButton(false)); }},
+      {"zr_gra/sys_sw2.png", [](Fonts&) { return png(choiceButton(true)); }},
+      {"zr_gra/sys_sw_m1.png", [](Fonts&) { return png(fullScreenChoice(false)); }},
+      {"zr_gra/sys_sw_m1om.png", [](Fonts&) { return png(fullScreenChoice(true)); }},
+      {"zr_gra/sys_clickw.png", [](Fonts&) { return png(clickWaitFrames(24, 8)); }},
+      {"zr_gra/sys_qbtn.png", [](Fonts& f) { return png(quickButtons(f)); }},
+      {"zr_gra/sys_autobar.png", [](Fonts&) { return png(autoGaugeFrame()); }},
+      {"zr_gra/sys_auto.png", [](Fonts&) { return png(autoGaugeSegment()); }},
+      {"loose/panic.bmp", [](Fonts& f) { return encodeBmp(paintDeskScreen(f).picture()); }},
+  };
+
+  for (const char* dir : {"zr_gra", "zr_gjp", "loose"}) fs::create_directories(out / dir);
+  std::mutex failures;
+  std::vector<std::string> failed;
+  std::vector<std::thread> threads;
+  size_t next = 0;
+  std::mutex take;
+  const unsigned count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  for (unsigned t = 0; t < count; ++t)
+    threads.emplace_back([&] {
+      // FreeType faces are not shared between threads.
+      Font mincho(minchoFile), gothic(gothicFile);
+      Fonts fonts{mincho, gothic};
+      if (!mincho.ok() || !gothic.ok()) {
+        std::lock_guard lock(failures);
+        failed.push_back("the fonts " + minchoFile + " and " + gothicFile);
+        return;
+      }
+      while (true) {
+        size_t i;
+        {
+          std::lock_guard lock(take);
+          if (next >= jobs.size()) return;
+          i = next++;
+        }
+        const Job& job = jobs[i];
+        const std::string stem = fs::path(job.name).stem().string();
+        if (!only.empty() && !only.count(stem)) continue;
+        if (!writeIfChanged((out / job.name).string(), job.make(fonts))) {
+          std::lock_guard lock(failures);
+          failed.push_back((out / job.name).string());
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (const auto& f : failed) std::fprintf(stderr, "demo_pictures: cannot make %s\n", f.c_str());
+  return failed.empty() ? 0 : 1;
+}

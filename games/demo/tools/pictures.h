@@ -1,0 +1,45 @@
+// The demo's pictures, each painted from nothing but code: backgrounds, the three characters
+// (colour and mask), the letter overlay and the system pictures the engine loads by name.
+#pragma once
+
+#include <string>
+
+#include "paint.h"
+
+namespace demo {
+
+inline constexpr int kWidth = 800;
+inline constexpr int kHeight = 600;
+
+struct Fonts {
+  Font& mincho;
+  Font& gothic;
+};
+
+// Backgrounds, 800 × 600.
+Canvas paintTitle(Fonts& fonts);
+Canvas paintCoastAtDusk();
+Canvas paintKeepersRoom();
+Canvas paintHarbourAtNight();
+Canvas paintSnowField();
+Canvas paintLampRoom();
+Canvas paintDeskScreen(Fonts& fonts);  // the panic picture
+
+// Characters on clear canvases 300 × 600, standing on the bottom edge.
+Canvas paintMinato();
+Canvas paintToko(bool smiling);
+Canvas paintKeeper();
+
+// The letter shown over the scene (a clear canvas).
+Canvas paintLetter(Fonts& fonts);
+
+// System pictures, already in the layout the engine reads.
+zorvel::Bitmap windowFrame(int width, int height);  // "sys_tw1": a grey opacity mask
+zorvel::Bitmap choiceButton(bool lit);              // "sys_sw" / "sys_sw2"
+zorvel::Bitmap fullScreenChoice(bool lit);          // "sys_sw_m1" / "sys_sw_m1om"
+zorvel::Bitmap clickWaitFrames(int size, int frames);
+zorvel::Bitmap quickButtons(Fonts& fonts);          // "sys_qbtn"
+zorvel::Bitmap autoGaugeFrame();                    // "sys_autobar"
+zorvel::Bitmap autoGaugeSegment();                  // "sys_auto"
+
+}  // namespace demo
