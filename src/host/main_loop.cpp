@@ -30,9 +30,10 @@ void Engine::onIdle() {
         quit();
         return;
       }
-      if (wait.skipMode != 0 && wait.waitState != 0) {
-        if (wait.waitState == 1 || wait.waitState == 4 || wait.waitState == 5)
-          text.clearTextWindow();
+      // Skipping passes the page waits only; a wait without clearing (〓) still holds.
+      if (wait.skipMode != 0 &&
+          (wait.waitState == 1 || wait.waitState == 4 || wait.waitState == 5)) {
+        text.clearTextWindow();
         wait.waitState = 0;
       }
       if (wait.choiceKind == ChoiceKind::None && wait.waitTicks == 0 && wait.waitState == 0 &&
