@@ -85,6 +85,7 @@ class SavingGame : public ::testing::Test {
     auto music = toneSamples(440, 3.0, 2, 22050, 6000);
     g.media(ArchiveId::Bgm, "M01", byteMusic(music, 2, 22050, 0));
     g.media(ArchiveId::Se2, "LOOP", toneEffect(2000, 0.2));
+    g.media(ArchiveId::Se0, "SSE06", toneEffect(800, 2.0));
     g.write(game());
   }
   std::filesystem::path game() const { return dir / "game"; }
@@ -536,6 +537,38 @@ TEST_F(SavingGame, YesToReturnToTheTitleLoadsStitle) {
   EXPECT_EQ(e.vars.s(151), 1);
   advance(a, 5);
   EXPECT_EQ(e.vars.v(9), 9);
+}
+
+TEST_F(SavingGame, TheLoadSoundAndTheLoadingNotice) {
+  writeGame(choiceScript(false));
+  HeadlessRun a = run(1500);
+  Engine& e = *a.engine;
+  ASSERT_TRUE(e.saves.saveSlot(5, true));
+  ASSERT_TRUE(e.saves.saveSlot(21, true));
+  e.saves.quickSave();
+  struct Case {
+    int slot;
+    bool quiet;
+    bool sound;   // "SSE06" on the effect channel
+    bool notice;  // "ロードします" for 300 ms with its fades
+  };
+  const Case cases[] = {{5, true, true, false}, {21, true, false, false}, {99, false, false, true}};
+  // Every load shows the scene through transition 7; the notice comes on top of that.
+  uint32_t quietLoad = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    const uint32_t t0 = a.platform->ticks();
+    ASSERT_TRUE(e.saves.loadSlot(c.slot, c.quiet));
+    const uint32_t took = a.platform->ticks() - t0;
+    EXPECT_EQ(e.audio.channelPlaying(kEffectChannel), c.sound);
+    if (!c.notice) {
+      if (quietLoad != 0) EXPECT_EQ(took, quietLoad);
+      quietLoad = took;
+    } else {
+      EXPECT_GE(took, quietLoad + 300u + 2 * 15 * 20);
+      EXPECT_LE(took, quietLoad + 300u + 2 * 17 * 20 + 60);
+    }
+  }
 }
 
 }  // namespace
