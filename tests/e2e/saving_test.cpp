@@ -15,6 +15,7 @@
 #include "base/files.h"
 #include "base/sjis.h"
 #include "e2e/e2e_support.h"
+#include "host/settings.h"
 #include "saving/system_data.h"
 
 namespace zorvel::test {
@@ -451,6 +452,14 @@ TEST_F(SavingGame, QuickSaveTheRememberedSlotAndTheSavedNotice) {
     EXPECT_EQ(e.settings.LastSaveSlot, c.remembered);
     EXPECT_TRUE(std::filesystem::exists(slot(c.slot)));
   }
+  // Every save synchronises: G0–G9 go to the settings store and the play lists to kaiso.dat.
+  e.vars.setG(3, 7);
+  e.saves.playLists().lists[2][4] = 31;
+  ASSERT_TRUE(e.saves.saveSlot(6, true));
+  EXPECT_EQ(readGlobalValues(e.settingsStore, e.definition)[3], 7);
+  auto kaiso = readFile(game() / "kaiso.dat");
+  ASSERT_TRUE(kaiso);
+  EXPECT_EQ(word(*kaiso, 200 * 2 + 4 * 4), 31);
   auto quick = readFile(slot(99));
   ASSERT_TRUE(quick);
   EXPECT_EQ(field(*quick, 96, 32), "Quick Save");
