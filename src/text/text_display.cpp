@@ -256,7 +256,9 @@ void TextDisplay::drawGrid(const TextGrid& grid, std::optional<int> colourNumber
     const auto& bytes = grid.text[size_t(r)];
     for (int c = 0; c < lastColumn;) {
       const uint8_t b = bytes[size_t(c)];
-      const int w = startsWideCharacter(b) && c + 1 < kTextGridColumns ? 2 : 1;
+      // An empty cell is a gap of one byte, not the start of a character: wide spacing leaves
+      // single gaps, and stepping two over them would pair bytes of different characters.
+      const int w = b != 0 && startsWideCharacter(b) && c + 1 < kTextGridColumns ? 2 : 1;
       if (b != 0) {
         const int n = colourNumber.value_or(grid.colours[size_t(r)][size_t(c)]);
         if (n != current) {

@@ -424,3 +424,23 @@ TEST(TextDisplayE2E, SpeakerColourComesFromAnExactNameMatch) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// A repaint draws the page again from the grid: the same picture as the characters drawn one by
+// one, the speaker's colour taken again from the plate, wide-spaced characters with their gaps.
+TEST(TextDisplayE2E, RedrawGivesThePageAsItWasDrawn) {
+  if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
+  TextGame game(">湊\n「あいうえおかきくけこさしすせそたちつて。とな」\n今日は[2]晴れ。\n\\\n");
+  HeadlessRun page = game.run(2000);
+  Engine& e = *page.engine;
+  ASSERT_EQ(e.wait.waitState, 1);
+  const Bitmap drawn = e.layers.screen;
+  e.vars.setS(37, int32_t(makeColour(1, 2, 3)));
+  e.text.repaintMessageWindow();
+  EXPECT_TRUE(e.layers.screen == drawn);
+}
+
+}  // namespace
+}  // namespace zorvel::test
