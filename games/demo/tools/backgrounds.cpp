@@ -308,9 +308,14 @@ Canvas paintKeepersRoom() {
   c.fill(cover(rect(292, 92, 158, 108)), [&](double x, double y) {
     const float n = fbm(x / 30.0, y / 30.0, 4, 77);
     Rgb paper = mix(hex(0xd9c49a), hex(0xb89c6c), n);
-    const double coast = 150 + 30 * std::sin(x / 25.0) + 12 * fbm(x / 15.0, 0, 3, 78);
-    if (y > coast) paper = paper * 0.86f;
-    if (std::abs(y - coast) < 1.0) paper = paper * 0.5f;
+    // A stretch of coast with its cape, soundings off shore and a compass rose.
+    const double coast = 120 + 46 * fbm(x / 40.0, 0.3, 4, 78) + 30 * std::exp(-std::pow((x - 340) / 18, 2));
+    if (y < coast) paper = paper * Rgb{0.93f, 0.9f, 0.84f};
+    if (std::abs(y - coast) < 0.9) paper = paper * 0.45f;
+    if (y > coast + 8 && std::fmod(x * 0.7 + y * 1.3, 23.0) < 1.0 && valueNoise(x / 9, y / 9, 79) > 0.6f)
+      paper = paper * 0.7f;
+    const double dx = x - 420, dy = y - 176, r = std::hypot(dx, dy);
+    if ((r < 13 && (std::abs(dx) < 0.8 || std::abs(dy) < 0.8)) || std::abs(r - 9) < 0.5) paper = paper * 0.55f;
     return paper * light(x, y);
   });
   // Shelves with books on the right.
@@ -625,7 +630,7 @@ Canvas paintTitle(Fonts& fonts) {
   c.fill(cover(cliff), [](double x, double y) {
     return hex(0x070a16) * (0.7f + 0.6f * fbm(x / 20.0, y / 20.0, 4, 123));
   });
-  grass(c, 124, 600, 800, 304, 22, hex(0x05070f), 160);
+  grass(c, 124, 668, 800, 300, 20, hex(0x05070f), 120);
   const Point lamp = lighthouse(c, 690, 312, 150, false, hex(0x0a0d1a));
   beam(c, lamp, M_PI + 0.2, 760, 0.16, hex(0xffe4b0), 1.3f, 125);
   beam(c, lamp, -0.05, 200, 0.12, hex(0xffe4b0), 0.35f, 126);
