@@ -251,7 +251,7 @@ void TextDisplay::drawGrid(const TextGrid& grid, std::optional<int> colourNumber
   renderer_.setTextColour(current, fallback);
   Bitmap& screen = engine_.layers.screen;
   const int lastRow = std::min(rows, kTextGridRows);
-  const int lastColumn = std::min(limit + 2, kTextGridColumns);
+  const int lastColumn = int(std::min<int64_t>(int64_t(limit) + 2, kTextGridColumns));
   for (int r = firstRow; r < lastRow; ++r) {
     const auto& bytes = grid.text[size_t(r)];
     for (int c = 0; c < lastColumn;) {

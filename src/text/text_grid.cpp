@@ -59,7 +59,8 @@ Placement placeCharacter(TextCursor& cursor, std::string_view bytes, bool window
   Placement p;
   const uint16_t code = characterCode(bytes);
   if (windowLayout && cursor.column == 0 && cursor.row == 0) cursor.row = 1;
-  const int wrapAt = isLineEndCharacter(code) ? limit + 2 : limit;
+  // 64 bits: the limit is the game's own number and may sit at the top of the int range.
+  const int64_t wrapAt = isLineEndCharacter(code) ? int64_t(limit) + 2 : limit;
   if (cursor.column >= wrapAt) {
     cursor.column = 0;
     cursor.row += 1;

@@ -440,6 +440,10 @@ TEST(TextDisplayE2E, RedrawGivesThePageAsItWasDrawn) {
   e.vars.setS(37, int32_t(makeColour(1, 2, 3)));
   e.text.repaintMessageWindow();
   EXPECT_TRUE(e.layers.screen == drawn);
+  // A row limit at the top of the int range walks the whole grid row.
+  e.definition.MOJI_MAX_X = INT32_MAX;
+  e.text.repaintMessageWindow();
+  EXPECT_TRUE(e.layers.screen == drawn);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ TEST(TextLayout, LineEndCharactersHangTwoBytesPastTheLimit) {
     EXPECT_EQ(cells, c.cells) << c.text;
     EXPECT_EQ(wrapped, c.wrapped) << c.text;
   }
+  // A game's limit at the top of the int range: the hang allowance must not wrap around.
+  TextCursor far{1, 40};
+  EXPECT_FALSE(placeCharacter(far, sj("。"), true, INT_MAX).wrapped);
 }
 
 TEST(TextLayout, TheThirtyThreeLineEndCharacters) {
