@@ -81,6 +81,13 @@ void TextDisplay::applyFontSettings() {
 
 void TextDisplay::ensureFont() {
   if (!fontCreated_) createTextFont();
+  // Glyphs are rendered at the size the settings hold now: a changed size reaches every glyph
+  // not yet cached even before the cache is rebuilt (face and weight wait for the rebuild).
+  if (renderer_.font().pixelHeight != engine_.settings.FONTSIZE) {
+    FontSpec font = renderer_.font();
+    font.pixelHeight = engine_.settings.FONTSIZE;
+    renderer_.setFont(font);
+  }
 }
 
 bool TextDisplay::windowShown() const { return engine_.windowGraphics.windowShown(); }

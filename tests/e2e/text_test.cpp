@@ -448,3 +448,33 @@ TEST(TextDisplayE2E, RedrawGivesThePageAsItWasDrawn) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// A size changed in the settings reaches the next glyph the font renders, the cache not yet
+// rebuilt: what is cached keeps its old size until then.
+TEST(TextDisplayE2E, GlyphsFollowTheSizeSettingAsTheyAreRendered) {
+  if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
+  TextGame game("あ\n\\\n");
+  HeadlessRun page = game.run(1000);
+  Engine& e = *page.engine;
+  ASSERT_EQ(e.wait.waitState, 1);
+  FreeTypeGlyphSource source(kFont);
+  GlyphRenderer at19(source), at28(source);
+  at19.setFont(FontSpec{"", 19, false});
+  at28.setFont(FontSpec{"", 28, false});
+  at19.setCacheEnabled(false);
+  at28.setCacheEnabled(false);
+  e.settings.FONTSIZE = 28;
+  for (const char* utf8 : {"唖", "あ"}) {
+    const std::string ch = sj(utf8);
+    e.text.outputCharacter(ch);
+    GlyphRenderer& reference = std::string(utf8) == "唖" ? at28 : at19;  // あ is cached at 19
+    ASSERT_TRUE(reference.renderCharacter(ch));
+    EXPECT_TRUE(e.text.renderer().currentCell() == reference.currentCell()) << utf8;
+  }
+}
+
+}  // namespace
+}  // namespace zorvel::test
