@@ -459,9 +459,9 @@ TEST(PlainText, WidthsAndDrawingFollowTheFontAdvances) {
   EXPECT_LT(maxX, 10 + 72);
   EXPECT_GE(minY, 20);
   EXPECT_LT(maxY, 20 + 24 + 4);
-  // Bold is wider in ink but keeps the layout advances of a regular font plus emboldening.
+  // Drawn wholly off the picture: the width is still the text's, and nothing is written.
   Bitmap off(20, 20);
-  EXPECT_EQ(drawPlainText(source, off, 500, 500, kana, style), 72);  // off the picture: no write
+  EXPECT_EQ(drawPlainText(source, off, 500, 500, kana, style), 72);
   EXPECT_EQ(off, Bitmap(20, 20));
 }
 
