@@ -124,7 +124,9 @@ void encodeEntry(SourceKind kind, SourceEntry& entry) {
     auto sound = loadWav(entry.file, entry.error);
     if (!sound) return;
     if (kind == SourceKind::Wav) {
-      entry.data = *readFile(entry.file);
+      auto bytes = readFile(entry.file);
+      if (!bytes) entry.error = where + ": cannot read the file";
+      else entry.data = std::move(*bytes);
       return;
     }
     std::optional<Bytes> out;
@@ -297,7 +299,9 @@ void collectFolder(ArchiveJob& job, const std::vector<fs::path>& folders,
     job.entries.push_back({file, {}, std::move(name.text), {}, {}});
   }
 
-  for (const auto& [stem, loopFile] : loops) {
+  for (const auto& loop : loops) {
+    const std::string& stem = loop.first;
+    const fs::path& loopFile = loop.second;
     inputs.push_back(loopFile);
     auto entry = std::find_if(job.entries.begin(), job.entries.end(), [&](const SourceEntry& e) {
       return lowerAscii(e.file.stem().string()) == stem;
