@@ -122,6 +122,7 @@ bool Engine::startUp() {
 
   script.waitReset();
   vars.setS(100, settings.Clear);
+  backlog.clear();
   vars.setInitialSystemValues();
   refreshCommands();
   host.screenMode = ScreenMode::Game;
