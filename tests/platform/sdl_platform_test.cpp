@@ -501,6 +501,19 @@ TEST_F(DummyDisplay, ToolStripButtonsAndTheirQuitMenu) {
   p->setMenuItem(MenuItem::EndRecollection, {true, false, false});
   int step = 0;
   auto strip = p->itemArea(MenuItem::StripQuit);
+  std::optional<Rect> lastArea;
+  int stablePasses = 0;
+  auto settled = [&](MenuItem item) {
+    auto area = p->itemArea(item);
+    bool same = area && lastArea && area->x == lastArea->x && area->y == lastArea->y &&
+                area->w == lastArea->w && area->h == lastArea->h;
+    stablePasses = same ? stablePasses + 1 : 0;
+    lastArea = area;
+    if (stablePasses < 3) return false;
+    stablePasses = 0;
+    lastArea.reset();
+    return true;
+  };
   engine.pass = [&](int) {
     switch (step) {
       case 0:
@@ -514,7 +527,8 @@ TEST_F(DummyDisplay, ToolStripButtonsAndTheirQuitMenu) {
         ++step;
         break;
       case 2:
-        if (!p->quitMenuOpen() || !p->itemArea(MenuItem::ExitGame)) break;
+        // A menu settles its size over its first frames: click once its place is stable.
+        if (!p->quitMenuOpen() || !settled(MenuItem::ExitGame)) break;
         EXPECT_FALSE(p->itemArea(MenuItem::SceneSkip).has_value());
         clickItem(*p, MenuItem::ExitGame);
         ++step;
@@ -527,7 +541,7 @@ TEST_F(DummyDisplay, ToolStripButtonsAndTheirQuitMenu) {
         ++step;
         break;
       case 4:
-        if (!p->quitMenuOpen() || !p->itemArea(MenuItem::SceneSkip)) break;
+        if (!p->quitMenuOpen() || !settled(MenuItem::SceneSkip)) break;
         clickItem(*p, MenuItem::SceneSkip);
         ++step;
         break;
