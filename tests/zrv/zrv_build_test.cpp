@@ -26,7 +26,8 @@ Bitmap pattern(int w, int h, int seed) {
   Bitmap b(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      b.setPixel(x, y, makeColour(uint8_t(x * 40 + seed), uint8_t(y * 60), uint8_t((x ^ y) * 20 + seed)));
+      b.setPixel(x, y,
+                 makeColour(uint8_t(x * 40 + seed), uint8_t(y * 60), uint8_t((x ^ y) * 20 + seed)));
   return b;
 }
 
@@ -70,7 +71,8 @@ std::string jpegOf(const Bitmap& b) {
 }
 
 // The entries of an archive as (upper-cased name, stored bytes), script entries restored.
-std::vector<std::pair<std::string, Bytes>> entriesOf(const fs::path& archive, ArchiveLayout layout) {
+std::vector<std::pair<std::string, Bytes>> entriesOf(const fs::path& archive,
+                                                     ArchiveLayout layout) {
   auto parsed = readArchiveIndex(archive, layout);
   std::vector<std::pair<std::string, Bytes>> out;
   if (!parsed) return out;
@@ -95,7 +97,9 @@ class ZrvBuild : public ::testing::Test {
   fs::path src() const { return dir / "src"; }
   fs::path out() const { return dir / "game"; }
   void file(const std::string& relative, std::string_view data) { spit(src() / relative, data); }
-  void wav(const std::string& relative, const WavSound& s) { file(relative, asString(writeWav(s))); }
+  void wav(const std::string& relative, const WavSound& s) {
+    file(relative, asString(writeWav(s)));
+  }
   ZrvRun build(std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"build"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -167,14 +171,16 @@ TEST_F(ZrvBuild, OggSoundsAreStoredAsTheyAre) {
   wav("zr_se0/SE01.wav", tone(2000, 1, 440));
   const fs::path ogg = src() / "zr_ogg1" / "V01.ogg";
   fs::create_directories(ogg.parent_path());
-  const std::string cmd = "command -v oggenc >/dev/null && oggenc -Q -q 2 -o " + shellQuoted(ogg.string()) +
-                          " " + shellQuoted((src() / "zr_se0" / "SE01.wav").string());
+  const std::string cmd = "command -v oggenc >/dev/null && oggenc -Q -q 2 -o " +
+                          shellQuoted(ogg.string()) + " " +
+                          shellQuoted((src() / "zr_se0" / "SE01.wav").string());
   if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "oggenc is not available";
   fs::create_directories(src() / "zr_ogm");
   fs::copy_file(ogg, src() / "zr_ogm" / "M02.ogg");
   ZrvRun r = build();
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(asString(entriesOf(out() / "zr_ogg1.zrv", ArchiveLayout::Media).at(0).second), slurp(ogg));
+  EXPECT_EQ(asString(entriesOf(out() / "zr_ogg1.zrv", ArchiveLayout::Media).at(0).second),
+            slurp(ogg));
   EXPECT_THAT(namesOf(out() / "zr_ogm.zrv", ArchiveLayout::Media), ElementsAre("M02"));
 }
 
@@ -197,7 +203,8 @@ TEST_F(ZrvBuild, ErrorsNameTheSourceFileAndLine) {
       {"zr_bgm/M01.wav", wavBytes, ""},
       {"zr_bgm/M01.loop", "soon\n", "/zr_bgm/M01.loop:1: the loop file holds one number"},
       {"zr_bgm/M02.wav", wavBytes, ""},
-      {"zr_bgm/M02.loop", "\n\n100\n", "/zr_bgm/M02.loop:1: the loop start 100 is not below the sound's 100 frames"},
+      {"zr_bgm/M02.loop", "\n\n100\n",
+       "/zr_bgm/M02.loop:1: the loop start 100 is not below the sound's 100 frames"},
       {"zr_bgm/M03.loop", "5\n", "/zr_bgm/M03.loop: no music file M03.wav beside it"},
       {"zr_ogg1/V01.ogg", "OggS but not really", "/zr_ogg1/V01.ogg: not an Ogg Vorbis sound"},
       {"zr_gra/sub/A02.png", "x", "/zr_gra/sub: an archive holds no folders"},
@@ -221,8 +228,10 @@ TEST_F(ZrvBuild, ErrorsNameTheSourceFileAndLine) {
   }
   EXPECT_THAT(r.err, HasSubstr("gives the same entry name as"));
   // Every line is one error, and no archive with an error was written.
-  for (const std::string& line : lines(r.err)) EXPECT_THAT(line, ::testing::StartsWith("zrv: build: "));
-  for (const char* archive : {"zr_data.zrv", "zr_gra.zrv", "zr_bgm.zrv", "zr_se0.zrv", "zr_se1.zrv"})
+  for (const std::string& line : lines(r.err))
+    EXPECT_THAT(line, ::testing::StartsWith("zrv: build: "));
+  for (const char* archive :
+       {"zr_data.zrv", "zr_gra.zrv", "zr_bgm.zrv", "zr_se0.zrv", "zr_se1.zrv"})
     EXPECT_FALSE(fs::exists(out() / archive)) << archive;
 }
 
@@ -235,8 +244,8 @@ TEST_F(ZrvBuild, AnUnchangedSecondBuildLeavesEveryFileUntouched) {
 
   // Times far in the past show whether a file was written again.
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
-  const std::vector<fs::path> outputs = {out() / "zr_data.zrv", out() / "zr_gra.zrv", out() / "zr_se0.zrv",
-                                         out() / "panic.bmp"};
+  const std::vector<fs::path> outputs = {out() / "zr_data.zrv", out() / "zr_gra.zrv",
+                                         out() / "zr_se0.zrv", out() / "panic.bmp"};
   for (const fs::path& p : outputs) fs::last_write_time(p, old);
   ASSERT_EQ(build().status, 0);
   for (const fs::path& p : outputs) EXPECT_EQ(fs::last_write_time(p), old) << p;
@@ -247,7 +256,8 @@ TEST_F(ZrvBuild, AnUnchangedSecondBuildLeavesEveryFileUntouched) {
   EXPECT_NE(fs::last_write_time(out() / "zr_data.zrv"), old);
   EXPECT_EQ(entriesOf(out() / "zr_data.zrv", ArchiveLayout::Script).at(0).second,
             compileScriptText("こんばんは\n").bytes);
-  for (size_t i = 1; i < outputs.size(); ++i) EXPECT_EQ(fs::last_write_time(outputs[i]), old) << outputs[i];
+  for (size_t i = 1; i < outputs.size(); ++i)
+    EXPECT_EQ(fs::last_write_time(outputs[i]), old) << outputs[i];
 }
 
 TEST_F(ZrvBuild, OneArchiveWithItsDepfileAndStamp) {
@@ -256,7 +266,8 @@ TEST_F(ZrvBuild, OneArchiveWithItsDepfileAndStamp) {
   file("zr_gra/A 02.png", asString(encodePng(pattern(3, 3, 2))));
   const fs::path stamp = dir / "stamps" / "zr_gra.stamp", depfile = dir / "stamps" / "zr_gra.d";
   fs::create_directories(stamp.parent_path());
-  ZrvRun r = build({"--archive", "zr_gra", "--depfile", depfile.string(), "--stamp", stamp.string()});
+  ZrvRun r =
+      build({"--archive", "zr_gra", "--depfile", depfile.string(), "--stamp", stamp.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(out() / "zr_gra.zrv"));
   EXPECT_FALSE(fs::exists(out() / "zr_data.zrv"));

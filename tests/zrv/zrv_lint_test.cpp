@@ -42,15 +42,19 @@ class ZrvLint : public ::testing::Test {
   fs::path game() const { return dir / "game"; }
   void SetUp() override {
     spit(src() / "zr_data" / "_config.txt",
-         "TITLE:lint\nDEFAULT_NAME:湊\nMOJI_MAX_X:20\nMOJI_MAX_Y:3\nMOJI_MAX2_X:20\nMOJI_MAX2_Y:2\nEND\n");
+         "TITLE:lint\nDEFAULT_NAME:湊\nMOJI_MAX_X:20\nMOJI_MAX_Y:3\nMOJI_MAX2_X:20\nMOJI_MAX2_Y:"
+         "2\nEND\n");
     spit(src() / "zr_data" / "sub.txt", ":there\nここ\n");
     spit(src() / "zr_data" / "effect.txt", ":FLASH\nFggg,50,F,50\n");
-    for (const char* name : {"A01", "B01", "M01", "B02"}) spit(src() / "zr_gra" / (std::string(name) + ".png"), png(4, 4));
+    for (const char* name : {"A01", "B01", "M01", "B02"})
+      spit(src() / "zr_gra" / (std::string(name) + ".png"), png(4, 4));
     spit(src() / "zr_se0" / "SE01.wav", wav());
     spit(src() / "zr_bgm" / "M01.wav", wav());
     spit(src() / "loose" / "op.mpg", "movie");
   }
-  void script(const std::string& name, const std::string& text) { spit(src() / "zr_data" / (name + ".txt"), text); }
+  void script(const std::string& name, const std::string& text) {
+    spit(src() / "zr_data" / (name + ".txt"), text);
+  }
   ZrvRun buildAndLint() {
     ZrvRun b = runZrv(dir, {"build", src().string(), game().string()});
     EXPECT_EQ(b.status, 0) << b.err;
@@ -66,38 +70,58 @@ TEST_F(ZrvLint, FindingsOfBadScripts) {
   const std::string chars9 = repeat("あ", 9);
   const std::vector<Case> cases = {
       {"t01", "@bgx A01\n", {"1: unknown command \"bgx\""}},
-      {"t02", "@bg\n", {"1: unknown command \"bg\" (the command is written with a blank after it)"}},
+      {"t02",
+       "@bg\n",
+       {"1: unknown command \"bg\" (the command is written with a blank after it)"}},
       {"t03", "@go nowhere\n:here\n@go here\n", {"1: go: no label \"nowhere\" in this script"}},
-      {"t04", "@call sub:missing\n@call sub:there\n@call sub\n",
+      {"t04",
+       "@call sub:missing\n@call sub:there\n@call sub\n",
        {"1: call: no label \"missing\" in the script \"SUB\""}},
       {"t05", "@chain nosuch\n@chain SUB\n@call $0\n", {"1: chain: no script \"nosuch\""}},
-      {"t06", "@if (V001=1) gone\n@if (V001=1) @frob\n@if (V001=1) !V002=1\n:here\n@if (F001=0) here\n",
+      {"t06",
+       "@if (V001=1) gone\n@if (V001=1) @frob\n@if (V001=1) !V002=1\n:here\n@if (F001=0) here\n",
        {"1: if: no label \"gone\" in this script", "2: unknown command \"frob\""}},
-      {"t07", "@bg A99\n@bg S000\n@gra A01 5\n@gra SF00\n@gra X1\n@ovr O01,6,10,10\n@ovr OFF\n",
+      {"t07",
+       "@bg A99\n@bg S000\n@gra A01 5\n@gra SF00\n@gra X1\n@ovr O01,6,10,10\n@ovr OFF\n",
        {"1: bg: no picture archive holds \"A99\"",
         "5: gra: \"X1\" is neither a background (A…), a sprite (B…) nor a colour (S…)",
         "6: ovr: no picture archive holds \"O01\""}},
-      {"t08", "@spr B01,B02,5\n@spr -,B01\n@gra B02 R\n",
+      {"t08",
+       "@spr B01,B02,5\n@spr -,B01\n@gra B02 R\n",
        {"1: spr: the sprite \"B02\" has no mask picture \"M02\"",
         "3: gra: the sprite \"B02\" has no mask picture \"M02\""}},
-      {"t09", "@se SE99\n@cv SE01\n@seloop SE01\n@seloop SE77\n",
+      {"t09",
+       "@se SE99\n@cv SE01\n@seloop SE01\n@seloop SE77\n",
        {"1: se: no voice or effect archive holds \"SE99\"",
         "4: seloop: no voice or effect archive holds \"SE77\""}},
-      {"t10", "@music 2\n@music 1\n@music -20\n@music 0\n", {"1: music: no music archive holds the track M02"}},
-      {"t11", "@effect NONE\n@effect flash\n", {"1: effect: the effect definition has no sequence \"NONE\""}},
-      {"t12", "@movie op.MPG\n@movie ending.mpg\n", {"2: movie: no file \"ending.mpg\" in the game folder"}},
+      {"t10",
+       "@music 2\n@music 1\n@music -20\n@music 0\n",
+       {"1: music: no music archive holds the track M02"}},
+      {"t11",
+       "@effect NONE\n@effect flash\n",
+       {"1: effect: the effect definition has no sequence \"NONE\""}},
+      {"t12",
+       "@movie op.MPG\n@movie ending.mpg\n",
+       {"2: movie: no file \"ending.mpg\" in the game folder"}},
       // 9 characters fill a row after the narration indent; a tenth wraps, but "。" may hang.
-      {"t13", repeat("い", 25) + "\n\\\n" + chars9 + "。\n" + chars9 + "\n\\\n" + chars9 + "\n\n" + chars9 + "\n",
+      {"t13",
+       repeat("い", 25) + "\n\\\n" + chars9 + "。\n" + chars9 + "\n\\\n" + chars9 + "\n\n" +
+           chars9 + "\n",
        {"1: text runs past the last row of the message window (row 3; rows 1 to 2 hold text)",
         "8: text runs past the last row of the message window (row 3; rows 1 to 2 hold text)"}},
       // The player's name takes the room of the default name; tags and ruby take none.
       {"t14", ">湊\n「" + repeat("う", 8) + "[wait 5]<るび>え\n" + repeat("＄０", 9) + "\n", {}},
       // A line of a voice tag alone takes no row.
-      {"t15", "[cv SE01\n" + chars9 + "\n[cv VX01\n" + chars9 + "\n\\\n[gra A77]き\n",
-       {"3: cv: no voice or effect archive holds \"VX01\"", "6: gra: no picture archive holds \"A77\""}},
-      {"t16", "@select\n{" + repeat("か", 35) + "\n{(V001=0)" + repeat("き", 31) + "\n}\n",
+      {"t15",
+       "[cv SE01\n" + chars9 + "\n[cv VX01\n" + chars9 + "\n\\\n[gra A77]き\n",
+       {"3: cv: no voice or effect archive holds \"VX01\"",
+        "6: gra: no picture archive holds \"A77\""}},
+      {"t16",
+       "@select\n{" + repeat("か", 35) + "\n{(V001=0)" + repeat("き", 31) + "\n}\n",
        {"2: the choice text is 70 bytes; a choice holds at most 63, so it is not offered"}},
-      {"t17", "@mode 1\nく\n>湊\nけ\n@mode 0\nこ\nさ\n", {"4: text runs past the last row of the full-screen layout (row 2; rows 0 to 1 are shown)"}},
+      {"t17",
+       "@mode 1\nく\n>湊\nけ\n@mode 0\nこ\nさ\n",
+       {"4: text runs past the last row of the full-screen layout (row 2; rows 0 to 1 are shown)"}},
   };
   std::vector<std::string> expected;
   for (const Case& c : cases) {
@@ -113,7 +137,8 @@ TEST_F(ZrvLint, FindingsOfBadScripts) {
   ZrvRun b = runZrv(dir, {"build", src().string(), game().string()});
   ASSERT_EQ(b.status, 0) << b.err;
   ASSERT_TRUE(writeFileAtomic(game() / "zr_data2.zrv", archive.bytes.value()));
-  expected.push_back("zr_data2/Long.txt:2: the line is 2100 bytes; the engine reads at most 2047 of a line");
+  expected.push_back(
+      "zr_data2/Long.txt:2: the line is 2100 bytes; the engine reads at most 2047 of a line");
   ZrvRun r = runZrv(dir, {"lint", game().string()});
 
   EXPECT_EQ(r.status, 1) << r.err;
@@ -124,10 +149,11 @@ TEST_F(ZrvLint, FindingsOfBadScripts) {
 }
 
 TEST_F(ZrvLint, ACleanGameGivesNothing) {
-  script("main",
-         ":start\n@bg A01 9\n@spr B01,5\n@gra B01 R 6\n@se SE01\n@seloop SE01\n@seoff\n@music 1\n"
-         "@effect FLASH\n@shake 2,10,40\n@movie op.mpg\n>湊\n「こんにちは」\n[cv SE01\n\\\n"
-         "@select\n{はい\n@go start\n{いいえ\n@call sub:there\n}\n@if (V001=2) start\n@chain sub\n");
+  script(
+      "main",
+      ":start\n@bg A01 9\n@spr B01,5\n@gra B01 R 6\n@se SE01\n@seloop SE01\n@seoff\n@music 1\n"
+      "@effect FLASH\n@shake 2,10,40\n@movie op.mpg\n>湊\n「こんにちは」\n[cv SE01\n\\\n"
+      "@select\n{はい\n@go start\n{いいえ\n@call sub:there\n}\n@if (V001=2) start\n@chain sub\n");
   ZrvRun r = buildAndLint();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "");

@@ -41,7 +41,8 @@ inline void spit(const fs::path& p, std::string_view data) {
 inline ZrvRun runZrv(const TempDir& dir, const std::vector<std::string>& args) {
   std::string cmd = shellQuoted((binDir() / "zrv").string());
   for (const auto& a : args) cmd += " " + shellQuoted(a);
-  cmd += " >" + shellQuoted((dir / "zrv.out").string()) + " 2>" + shellQuoted((dir / "zrv.err").string());
+  cmd += " >" + shellQuoted((dir / "zrv.out").string()) + " 2>" +
+         shellQuoted((dir / "zrv.err").string());
   ZrvRun r;
   const int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

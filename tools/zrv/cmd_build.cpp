@@ -72,10 +72,10 @@ int cmdBuild(const Args& args) {
   if (!result.ok()) return 1;
 
   if (!depfile.empty()) {
-    const fs::path target = !stamp.empty()                ? fs::path(stamp)
-                            : !result.written.empty()     ? result.written.front()
-                            : !result.unchanged.empty()   ? result.unchanged.front()
-                                                          : options.out;
+    const fs::path target = !stamp.empty()              ? fs::path(stamp)
+                            : !result.written.empty()   ? result.written.front()
+                            : !result.unchanged.empty() ? result.unchanged.front()
+                                                        : options.out;
     const std::string text = depfileText(target, result.inputs);
     if (!zorvel::writeFileAtomic(
             depfile, zorvel::ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size())))

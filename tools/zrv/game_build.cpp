@@ -36,28 +36,42 @@ std::string asText(ByteView bytes) { return std::string(bytes.begin(), bytes.end
 // The extensions a folder kind takes (lower case, with the dot); empty means any.
 std::vector<std::string_view> extensionsOf(SourceKind kind) {
   switch (kind) {
-    case SourceKind::Script: return {".txt"};
-    case SourceKind::Packed: return {".png"};
-    case SourceKind::Jpeg: return {".jpg", ".jpeg"};
-    case SourceKind::Animation: return {};
+    case SourceKind::Script:
+      return {".txt"};
+    case SourceKind::Packed:
+      return {".png"};
+    case SourceKind::Jpeg:
+      return {".jpg", ".jpeg"};
+    case SourceKind::Animation:
+      return {};
     case SourceKind::WadyByte:
     case SourceKind::WadyBlock:
-    case SourceKind::Wav: return {".wav"};
-    case SourceKind::Ogg: return {".ogg"};
+    case SourceKind::Wav:
+      return {".wav"};
+    case SourceKind::Ogg:
+      return {".ogg"};
   }
   return {};
 }
 
 std::string describeKind(SourceKind kind) {
   switch (kind) {
-    case SourceKind::Script: return "UTF-8 scripts (NAME.txt)";
-    case SourceKind::Packed: return "PNG pictures (NAME.png)";
-    case SourceKind::Jpeg: return "JPEG pictures (NAME.jpg)";
-    case SourceKind::Animation: return "animations";
-    case SourceKind::WadyByte: return "WAV music (NAME.wav, loop start in NAME.loop)";
-    case SourceKind::WadyBlock: return "WAV effects (NAME.wav)";
-    case SourceKind::Ogg: return "Ogg Vorbis sounds (NAME.ogg)";
-    case SourceKind::Wav: return "WAV sounds (NAME.wav)";
+    case SourceKind::Script:
+      return "UTF-8 scripts (NAME.txt)";
+    case SourceKind::Packed:
+      return "PNG pictures (NAME.png)";
+    case SourceKind::Jpeg:
+      return "JPEG pictures (NAME.jpg)";
+    case SourceKind::Animation:
+      return "animations";
+    case SourceKind::WadyByte:
+      return "WAV music (NAME.wav, loop start in NAME.loop)";
+    case SourceKind::WadyBlock:
+      return "WAV effects (NAME.wav)";
+    case SourceKind::Ogg:
+      return "Ogg Vorbis sounds (NAME.ogg)";
+    case SourceKind::Wav:
+      return "WAV sounds (NAME.wav)";
   }
   return {};
 }
@@ -91,7 +105,8 @@ std::optional<uint32_t> readLoopStart(const fs::path& file, std::string& error) 
   if (number.empty() || number.size() > 10 ||
       number.find_first_not_of("0123456789") != std::string::npos ||
       std::stoull(number) > UINT32_MAX) {
-    size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(std::min(first, text.size())), '\n'));
+    size_t line = 1 + size_t(std::count(text.begin(),
+                                        text.begin() + long(std::min(first, text.size())), '\n'));
     error = file.string() + ":" + std::to_string(line) +
             ": the loop file holds one number, the frame where the music goes on after its end";
     return std::nullopt;
@@ -125,8 +140,10 @@ void encodeEntry(SourceKind kind, SourceEntry& entry) {
     if (!sound) return;
     if (kind == SourceKind::Wav) {
       auto bytes = readFile(entry.file);
-      if (!bytes) entry.error = where + ": cannot read the file";
-      else entry.data = std::move(*bytes);
+      if (!bytes)
+        entry.error = where + ": cannot read the file";
+      else
+        entry.data = std::move(*bytes);
       return;
     }
     std::optional<Bytes> out;
@@ -238,7 +255,7 @@ bool ignoredFile(const std::string& name) {
 void collectFolder(ArchiveJob& job, const std::vector<fs::path>& folders,
                    std::vector<fs::path>& inputs) {
   const auto extensions = extensionsOf(job.rule.kind);
-  std::map<std::string, fs::path> seen;  // upper-cased entry name -> file it came from
+  std::map<std::string, fs::path> seen;   // upper-cased entry name -> file it came from
   std::map<std::string, fs::path> loops;  // lower-case stem -> loop file
   std::vector<fs::path> files;
   for (const fs::path& folder : folders) {
@@ -281,8 +298,8 @@ void collectFolder(ArchiveJob& job, const std::vector<fs::path>& folders,
       job.errors.push_back(file.string() + ": the entry name holds a NUL");
       continue;
     }
-    const size_t limit = job.rule.layout == ArchiveLayout::Script ? kScriptNameWidth - 1
-                                                                   : kMaxMediaNameWidth - 1;
+    const size_t limit =
+        job.rule.layout == ArchiveLayout::Script ? kScriptNameWidth - 1 : kMaxMediaNameWidth - 1;
     if (name.text.size() > limit) {
       job.errors.push_back(file.string() + ": the entry name \"" + stem + "\" is " +
                            std::to_string(name.text.size()) + " bytes; " + job.rule.folder +
@@ -316,8 +333,8 @@ void collectFolder(ArchiveJob& job, const std::vector<fs::path>& folders,
 
 // Writes `data` to `path` unless the file already holds exactly these bytes.
 bool writeIfChanged(const fs::path& path, ByteView data, BuildResult& result) {
-  if (auto old = readFile(path); old && old->size() == data.size() &&
-                                 std::equal(old->begin(), old->end(), data.begin())) {
+  if (auto old = readFile(path);
+      old && old->size() == data.size() && std::equal(old->begin(), old->end(), data.begin())) {
     result.unchanged.push_back(path);
     return true;
   }
@@ -384,11 +401,11 @@ std::optional<ArchiveRule> archiveRule(std::string_view folder) {
   using L = ArchiveLayout;
   static const std::vector<ArchiveRule> kRules = [] {
     std::vector<ArchiveRule> r = {
-        {"zr_data", SourceKind::Script, L::Script}, {"zr_data2", SourceKind::Script, L::Script},
-        {"zr_gra", SourceKind::Packed, L::Media},   {"zr_gra2", SourceKind::Packed, L::Media},
-        {"zr_gra3", SourceKind::Packed, L::Media},  {"zr_gjp", SourceKind::Jpeg, L::Media},
+        {"zr_data", SourceKind::Script, L::Script},   {"zr_data2", SourceKind::Script, L::Script},
+        {"zr_gra", SourceKind::Packed, L::Media},     {"zr_gra2", SourceKind::Packed, L::Media},
+        {"zr_gra3", SourceKind::Packed, L::Media},    {"zr_gjp", SourceKind::Jpeg, L::Media},
         {"zr_anim", SourceKind::Animation, L::Media}, {"zr_anim2", SourceKind::Animation, L::Media},
-        {"zr_bgm", SourceKind::WadyByte, L::Media}, {"zr_ogm", SourceKind::Ogg, L::Media},
+        {"zr_bgm", SourceKind::WadyByte, L::Media},   {"zr_ogm", SourceKind::Ogg, L::Media},
     };
     for (int i = 1; i <= 3; ++i)
       r.push_back({"zr_ogg" + std::to_string(i), SourceKind::Ogg, L::Media});

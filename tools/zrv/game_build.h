@@ -65,8 +65,8 @@ struct BuildResult {
 // Archives with an error in any entry are not written; the others are.
 BuildResult buildGame(const BuildOptions& options);
 
-// A Makefile-style dependency line "TARGET: INPUT…" (blanks, "#" and "$" escaped), as CMake and Ninja
-// read depfiles.
+// A Makefile-style dependency line "TARGET: INPUT…" (blanks, "#" and "$" escaped), as CMake and
+// Ninja read depfiles.
 std::string depfileText(const fs::path& target, const std::vector<fs::path>& inputs);
 
 }  // namespace zrv

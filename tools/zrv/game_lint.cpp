@@ -27,8 +27,8 @@ namespace {
 
 // Scripts that subsystems read as key and value tables, not as story: only their line lengths
 // are the script engine's business.
-const std::set<std::string> kDefinitionScripts = {"_CONFIG", "VIEW",    "MAP",         "EFFECT",
-                                                  "ENDROLL", "SROLL",   "SELTREE",     "SYS_FLASHBAK"};
+const std::set<std::string> kDefinitionScripts = {"_CONFIG", "VIEW",  "MAP",     "EFFECT",
+                                                  "ENDROLL", "SROLL", "SELTREE", "SYS_FLASHBAK"};
 
 constexpr size_t kLongestLine = kLineBufferSize - 1;
 
@@ -61,9 +61,9 @@ std::map<std::pair<uint32_t, uint32_t>, std::string> storedNames(const ArchiveIn
 }
 
 struct Script {
-  std::string name;     // upper-cased, as looked up
-  std::string file;     // "zr_data/main.txt"
-  Bytes bytes;          // restored
+  std::string name;  // upper-cased, as looked up
+  std::string file;  // "zr_data/main.txt"
+  Bytes bytes;       // restored
   bool definition = false;
 };
 
@@ -218,13 +218,17 @@ class Linter {
     const std::string what(keyword.substr(0, keyword.find_last_not_of(' ') + 1));
     switch (Command(index)) {
       case Command::Gra:
-      case Command::Grb: pictureCommand(what, arg); break;
+      case Command::Grb:
+        pictureCommand(what, arg);
+        break;
       case Command::Bg: {
         const PictureArgument picture = parsePictureArgument(arg);
         if (!sjisStartsWithNoCase(picture.name, "S")) needPicture(what, picture.name);
         break;
       }
-      case Command::Spr: spriteLine(what, arg); break;
+      case Command::Spr:
+        spriteLine(what, arg);
+        break;
       case Command::Ovr: {
         const std::string name = parseOverlayArgument(arg).name;
         if (!sjisEqualsNoCase(name, "OFF")) needPicture(what, name);
@@ -236,9 +240,13 @@ class Linter {
         if (comma != std::string_view::npos) needPicture(what, arg.substr(comma + 1));
         break;
       }
-      case Command::Direct: needPicture(what, arg.substr(0, arg.find(','))); break;
+      case Command::Direct:
+        needPicture(what, arg.substr(0, arg.find(',')));
+        break;
       case Command::Se:
-      case Command::Cv: needSound(what, arg); break;
+      case Command::Cv:
+        needSound(what, arg);
+        break;
       case Command::Seloop:
         // Category-4 loops pick their variant from a level setting at play time.
         if (!sjisStartsWithNoCase(arg, "SEH4")) needSound(what, arg);
@@ -251,17 +259,26 @@ class Linter {
           report("music: no music archive holds the track " + std::string(name));
         break;
       }
-      case Command::Go: needLabel(what, *current_, arg); break;
+      case Command::Go:
+        needLabel(what, *current_, arg);
+        break;
       case Command::Call:
-      case Command::Chain: needScriptAndLabel(what, arg); break;
-      case Command::If: ifCommand(line, depth); break;
+      case Command::Chain:
+        needScriptAndLabel(what, arg);
+        break;
+      case Command::If:
+        ifCommand(line, depth);
+        break;
       case Command::Movie:
-        if (!findNoCase(gameDir_, arg)) report("movie: no file " + quote(arg) + " in the game folder");
+        if (!findNoCase(gameDir_, arg))
+          report("movie: no file " + quote(arg) + " in the game folder");
         break;
       case Command::Roll:
         if (!script(arg)) report("roll: no credits script " + quote(arg));
         break;
-      case Command::Effect: effectCommand(arg); break;
+      case Command::Effect:
+        effectCommand(arg);
+        break;
       case Command::Mode: {
         const bool full = leadingNumber(arg).value_or(0) == 1;
         if (full != fullScreen_) resetPage();
@@ -273,8 +290,11 @@ class Linter {
       case Command::Seltree:
       case Command::TwSet:
       case Command::WinClose:
-      case Command::End: resetPage(); break;
-      default: break;
+      case Command::End:
+        resetPage();
+        break;
+      default:
+        break;
     }
     if (Command(index) == Command::Call || Command(index) == Command::Chain) resetPage();
   }
@@ -394,15 +414,22 @@ class Linter {
         pictureCommand("gra", arg.substr(0, arg.find(']')));
         break;
       }
-      case InlineTag::Narrow: wide_ = false; break;
-      case InlineTag::Wide: wide_ = true; break;
-      case InlineTag::Cv: needSound("cv", tag.substr(3)); break;
+      case InlineTag::Narrow:
+        wide_ = false;
+        break;
+      case InlineTag::Wide:
+        wide_ = true;
+        break;
+      case InlineTag::Cv:
+        needSound("cv", tag.substr(3));
+        break;
       case InlineTag::String: {
         const auto d = leadingNumber(tag.substr(1));
         if (d && *d >= 0 && *d <= 9) placeAll(stringVariable(*d));
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -495,9 +522,12 @@ class Linter {
     }
     switch (line[0]) {
       case '*':
-      case '@': lintCommand(line); return;
+      case '@':
+        lintCommand(line);
+        return;
       case '!':
-      case ';': return;
+      case ';':
+        return;
       case ':':
       case '}':
         // A label or a block end is reached from elsewhere: what the page holds there is not
@@ -510,12 +540,16 @@ class Linter {
         return;
       case '\\':
       case '~':
-      case '+': resetPage(); return;
-      case '=': return;
+      case '+':
+        resetPage();
+        return;
+      case '=':
+        return;
       case '>':
         if (fullScreen_) textLine(line.substr(1));
         return;
-      default: textLine(line);
+      default:
+        textLine(line);
     }
   }
 

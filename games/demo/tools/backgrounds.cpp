@@ -60,7 +60,8 @@ void snowfall(Canvas& c, uint32_t seed, int count, float opacity) {
 Point lighthouse(Canvas& c, double x, double baseY, double height, bool day, Rgb silhouette) {
   const double bw = height * 0.2, tw = height * 0.13;
   const double topY = baseY - height;
-  const Polygon tower = {{x - bw / 2, baseY}, {x + bw / 2, baseY}, {x + tw / 2, topY}, {x - tw / 2, topY}};
+  const Polygon tower = {
+      {x - bw / 2, baseY}, {x + bw / 2, baseY}, {x + tw / 2, topY}, {x - tw / 2, topY}};
   const double galleryY = topY - height * 0.04, lanternTop = galleryY - height * 0.13;
   const Point lamp{x, (galleryY + lanternTop) / 2};
   if (day) {
@@ -96,18 +97,21 @@ void beam(Canvas& c, Point from, double angle, double length, double spread, Rgb
                          {from.x + std::cos(a0) * length, from.y + std::sin(a0) * length},
                          {from.x + std::cos(a1) * length, from.y + std::sin(a1) * length}};
   const Coverage wedgeCover = blurred(cover(wedge), 6, kWidth, kHeight);
-  c.addLight(wedgeCover, [=](double x, double y) {
-    const double d = std::hypot(x - from.x, y - from.y) / length;
-    const double off = std::abs(std::atan2(y - from.y, x - from.x) - angle) / (spread / 2);
-    const float haze = 0.6f + 0.4f * fbm(x / 90.0, y / 40.0, 3, seed);
-    return colour * float((1 - d) * (1 - d) * (1 - std::min(1.0, off) * 0.6) * haze);
-  }, strength);
+  c.addLight(
+      wedgeCover,
+      [=](double x, double y) {
+        const double d = std::hypot(x - from.x, y - from.y) / length;
+        const double off = std::abs(std::atan2(y - from.y, x - from.x) - angle) / (spread / 2);
+        const float haze = 0.6f + 0.4f * fbm(x / 90.0, y / 40.0, 3, seed);
+        return colour * float((1 - d) * (1 - d) * (1 - std::min(1.0, off) * 0.6) * haze);
+      },
+      strength);
 }
 
 // A sea surface from the horizon down: reflected sky, wave streaks, and a glittering path under
 // a light at (lightX, lightY).
-void sea(Canvas& c, double horizon, Rgb nearHorizon, Rgb nearViewer, double lightX,
-         Rgb lightColour, float lightStrength, uint32_t seed) {
+void sea(Canvas& c, double horizon, Rgb nearHorizon, Rgb nearViewer, double lightX, Rgb lightColour,
+         float lightStrength, uint32_t seed) {
   for (int y = int(horizon); y < kHeight; ++y) {
     const double depth = (y - horizon) / (kHeight - horizon);  // 0 far, 1 near
     const Rgb base = mix(nearHorizon, nearViewer, float(std::pow(depth, 0.7)));
@@ -125,8 +129,8 @@ void sea(Canvas& c, double horizon, Rgb nearHorizon, Rgb nearViewer, double ligh
 }
 
 // Dry grass: thin bent blades from a ground line.
-void grass(Canvas& c, uint32_t seed, double x0, double x1, double groundY, double height, Rgb colour,
-           int count) {
+void grass(Canvas& c, uint32_t seed, double x0, double x1, double groundY, double height,
+           Rgb colour, int count) {
   Random r(seed);
   Shape blades;
   for (int i = 0; i < count; ++i) {
@@ -134,8 +138,10 @@ void grass(Canvas& c, uint32_t seed, double x0, double x1, double groundY, doubl
     const double lean = r.range(-0.5, 0.7) * h, w = r.range(1.2, 2.6);
     const double gy = groundY + r.range(0, 16);
     Path p;
-    p.moveTo(x - w, gy).quadTo(x + lean * 0.3, gy - h * 0.6, x + lean, gy - h)
-        .quadTo(x + lean * 0.3 + w * 0.4, gy - h * 0.6, x + w, gy).close();
+    p.moveTo(x - w, gy)
+        .quadTo(x + lean * 0.3, gy - h * 0.6, x + lean, gy - h)
+        .quadTo(x + lean * 0.3 + w * 0.4, gy - h * 0.6, x + w, gy)
+        .close();
     for (auto& poly : p.shape()) blades.push_back(poly);
   }
   c.fill(cover(blades), solid(colour));
@@ -146,10 +152,17 @@ void grass(Canvas& c, uint32_t seed, double x0, double x1, double groundY, doubl
 Canvas paintCoastAtDusk() {
   Canvas c(kWidth, kHeight);
   const double horizon = 330;
-  c.fillAll(vertical({{0, hex(0x151a46)}, {110, hex(0x34296a)}, {200, hex(0x86467a)},
-                      {275, hex(0xe27a5c)}, {318, hex(0xffb879)}, {330, hex(0xffd7a0)}}));
+  c.fillAll(vertical({{0, hex(0x151a46)},
+                      {110, hex(0x34296a)},
+                      {200, hex(0x86467a)},
+                      {275, hex(0xe27a5c)},
+                      {318, hex(0xffb879)},
+                      {330, hex(0xffd7a0)}}));
   // Long clouds lit from below by the low sun.
-  const struct { double y, h; uint32_t seed; } bands[] = {{70, 26, 11}, {150, 20, 12}, {232, 14, 13}};
+  const struct {
+    double y, h;
+    uint32_t seed;
+  } bands[] = {{70, 26, 11}, {150, 20, 12}, {232, 14, 13}};
   for (const auto& b : bands) {
     for (int y = int(b.y - b.h * 2.5); y < int(b.y + b.h * 2.5); ++y)
       for (int x = 0; x < kWidth; ++x) {
@@ -158,7 +171,8 @@ Canvas paintCoastAtDusk() {
         const float a = smoothstep(0.28f, 0.5f, d) * 0.85f;
         if (a <= 0) continue;
         const float under = smoothstep(float(b.y - b.h), float(b.y + b.h), float(y));
-        const Rgb lit = mix(hex(0x4b3168), hex(0xffa67d), under * float(0.4 + 0.6 * (1 - b.y / 260)));
+        const Rgb lit =
+            mix(hex(0x4b3168), hex(0xffa67d), under * float(0.4 + 0.6 * (1 - b.y / 260)));
         c.at(x, y) = mix(c.at(x, y), lit, a);
       }
   }
@@ -171,8 +185,16 @@ Canvas paintCoastAtDusk() {
   c.glow(sun.x, horizon + 2, 80, hex(0xffb070), 0.25f);
 
   // A cape far to the left with the lighthouse, and low land on the right.
-  const Polygon cape = smoothLoop({{-20, 236}, {40, 226}, {95, 236}, {150, 232}, {215, 256},
-                                   {268, 290}, {320, 322}, {352, 333}, {-20, 336}}, 10);
+  const Polygon cape = smoothLoop({{-20, 236},
+                                   {40, 226},
+                                   {95, 236},
+                                   {150, 232},
+                                   {215, 256},
+                                   {268, 290},
+                                   {320, 322},
+                                   {352, 333},
+                                   {-20, 336}},
+                                  10);
   c.fill(cover(cape), vertical({{220, hex(0x2a1c3c)}, {335, hex(0x1b1530)}}));
   const Point lamp = lighthouse(c, 118, 236, 82, false, hex(0x150f26));
   beam(c, lamp, -0.12, 520, 0.08, hex(0xffe2a8), 0.35f, 3);
@@ -180,8 +202,8 @@ Canvas paintCoastAtDusk() {
   c.fill(cover(far), solid(hex(0x3a2644)));
 
   // The beach in front: dusk-lit sand, a line of foam where the waves end.
-  const Polygon beach = smoothLoop({{-20, 520}, {180, 498}, {420, 505}, {640, 492}, {830, 510},
-                                    {830, 620}, {-20, 620}}, 12);
+  const Polygon beach = smoothLoop(
+      {{-20, 520}, {180, 498}, {420, 505}, {640, 492}, {830, 510}, {830, 620}, {-20, 620}}, 12);
   c.fill(cover(beach), [](double x, double y) {
     const Rgb top = hex(0x7b5060), bottom = hex(0x3b2838);
     return mix(top, bottom, smoothstep(495, 600, float(y))) *
@@ -220,8 +242,12 @@ Canvas paintCoastAtDusk() {
   const Point gulls[] = {{410, 150}, {438, 138}, {452, 160}, {475, 146}};
   for (const Point& g : gulls) {
     Path p;
-    p.moveTo(g.x - 8, g.y).quadTo(g.x - 4, g.y - 4, g.x, g.y).quadTo(g.x + 4, g.y - 4, g.x + 8, g.y)
-        .quadTo(g.x + 4, g.y - 2.5, g.x, g.y + 1.4).quadTo(g.x - 4, g.y - 2.5, g.x - 8, g.y).close();
+    p.moveTo(g.x - 8, g.y)
+        .quadTo(g.x - 4, g.y - 4, g.x, g.y)
+        .quadTo(g.x + 4, g.y - 4, g.x + 8, g.y)
+        .quadTo(g.x + 4, g.y - 2.5, g.x, g.y + 1.4)
+        .quadTo(g.x - 4, g.y - 2.5, g.x - 8, g.y)
+        .close();
     c.fill(cover(p.shape()), solid(hex(0x2a1d3a)));
   }
   c.vignette(0.45f);
@@ -258,7 +284,8 @@ Canvas paintKeepersRoom() {
       if (frac < 0.04) wood = wood * 0.4f;
       c.at(x, y) = wood * light(x, y) * 0.9f;
     }
-  c.fill(cover(rect(0, 462, kWidth, 10)), [&](double x, double y) { return hex(0x2e1d12) * light(x, y); });
+  c.fill(cover(rect(0, 462, kWidth, 10)),
+         [&](double x, double y) { return hex(0x2e1d12) * light(x, y); });
   // A beam across the ceiling.
   c.fill(cover(rect(0, 0, kWidth, 36)), [&](double x, double y) {
     return hex(0x3a2718) * (0.8f + 0.3f * fbm(x / 40.0, y / 4.0, 3, 73)) * light(x, y);
@@ -270,7 +297,8 @@ Canvas paintKeepersRoom() {
   const Coverage glass = cover(ellipse(win.x, win.y, r, r));
   c.fill(glass, [&](double x, double y) {
     if (y < win.y + 20)
-      return mix(hex(0x0c1634), hex(0x2a3c6c), smoothstep(float(win.y - r), float(win.y + 20), float(y)));
+      return mix(hex(0x0c1634), hex(0x2a3c6c),
+                 smoothstep(float(win.y - r), float(win.y + 20), float(y)));
     const float streak = fbm(x / 20.0, y / 2.0, 3, 74);
     return hex(0x0b1430) * (0.8f + 0.4f * streak);
   });
@@ -280,7 +308,8 @@ Canvas paintKeepersRoom() {
     for (int x = 560; x < 606; ++x) {
       const float g = glass.at(x, y);
       const float streak = smoothstep(0.55f, 0.75f, fbm(x / 8.0, y / 1.5, 3, 75));
-      c.at(x, y) = c.at(x, y) + hex(0xc8d6ff) * (g * streak * 0.5f * float(std::exp(-std::pow((x - 582) / 14.0, 2))));
+      c.at(x, y) = c.at(x, y) + hex(0xc8d6ff) * (g * streak * 0.5f *
+                                                 float(std::exp(-std::pow((x - 582) / 14.0, 2))));
     }
   Random sky(76);
   for (int i = 0; i < 36; ++i) {
@@ -309,13 +338,16 @@ Canvas paintKeepersRoom() {
     const float n = fbm(x / 30.0, y / 30.0, 4, 77);
     Rgb paper = mix(hex(0xd9c49a), hex(0xb89c6c), n);
     // A stretch of coast with its cape, soundings off shore and a compass rose.
-    const double coast = 120 + 46 * fbm(x / 40.0, 0.3, 4, 78) + 30 * std::exp(-std::pow((x - 340) / 18, 2));
+    const double coast =
+        120 + 46 * fbm(x / 40.0, 0.3, 4, 78) + 30 * std::exp(-std::pow((x - 340) / 18, 2));
     if (y < coast) paper = paper * Rgb{0.93f, 0.9f, 0.84f};
     if (std::abs(y - coast) < 0.9) paper = paper * 0.45f;
-    if (y > coast + 8 && std::fmod(x * 0.7 + y * 1.3, 23.0) < 1.0 && valueNoise(x / 9, y / 9, 79) > 0.6f)
+    if (y > coast + 8 && std::fmod(x * 0.7 + y * 1.3, 23.0) < 1.0 &&
+        valueNoise(x / 9, y / 9, 79) > 0.6f)
       paper = paper * 0.7f;
     const double dx = x - 420, dy = y - 176, r = std::hypot(dx, dy);
-    if ((r < 13 && (std::abs(dx) < 0.8 || std::abs(dy) < 0.8)) || std::abs(r - 9) < 0.5) paper = paper * 0.55f;
+    if ((r < 13 && (std::abs(dx) < 0.8 || std::abs(dy) < 0.8)) || std::abs(r - 9) < 0.5)
+      paper = paper * 0.55f;
     return paper * light(x, y);
   });
   // Shelves with books on the right.
@@ -325,37 +357,47 @@ Canvas paintKeepersRoom() {
     double bx = 662;
     while (bx < 784) {
       const double bw = rb.range(10, 20), bh = rb.range(56, 84);
-      const Rgb colours[] = {hex(0x7a2e2e), hex(0x2e4a6a), hex(0x5a6a3a), hex(0x8a7a4a), hex(0x4a3a5a), hex(0x9a5a2a)};
+      const Rgb colours[] = {hex(0x7a2e2e), hex(0x2e4a6a), hex(0x5a6a3a),
+                             hex(0x8a7a4a), hex(0x4a3a5a), hex(0x9a5a2a)};
       const Rgb col = colours[rb.next() % 6];
       c.fill(cover(rect(bx, sy - bh, bw - 1.5, bh)), [&](double x, double y) {
         return col * float(0.7 + 0.3 * std::sin((x - bx) / bw * M_PI)) * light(x, y) * 1.3f;
       });
       bx += bw;
     }
-    c.fill(cover(rect(650, sy, 150, 9)), [&](double x, double y) { return hex(0x4a301d) * light(x, y) * 1.3f; });
+    c.fill(cover(rect(650, sy, 150, 9)),
+           [&](double x, double y) { return hex(0x4a301d) * light(x, y) * 1.3f; });
   }
 
   // The desk with its lamp, papers and a mug.
-  c.fill(cover(Polygon{{0, 372}, {392, 372}, {404, 392}, {0, 392}}),
-         [&](double x, double y) { return hex(0x6a4428) * (0.9f + 0.2f * fbm(x / 30.0, y, 3, 79)) * light(x, y) * 1.25f; });
-  c.fill(cover(rect(0, 392, 398, 110)), [&](double x, double y) { return hex(0x3e2716) * light(x, y); });
+  c.fill(cover(Polygon{{0, 372}, {392, 372}, {404, 392}, {0, 392}}), [&](double x, double y) {
+    return hex(0x6a4428) * (0.9f + 0.2f * fbm(x / 30.0, y, 3, 79)) * light(x, y) * 1.25f;
+  });
+  c.fill(cover(rect(0, 392, 398, 110)),
+         [&](double x, double y) { return hex(0x3e2716) * light(x, y); });
   c.fill(cover(rect(20, 408, 160, 4)), solid(hex(0x1e130b)));
   c.fill(cover(rect(210, 408, 170, 4)), solid(hex(0x1e130b)));
   c.fill(cover(ellipse(100, 440, 5, 5)), solid(hex(0xc8a060) * 0.7f));
   c.fill(cover(ellipse(295, 440, 5, 5)), solid(hex(0xc8a060) * 0.7f));
-  const Polygon papers[] = {
-      {{236, 374}, {318, 368}, {326, 386}, {240, 390}},
-      {{260, 378}, {350, 380}, {346, 391}, {256, 390}}};
+  const Polygon papers[] = {{{236, 374}, {318, 368}, {326, 386}, {240, 390}},
+                            {{260, 378}, {350, 380}, {346, 391}, {256, 390}}};
   for (const Polygon& p : papers) c.fill(cover(p), solid(hex(0xf0e4c8) * light(300, 380) * 1.2f));
   c.fill(cover(rect(58, 346, 26, 30)), solid(hex(0x6d7f8c) * light(70, 360) * 1.2f));
   c.fill(cover(ellipse(71, 346, 13, 4)), solid(hex(0x3a4248)));
   // The oil lamp: brass foot, glass chimney, flame and its light.
   c.fill(cover(ellipse(lampAt.x, 372, 34, 7)), solid(hex(0x8a6a34)));
-  c.fill(cover(Polygon{{lampAt.x - 26, 372}, {lampAt.x + 26, 372}, {lampAt.x + 16, 346}, {lampAt.x - 16, 346}}),
-         [&](double x, double) { return hex(0xc69a50) * float(0.6 + 0.5 * std::cos((x - lampAt.x) / 30)); });
+  c.fill(
+      cover(Polygon{
+          {lampAt.x - 26, 372}, {lampAt.x + 26, 372}, {lampAt.x + 16, 346}, {lampAt.x - 16, 346}}),
+      [&](double x, double) {
+        return hex(0xc69a50) * float(0.6 + 0.5 * std::cos((x - lampAt.x) / 30));
+      });
   c.fill(cover(ellipse(lampAt.x, 316, 18, 32)), solid(hex(0xfff4d8)), 0.25f);
-  c.fill(cover(Path().moveTo(lampAt.x, 292).quadTo(lampAt.x + 9, 318, lampAt.x, 330)
-                   .quadTo(lampAt.x - 9, 318, lampAt.x, 292).shape()),
+  c.fill(cover(Path()
+                   .moveTo(lampAt.x, 292)
+                   .quadTo(lampAt.x + 9, 318, lampAt.x, 330)
+                   .quadTo(lampAt.x - 9, 318, lampAt.x, 292)
+                   .shape()),
          vertical({{292, hex(0xfff8d8)}, {330, hex(0xffa840)}}));
   c.glow(lampAt.x, lampAt.y, 30, hex(0xffe8b0), 0.9f);
   c.glow(lampAt.x, lampAt.y, 120, hex(0xffb060), 0.35f);
@@ -385,7 +427,10 @@ Canvas paintHarbourAtNight() {
   const double masts[] = {352, 372, 430, 448};
   for (double m : masts) {
     c.fill(cover(rect(m, horizon - 58, 2, 62)), solid(hex(0x0c1224)));
-    c.fill(cover(Polygon{{m - 16, horizon + 2}, {m + 22, horizon + 2}, {m + 16, horizon + 10}, {m - 10, horizon + 10}}),
+    c.fill(cover(Polygon{{m - 16, horizon + 2},
+                         {m + 22, horizon + 2},
+                         {m + 16, horizon + 10},
+                         {m - 10, horizon + 10}}),
            solid(hex(0x0c1224)));
     c.glow(m + 1, horizon - 58, 3, hex(0xff6a50), 0.7f);
   }
@@ -400,7 +445,8 @@ Canvas paintHarbourAtNight() {
     c.fill(cover(body), [&](double x, double y) {
       return wall * (0.85f + 0.25f * fbm(x / 12.0, y / 12.0, 3, 94));
     });
-    const Polygon roof = {{h.x - 6, h.base - h.height}, {h.x + h.w / 2, h.base - h.height - h.roof},
+    const Polygon roof = {{h.x - 6, h.base - h.height},
+                          {h.x + h.w / 2, h.base - h.height - h.roof},
                           {h.x + h.w + 6, h.base - h.height}};
     c.fill(cover(roof), solid(wall * 0.7f));
     // Snow on the roof, thick on its upper slope.
@@ -418,17 +464,21 @@ Canvas paintHarbourAtNight() {
         const double wx = h.x + (i + 0.5) * h.w / cols - windowSize / 2;
         const double wy = h.base - h.height + (j + 0.35) * h.height / rows;
         const bool lit = r.uniform() < litChance;
-        const Rgb glass = lit ? mix(hex(0xffc86a), hex(0xffe6a8), float(r.uniform())) : hex(0x141a30);
+        const Rgb glass =
+            lit ? mix(hex(0xffc86a), hex(0xffe6a8), float(r.uniform())) : hex(0x141a30);
         c.fill(cover(rect(wx, wy, windowSize, windowSize * 1.25)), solid(glass));
         if (lit) {
-          c.glow(wx + windowSize / 2, wy + windowSize * 0.6, windowSize * 1.6, hex(0xffb050), 0.28f);
-          c.fill(cover(rect(wx + windowSize / 2 - 0.8, wy, 1.6, windowSize * 1.25)), solid(hex(0x3a2a1a)));
+          c.glow(wx + windowSize / 2, wy + windowSize * 0.6, windowSize * 1.6, hex(0xffb050),
+                 0.28f);
+          c.fill(cover(rect(wx + windowSize / 2 - 0.8, wy, 1.6, windowSize * 1.25)),
+                 solid(hex(0x3a2a1a)));
         }
       }
   };
   for (double x = 250; x < 560;) {
     const double w = r.range(34, 58);
-    if (x < 330 || x > 470) drawHouse({x, w, horizon + 4, r.range(34, 60), r.range(12, 20)}, hex(0x1a2240), 0.5f, 5);
+    if (x < 330 || x > 470)
+      drawHouse({x, w, horizon + 4, r.range(34, 60), r.range(12, 20)}, hex(0x1a2240), 0.5f, 5);
     x += w + 2;
   }
   // The street: snow worn down in the middle, lamps and their reflections.
@@ -439,12 +489,15 @@ Canvas paintHarbourAtNight() {
     return mix(hex(0x9aa8c8), hex(0x343e5e), middle * 0.7f + n * 0.3f) * 0.75f;
   });
   c.fill(cover(rect(330, horizon + 6, 140, 3)), solid(hex(0x2a3250)));
-  const House near[] = {{-10, 120, 600, 330, 60}, {108, 96, 560, 250, 44}, {200, 76, 500, 170, 34},
-                        {272, 60, 440, 105, 24}, {704, 130, 600, 350, 64}, {612, 96, 560, 260, 46},
-                        {540, 76, 500, 180, 34}, {482, 62, 440, 110, 24}};
-  for (const House& h : near) drawHouse(h, h.base > 550 ? hex(0x202844) : hex(0x1c2440), 0.55f, h.base > 550 ? 16 : 9);
+  const House near[] = {{-10, 120, 600, 330, 60}, {108, 96, 560, 250, 44},  {200, 76, 500, 170, 34},
+                        {272, 60, 440, 105, 24},  {704, 130, 600, 350, 64}, {612, 96, 560, 260, 46},
+                        {540, 76, 500, 180, 34},  {482, 62, 440, 110, 24}};
+  for (const House& h : near)
+    drawHouse(h, h.base > 550 ? hex(0x202844) : hex(0x1c2440), 0.55f, h.base > 550 ? 16 : 9);
 
-  const struct { double x, top, base; } lamps[] = {{150, 330, 590}, {650, 330, 590}, {300, 392, 468}, {500, 392, 468}};
+  const struct {
+    double x, top, base;
+  } lamps[] = {{150, 330, 590}, {650, 330, 590}, {300, 392, 468}, {500, 392, 468}};
   for (const auto& l : lamps) {
     const double w = l.base > 500 ? 5 : 2.5;
     c.fill(cover(rect(l.x - w / 2, l.top, w, l.base - l.top)), solid(hex(0x0c101c)));
@@ -478,11 +531,13 @@ Canvas paintSnowField() {
   c.glow(240, 140, 160, hex(0xfff2d0), 0.22f);
   // The sea far off on the right, and the lighthouse on its rise.
   c.fill(cover(rect(540, horizon - 6, 260, 8)), solid(hex(0x5d7190)));
-  const Polygon rise = smoothLoop({{520, 304}, {600, 290}, {690, 288}, {760, 296}, {830, 300}, {830, 312}, {520, 312}}, 8);
+  const Polygon rise = smoothLoop(
+      {{520, 304}, {600, 290}, {690, 288}, {760, 296}, {830, 300}, {830, 312}, {520, 312}}, 8);
   c.fill(cover(rise), solid(hex(0xdfe5ee)));
   lighthouse(c, 668, 292, 74, true, hex(0));
   // Far hills and a forest edge dusted with snow.
-  const Polygon hills = smoothLoop({{-20, 300}, {90, 282}, {200, 292}, {320, 284}, {430, 300}, {440, 312}, {-20, 312}}, 10);
+  const Polygon hills = smoothLoop(
+      {{-20, 300}, {90, 282}, {200, 292}, {320, 284}, {430, 300}, {440, 312}, {-20, 312}}, 10);
   c.fill(cover(hills), solid(hex(0xc6d1df)));
   Random r(101);
   for (int i = 0; i < 90; ++i) {
@@ -490,7 +545,8 @@ Canvas paintSnowField() {
     const double w = h * 0.36;
     const Polygon tree = {{x, base - h}, {x + w, base}, {x - w, base}};
     c.fill(cover(tree), solid(mix(hex(0x2d3b48), hex(0x4a5a6a), float(r.uniform()))));
-    const Polygon cap = {{x, base - h}, {x + w * 0.45, base - h * 0.55}, {x - w * 0.45, base - h * 0.55}};
+    const Polygon cap = {
+        {x, base - h}, {x + w * 0.45, base - h * 0.55}, {x - w * 0.45, base - h * 0.55}};
     c.fill(cover(cap), solid(hex(0xe6ecf4)), 0.8f);
   }
   // The field: drifts in soft blue shade.
@@ -529,13 +585,17 @@ Canvas paintSnowField() {
     const double w = 8 * (1 - t * 0.75);
     c.fill(cover(rect(x - w / 2, base - h, w, h)), solid(hex(0x4a3a30)));
     c.fill(cover(ellipse(x, base - h, w * 0.75, w * 0.35)), solid(hex(0xf2f5fa)));
-    c.fill(blurred(cover(ellipse(x, base, w * 1.6, w * 0.5)), 1, kWidth, kHeight), solid(hex(0xb4c2d6)), 0.6f);
+    c.fill(blurred(cover(ellipse(x, base, w * 1.6, w * 0.5)), 1, kWidth, kHeight),
+           solid(hex(0xb4c2d6)), 0.6f);
     const Point top{x, base - h * 0.7};
     if (previous.x >= 0) {
       Path wire;
       const double mx = (previous.x + top.x) / 2, my = (previous.y + top.y) / 2 + 6 * (1 - t);
-      wire.moveTo(previous.x, previous.y).quadTo(mx, my, top.x, top.y).lineTo(top.x, top.y + 1)
-          .quadTo(mx, my + 1, previous.x, previous.y + 1).close();
+      wire.moveTo(previous.x, previous.y)
+          .quadTo(mx, my, top.x, top.y)
+          .lineTo(top.x, top.y + 1)
+          .quadTo(mx, my + 1, previous.x, previous.y + 1)
+          .close();
       c.fill(cover(wire.shape()), solid(hex(0x3a3430)), 0.8f);
     }
     previous = top;
@@ -598,7 +658,8 @@ Canvas paintLampRoom() {
     c.fill(cover(ellipse(core.x, core.y, ring * 11.0, ring * 13.0)),
            solid(mix(hex(0xffffff), hex(0xffd27a), ring / 5.0f)), 0.55f);
   for (int k = -1; k <= 1; ++k)
-    c.fill(cover(rect(cx + k * 86 - 2, top + 6, 4, bottom - top - 12)), solid(hex(0x7a5a2a)), 0.85f);
+    c.fill(cover(rect(cx + k * 86 - 2, top + 6, 4, bottom - top - 12)), solid(hex(0x7a5a2a)),
+           0.85f);
   c.fill(cover(rect(cx - halfWidth, top - 8, 2 * halfWidth, 10)), solid(hex(0x9a7438)));
   c.fill(cover(rect(cx - halfWidth, bottom - 2, 2 * halfWidth, 10)), solid(hex(0x9a7438)));
   c.glow(core.x, core.y, 34, hex(0xffffff), 0.8f);
@@ -625,8 +686,15 @@ Canvas paintTitle(Fonts& fonts) {
   stars(c, 121, 700, horizon - 20, 1.1f);
   sea(c, horizon, hex(0x1e2c58), hex(0x050a1c), 300, hex(0xa8b8ff), 0.25f, 122);
   // The cliff with the lighthouse and its beam over the sea.
-  const Polygon cliff = smoothLoop({{520, 640}, {540, 470}, {570, 400}, {610, 330}, {680, 312},
-                                    {760, 300}, {840, 296}, {840, 640}}, 10);
+  const Polygon cliff = smoothLoop({{520, 640},
+                                    {540, 470},
+                                    {570, 400},
+                                    {610, 330},
+                                    {680, 312},
+                                    {760, 300},
+                                    {840, 296},
+                                    {840, 640}},
+                                   10);
   c.fill(cover(cliff), [](double x, double y) {
     return hex(0x070a16) * (0.7f + 0.6f * fbm(x / 20.0, y / 20.0, 4, 123));
   });
@@ -651,7 +719,8 @@ Canvas paintTitle(Fonts& fonts) {
   c.fill(text, vertical({{50, hex(0xfffaf0)}, {110, hex(0xffe2b0)}}));
   const std::string sub = "The Lighthouse Keeper's Letter";
   const double sw = fonts.mincho.measure(sub, 17, 1.5);
-  c.fill(fonts.mincho.text(sub, 17, (kWidth - sw) / 2, 128, kWidth, kHeight, 1.5), solid(hex(0xc8d2f0)));
+  c.fill(fonts.mincho.text(sub, 17, (kWidth - sw) / 2, 128, kWidth, kHeight, 1.5),
+         solid(hex(0xc8d2f0)));
   c.vignette(0.35f);
   return c;
 }
@@ -664,7 +733,8 @@ Canvas paintDeskScreen(Fonts& fonts) {
   for (int i = 0; i < 22; ++i) {
     const double y = 60 + i * 24;
     c.fill(cover(rect(40, y, 720, 1)), solid(hex(0xc8ccd4)));
-    if (i % 3 != 2) c.fill(cover(rect(48, y + 8, 200 + (i * 97) % 400, 8)), solid(hex(0x8a909c)), 0.6f);
+    if (i % 3 != 2)
+      c.fill(cover(rect(48, y + 8, 200 + (i * 97) % 400, 8)), solid(hex(0x8a909c)), 0.6f);
   }
   return c;
 }

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using namespace demo;
 
 struct Job {
-  std::string name;    // file name below OUT_DIR
+  std::string name;  // file name below OUT_DIR
   std::function<std::vector<uint8_t>(Fonts&)> make;
 };
 

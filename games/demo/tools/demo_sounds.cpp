@@ -54,7 +54,8 @@ class Biquad {
  private:
   static Biquad make(double hz, double q, bool band) {
     Biquad f;
-    const double w = 2 * kPi * std::clamp(hz, 20.0, kRate * 0.45) / kRate, alpha = std::sin(w) / (2 * q);
+    const double w = 2 * kPi * std::clamp(hz, 20.0, kRate * 0.45) / kRate,
+                 alpha = std::sin(w) / (2 * q);
     const double cw = std::cos(w), a0 = 1 + alpha;
     if (band) {
       f.b0_ = alpha / a0;
@@ -115,7 +116,8 @@ Mono piano(double hz, double seconds, double velocity) {
     for (size_t i = 0; i < out.size(); ++i) {
       const double t = double(i) / kRate;
       const double release = t > seconds ? std::exp(-(t - seconds) * 6) : 1.0;
-      out[i] += amp * std::sin(2 * kPi * fk * t) * std::exp(-t * decay) * release * std::min(1.0, t / 0.004);
+      out[i] += amp * std::sin(2 * kPi * fk * t) * std::exp(-t * decay) * release *
+                std::min(1.0, t / 0.004);
     }
   }
   return out;
@@ -129,8 +131,8 @@ Mono musicBox(double hz, double velocity) {
   for (int k = 0; k < 4; ++k)
     for (size_t i = 0; i < out.size(); ++i) {
       const double t = double(i) / kRate;
-      out[i] += velocity * amps[k] * std::sin(2 * kPi * hz * ratios[k] * t) * std::exp(-t * (2.2 + k * 2.0)) *
-                std::min(1.0, t / 0.002);
+      out[i] += velocity * amps[k] * std::sin(2 * kPi * hz * ratios[k] * t) *
+                std::exp(-t * (2.2 + k * 2.0)) * std::min(1.0, t / 0.002);
     }
   return out;
 }
@@ -145,7 +147,8 @@ Mono pad(const std::vector<int>& notes, double seconds, double velocity) {
         const double amp = velocity / (k * k) / notes.size();
         for (size_t i = 0; i < out.size(); ++i) {
           const double t = double(i) / kRate;
-          const double env = std::min(1.0, t / 0.9) * (t > seconds ? std::exp(-(t - seconds) * 2.5) : 1.0);
+          const double env =
+              std::min(1.0, t / 0.9) * (t > seconds ? std::exp(-(t - seconds) * 2.5) : 1.0);
           out[i] += amp * env * std::sin(2 * kPi * hz * k * t + k * detune * 7);
         }
       }
@@ -159,7 +162,8 @@ Mono bass(double hz, double seconds, double velocity) {
   Mono out(size_t((seconds + 0.8) * kRate));
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = double(i) / kRate;
-    const double env = std::exp(-t * 1.1) * std::min(1.0, t / 0.01) * (t > seconds ? std::exp(-(t - seconds) * 8) : 1.0);
+    const double env = std::exp(-t * 1.1) * std::min(1.0, t / 0.01) *
+                       (t > seconds ? std::exp(-(t - seconds) * 8) : 1.0);
     out[i] = velocity * env * (std::sin(2 * kPi * hz * t) + 0.25 * std::sin(4 * kPi * hz * t));
   }
   return out;
@@ -170,7 +174,8 @@ Mono bass(double hz, double seconds, double velocity) {
 class Reverb {
  public:
   Reverb() {
-    for (int d : {1557, 1617, 1491, 1422}) combs_.push_back({std::vector<double>(size_t(d / 2)), 0});
+    for (int d : {1557, 1617, 1491, 1422})
+      combs_.push_back({std::vector<double>(size_t(d / 2)), 0});
     for (int d : {225, 556}) passes_.push_back({std::vector<double>(size_t(d / 2)), 0});
   }
   double operator()(double x) {
@@ -239,11 +244,18 @@ Tune theme() {
   // "灯台守の手紙": A minor at 80 beats a minute; two bars of intro, then eight bars that loop.
   const double beat = 60.0 / 80, bar = 4 * beat;
   Tune t{silence(2 * bar), silence(2 * bar), silence(8 * bar), silence(8 * bar)};
-  const std::array<std::array<int, 3>, 8> chords = {{{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62},
-                                                      {57, 60, 64}, {53, 57, 60}, {55, 59, 62}, {52, 56, 59}}};
+  const std::array<std::array<int, 3>, 8> chords = {{{57, 60, 64},
+                                                     {53, 57, 60},
+                                                     {48, 52, 55},
+                                                     {55, 59, 62},
+                                                     {57, 60, 64},
+                                                     {53, 57, 60},
+                                                     {55, 59, 62},
+                                                     {52, 56, 59}}};
   for (int b = 0; b < 8; ++b) {
     const auto& c = chords[size_t(b)];
-    const int pattern[8] = {c[0], c[2], c[0] + 12, c[1] + 12, c[2] + 12, c[1] + 12, c[0] + 12, c[2]};
+    const int pattern[8] = {c[0],      c[2],      c[0] + 12, c[1] + 12,
+                            c[2] + 12, c[1] + 12, c[0] + 12, c[2]};
     for (int e = 0; e < 8; ++e)
       place(t.loopLeft, t.loopRight, piano(midiHz(pattern[e]), beat * 0.9, 0.12 - 0.02 * (e % 2)),
             b * bar + e * beat / 2, 0.38, true);
@@ -251,18 +263,21 @@ Tune theme() {
     place(t.loopLeft, t.loopRight, pad({c[0], c[1], c[2]}, bar, 0.09), b * bar, 0.5, true);
   }
   const std::vector<Note> melody = {
-      {0, 2, 76, 0.2},  {2, 1, 72, 0.17}, {3, 1, 74, 0.17}, {4, 3, 72, 0.2},  {7, 1, 69, 0.16},
-      {8, 1, 67, 0.18}, {9, 1, 72, 0.18}, {10, 2, 76, 0.2}, {12, 4, 74, 0.19}, {16, 1, 76, 0.2},
-      {17, 1, 81, 0.21}, {18, 1, 79, 0.19}, {19, 1, 76, 0.18}, {20, 2, 77, 0.2}, {22, 1, 76, 0.17},
+      {0, 2, 76, 0.2},   {2, 1, 72, 0.17},  {3, 1, 74, 0.17},  {4, 3, 72, 0.2},   {7, 1, 69, 0.16},
+      {8, 1, 67, 0.18},  {9, 1, 72, 0.18},  {10, 2, 76, 0.2},  {12, 4, 74, 0.19}, {16, 1, 76, 0.2},
+      {17, 1, 81, 0.21}, {18, 1, 79, 0.19}, {19, 1, 76, 0.18}, {20, 2, 77, 0.2},  {22, 1, 76, 0.17},
       {23, 1, 72, 0.17}, {24, 1, 74, 0.18}, {25, 1, 71, 0.17}, {26, 1, 67, 0.16}, {27, 1, 71, 0.17},
       {28, 4, 71, 0.19}};
   for (const Note& n : melody)
-    place(t.loopLeft, t.loopRight, piano(midiHz(n.note), n.length * beat, n.velocity), n.beat * beat, 0.6, true);
+    place(t.loopLeft, t.loopRight, piano(midiHz(n.note), n.length * beat, n.velocity),
+          n.beat * beat, 0.6, true);
   // Intro: the pad swells on A minor, a few high notes fall like snow.
   place(t.introLeft, t.introRight, pad({45, 52, 57, 60, 64}, 2 * bar, 0.12), 0, 0.5, false);
-  const std::vector<Note> intro = {{0, 2, 88, 0.07}, {2, 2, 84, 0.07}, {4, 2, 83, 0.07}, {6, 2, 79, 0.07}};
+  const std::vector<Note> intro = {
+      {0, 2, 88, 0.07}, {2, 2, 84, 0.07}, {4, 2, 83, 0.07}, {6, 2, 79, 0.07}};
   for (const Note& n : intro)
-    place(t.introLeft, t.introRight, piano(midiHz(n.note), n.length * beat, n.velocity), n.beat * beat, 0.7, false);
+    place(t.introLeft, t.introRight, piano(midiHz(n.note), n.length * beat, n.velocity),
+          n.beat * beat, 0.7, false);
   return t;
 }
 
@@ -271,17 +286,25 @@ Tune nightTheme() {
   const double beat = 60.0 / 66, bar = 4 * beat;
   Tune t{silence(bar), silence(bar), silence(8 * bar), silence(8 * bar)};
   const int roots[8] = {50, 46, 43, 45, 50, 46, 48, 45};
-  const std::array<std::array<int, 3>, 8> chords = {{{50, 53, 57}, {46, 50, 53}, {43, 46, 50}, {45, 49, 52},
-                                                      {50, 53, 57}, {46, 50, 53}, {48, 52, 55}, {45, 49, 52}}};
+  const std::array<std::array<int, 3>, 8> chords = {{{50, 53, 57},
+                                                     {46, 50, 53},
+                                                     {43, 46, 50},
+                                                     {45, 49, 52},
+                                                     {50, 53, 57},
+                                                     {46, 50, 53},
+                                                     {48, 52, 55},
+                                                     {45, 49, 52}}};
   for (int b = 0; b < 8; ++b) {
-    place(t.loopLeft, t.loopRight, pad({chords[size_t(b)][0], chords[size_t(b)][1], chords[size_t(b)][2]}, bar, 0.11),
+    place(t.loopLeft, t.loopRight,
+          pad({chords[size_t(b)][0], chords[size_t(b)][1], chords[size_t(b)][2]}, bar, 0.11),
           b * bar, 0.5, true);
     place(t.loopLeft, t.loopRight, bass(midiHz(roots[b] - 12), bar * 0.9, 0.2), b * bar, 0.5, true);
   }
   const int box[] = {74, 77, 81, 79, 77, 74, 72, 69, 70, 74, 77, 74, 72, 70, 69, 73,
                      74, 77, 81, 84, 82, 81, 79, 77, 76, 79, 72, 76, 73, 76, 81, 76};
   for (int i = 0; i < 32; ++i)
-    place(t.loopLeft, t.loopRight, musicBox(midiHz(box[i] + 12), i % 4 == 0 ? 0.14 : 0.1), i * beat, 0.3 + 0.4 * (i % 3) / 2.0, true);
+    place(t.loopLeft, t.loopRight, musicBox(midiHz(box[i] + 12), i % 4 == 0 ? 0.14 : 0.1), i * beat,
+          0.3 + 0.4 * (i % 3) / 2.0, true);
   place(t.introLeft, t.introRight, pad({38, 45, 50}, bar, 0.13), 0, 0.5, false);
   place(t.introLeft, t.introRight, musicBox(midiHz(86), 0.08), 2 * beat, 0.7, false);
   return t;
@@ -319,7 +342,8 @@ Mono door() {
     const double pitch = 170 + 90 * std::sin(t * 7.1) + 40 * std::sin(t * 23.0) + 15 * n.white();
     phase += pitch / kRate;
     const double saw = 2 * (phase - std::floor(phase)) - 1;
-    out[i] += body(saw * (0.5 + 0.5 * std::sin(t * 31))) * std::min(1.0, t / 0.05) * (1 - t / 0.9) * 3;
+    out[i] +=
+        body(saw * (0.5 + 0.5 * std::sin(t * 31))) * std::min(1.0, t / 0.05) * (1 - t / 0.9) * 3;
   }
   Biquad thud = Biquad::lowPass(180, 0.8);
   for (size_t i = size_t(1.0 * kRate); i < out.size(); ++i) {
@@ -338,9 +362,11 @@ Mono bell() {
   for (int k = 0; k < 8; ++k)
     for (size_t i = 0; i < out.size(); ++i) {
       const double t = double(i) / kRate;
-      out[i] += std::sin(2 * kPi * f * ratios[k] * t + k) * std::exp(-t * decays[k]) / (1 + k * 0.4);
+      out[i] +=
+          std::sin(2 * kPi * f * ratios[k] * t + k) * std::exp(-t * decays[k]) / (1 + k * 0.4);
     }
-  for (size_t i = 0; i < size_t(0.02 * kRate); ++i) out[i] += n.white() * 0.4 * (1 - i / (0.02 * kRate));
+  for (size_t i = 0; i < size_t(0.02 * kRate); ++i)
+    out[i] += n.white() * 0.4 * (1 - i / (0.02 * kRate));
   return normalised(out, 0.6);
 }
 
@@ -415,7 +441,8 @@ Mono wind() {
   Biquad low = Biquad::bandPass(400, 0.8), whistle = Biquad::bandPass(900, 12);
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = double(i) / kRate;
-    const double gust = 0.55 + 0.3 * std::sin(2 * kPi * t / 4.5) + 0.15 * std::sin(2 * kPi * t / 1.8 + 1);
+    const double gust =
+        0.55 + 0.3 * std::sin(2 * kPi * t / 4.5) + 0.15 * std::sin(2 * kPi * t / 1.8 + 1);
     low.retune(300 + 400 * gust, 0.8, true);
     whistle.retune(700 + 500 * gust, 12, true);
     const double w = n.white();
@@ -474,7 +501,8 @@ bool writeMusic(const fs::path& dir, const std::string& name, Tune t, double wet
   const size_t loopStart = t.introLeft.size();
   Stereo s = finish(t, wet);
   double peak = 1e-9;
-  for (size_t i = 0; i < s.size(); ++i) peak = std::max({peak, std::abs(s.left[i]), std::abs(s.right[i])});
+  for (size_t i = 0; i < s.size(); ++i)
+    peak = std::max({peak, std::abs(s.left[i]), std::abs(s.right[i])});
   zorvel::WavSound w;
   w.channels = 2;
   w.sampleRate = kRate;
@@ -495,7 +523,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1];
-  bool ok = writeMusic(out / "zr_bgm", "M01", theme(), 0.22) && writeMusic(out / "zr_bgm", "M02", nightTheme(), 0.3);
+  bool ok = writeMusic(out / "zr_bgm", "M01", theme(), 0.22) &&
+            writeMusic(out / "zr_bgm", "M02", nightTheme(), 0.3);
   const fs::path se = out / "zr_se0", loops = out / "zr_se2";
   const std::vector<std::pair<std::string, std::function<Mono()>>> effects = {
       {"SE01", waves},
@@ -505,11 +534,26 @@ int main(int argc, char** argv) {
       {"SE05", paper},
       // The engine's own sounds: decision, a choice appearing, the save and load lists, the
       // configuration screen, the backlog.
-      {"SSE01", [] { return chime({{1318.5, 0}, {1975.5, 0.05}}, 0.45, 0.45); }},
-      {"SSE02", [] { return chime({{659.3, 0}, {880, 0.09}}, 0.5, 0.35); }},
-      {"SSE05", [] { return chime({{880, 0}, {1108.7, 0.07}, {1318.5, 0.14}}, 0.6, 0.4); }},
-      {"SSE06", [] { return chime({{1318.5, 0}, {1108.7, 0.07}, {880, 0.14}}, 0.6, 0.4); }},
-      {"SSE07", [] { return chime({{987.8, 0}}, 0.35, 0.35); }},
+      {"SSE01",
+       [] {
+         return chime({{1318.5, 0}, {1975.5, 0.05}}, 0.45, 0.45);
+       }},
+      {"SSE02",
+       [] {
+         return chime({{659.3, 0}, {880, 0.09}}, 0.5, 0.35);
+       }},
+      {"SSE05",
+       [] {
+         return chime({{880, 0}, {1108.7, 0.07}, {1318.5, 0.14}}, 0.6, 0.4);
+       }},
+      {"SSE06",
+       [] {
+         return chime({{1318.5, 0}, {1108.7, 0.07}, {880, 0.14}}, 0.6, 0.4);
+       }},
+      {"SSE07",
+       [] {
+         return chime({{987.8, 0}}, 0.35, 0.35);
+       }},
       {"SSE09", [] { return swish(0.35, 1200, 4000); }},
   };
   for (const auto& [name, make] : effects) ok = writeMono(se / (name + ".wav"), make()) && ok;

@@ -44,8 +44,8 @@ Path& Path::quadTo(double cx, double cy, double x, double y) {
   constexpr int kSteps = 16;
   for (int i = 1; i <= kSteps; ++i) {
     const double t = double(i) / kSteps, u = 1 - t;
-    open_.push_back({u * u * p0.x + 2 * u * t * cx + t * t * x,
-                     u * u * p0.y + 2 * u * t * cy + t * t * y});
+    open_.push_back(
+        {u * u * p0.x + 2 * u * t * cx + t * t * x, u * u * p0.y + 2 * u * t * cy + t * t * y});
   }
   return *this;
 }
@@ -211,7 +211,8 @@ Coverage blurred(const Coverage& in, int radius, int width, int height) {
   c.h = std::max(0, y1 - c.y0);
   c.a.assign(size_t(c.w) * size_t(c.h), 0.f);
   for (int y = 0; y < c.h; ++y)
-    for (int x = 0; x < c.w; ++x) c.a[size_t(y) * size_t(c.w) + size_t(x)] = in.at(c.x0 + x, c.y0 + y);
+    for (int x = 0; x < c.w; ++x)
+      c.a[size_t(y) * size_t(c.w) + size_t(x)] = in.at(c.x0 + x, c.y0 + y);
   if (radius <= 0) return c;
   std::vector<float> tmp(c.a.size());
   const float norm = 1.f / float(2 * radius + 1);
@@ -252,7 +253,9 @@ uint32_t hash(int x, int y, uint32_t seed) {
   return h ^ (h >> 16);
 }
 
-float lattice(int x, int y, uint32_t seed) { return float(hash(x, y, seed) & 0xFFFFFF) / 16777215.f; }
+float lattice(int x, int y, uint32_t seed) {
+  return float(hash(x, y, seed) & 0xFFFFFF) / 16777215.f;
+}
 
 }  // namespace
 
@@ -291,7 +294,9 @@ double Random::range(double lo, double hi) { return lo + (hi - lo) * uniform(); 
 // ---- Canvas ----
 
 Canvas::Canvas(int width, int height, bool opaque)
-    : w_(width), h_(height), c_(size_t(width) * size_t(height)),
+    : w_(width),
+      h_(height),
+      c_(size_t(width) * size_t(height)),
       a_(size_t(width) * size_t(height), opaque ? 1.f : 0.f) {}
 
 void Canvas::fillAll(const Paint& paint) {
@@ -323,7 +328,8 @@ void Canvas::fill(const Shape& s, const Paint& paint, float opacity) {
 }
 
 void Canvas::fill(const Shape& s, Rgb colour, float opacity) {
-  fill(rasterize(s, w_, h_), [colour](double, double) { return colour; }, opacity);
+  fill(
+      rasterize(s, w_, h_), [colour](double, double) { return colour; }, opacity);
 }
 
 void Canvas::glow(double cx, double cy, double radius, Rgb colour, float strength) {
@@ -451,7 +457,8 @@ std::vector<char32_t> decodeUtf8(const std::string& s) {
     const uint8_t b = uint8_t(s[i]);
     int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
     char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < n && i + size_t(k) < s.size(); ++k) cp = (cp << 6) | (uint8_t(s[i + size_t(k)]) & 0x3F);
+    for (int k = 1; k < n && i + size_t(k) < s.size(); ++k)
+      cp = (cp << 6) | (uint8_t(s[i + size_t(k)]) & 0x3F);
     out.push_back(cp);
     i += size_t(n);
   }
@@ -518,7 +525,8 @@ bool writeIfChanged(const std::string& path, const std::vector<uint8_t>& bytes) 
   {
     std::ifstream in(path, std::ios::binary);
     if (in) {
-      std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
       if (old == bytes) return true;
     }
   }

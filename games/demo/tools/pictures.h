@@ -38,8 +38,8 @@ zorvel::Bitmap windowFrame(int width, int height);  // "sys_tw1": a grey opacity
 zorvel::Bitmap choiceButton(bool lit);              // "sys_sw" / "sys_sw2"
 zorvel::Bitmap fullScreenChoice(bool lit);          // "sys_sw_m1" / "sys_sw_m1om"
 zorvel::Bitmap clickWaitFrames(int size, int frames);
-zorvel::Bitmap quickButtons(Fonts& fonts);          // "sys_qbtn"
-zorvel::Bitmap autoGaugeFrame();                    // "sys_autobar"
-zorvel::Bitmap autoGaugeSegment();                  // "sys_auto"
+zorvel::Bitmap quickButtons(Fonts& fonts);  // "sys_qbtn"
+zorvel::Bitmap autoGaugeFrame();            // "sys_autobar"
+zorvel::Bitmap autoGaugeSegment();          // "sys_auto"
 
 }  // namespace demo
