@@ -41,8 +41,7 @@ class BacklogStore {
 
   // Puts back a saved state; false (the store unchanged) unless the count is 0–200 and the write
   // position lies inside line `count` short of its last byte.
-  bool restore(const std::array<Line, kMaxLines>& savedLines, int32_t count,
-               int32_t writePosition);
+  bool restore(const std::array<Line, kMaxLines>& savedLines, int32_t count, int32_t writePosition);
 
  private:
   std::array<Line, kMaxLines + 1> lines_{};
@@ -55,10 +54,10 @@ struct PageRecord {
   static constexpr size_t kPictureSize = 128;
   static constexpr size_t kVoicesSize = 256;
 
-  TextGridBytes text{};                      // the text half of the grid, row 0 the speaker
+  TextGridBytes text{};                         // the text half of the grid, row 0 the speaker
   std::array<uint8_t, kPictureSize> picture{};  // background name, a comma, the sprite line
   int32_t s023 = 0;
-  int32_t layout = 0;  // S150: 0 window, 1 full-screen
+  int32_t layout = 0;                         // S150: 0 window, 1 full-screen
   std::array<uint8_t, kVoicesSize> voices{};  // the page's voice names, each followed by a space
 
   std::string_view pictureText() const;

@@ -580,5 +580,115 @@ TEST_F(SavingGame, TheLoadSoundAndTheLoadingNotice) {
   }
 }
 
+// Enough story to fill the backlog past its 200 lines and wrap the page ring: 45 pages of a name,
+// a voice marker and three rows, with S023 telling the pages apart and one page that also waits
+// without clearing (its record is replaced by the page's end), then one page more.
+std::string longStory() {
+  std::string s = "!S000=0\n!S028=1\n@bg A01\n@spr B01\n";
+  for (int p = 0; p < 45; ++p) {
+    const std::string n = std::to_string(p);
+    s += "!S023=" + n + "\n>湊\n@cv V" + n + "\n頁" + n + "の一行目。\n二行目" + n + "。\n";
+    if (p == 44) s += "=\n";
+    s += "三行目" + n + "。\n\\\n";
+  }
+  return s + ">湊\n終わり。\n\\\n@sleep -1\n";
+}
+
+TEST_F(SavingGame, TheBacklogAndThePageHistoryComeBackAndAreSavedAgainByteForByte) {
+  writeGame(longStory());
+  HeadlessRun a = run(100);
+  Engine& e = *a.engine;
+  // Click each wait away until the last page waits.
+  for (int i = 0; i < 20000 && e.backlog.pages().counter() < 45; ++i) {
+    advance(a, 1);
+    if (e.wait.waitState != 0 && e.backlog.pages().counter() < 45) {
+      e.onMouseDown(400, 500, MouseButton::Left);
+      e.onMouseUp(400, 500, MouseButton::Left);
+    }
+  }
+  ASSERT_EQ(e.backlog.pages().counter(), 45);
+  ASSERT_EQ(e.wait.waitState, 1);
+
+  // Each page commits six lines (name, voice marker, three rows, and the empty line its page end
+  // commits): of the 270 the oldest 70 are gone.
+  const BacklogStore& store = e.backlog.store();
+  ASSERT_EQ(store.count(), 200);
+  EXPECT_EQ(store.line(0), sj("三行目11。"));
+  EXPECT_EQ(store.line(1), "");
+  EXPECT_EQ(store.line(2), sj("湊"));
+  EXPECT_EQ(store.line(3), "@V12");
+  EXPECT_EQ(store.line(194), sj("湊"));
+  EXPECT_EQ(store.line(195), "@V44");
+  EXPECT_EQ(store.line(196), sj("頁44の一行目。"));
+  EXPECT_EQ(store.line(198), sj("三行目44。"));
+  EXPECT_EQ(store.line(199), "");
+  EXPECT_EQ(store.writePosition(), 200 * 70);
+  // The ring holds pages 25 to 44, the last one once: its page end replaced what its "=" stored.
+  const PageHistory& pages = e.backlog.pages();
+  const PageRecord* last = pages.pageBack(1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->s023, 44);
+  EXPECT_EQ(last->pictureText(), "A01,B01");
+  EXPECT_EQ(last->layout, 0);
+  EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(last->text[0].data())), sj("湊"));
+  std::string lastText;
+  for (const auto& row : last->text)
+    for (uint8_t c : row)
+      if (c != 0) lastText += char(c);
+  EXPECT_NE(lastText.find(sj("三行目44。")), std::string::npos);
+  EXPECT_EQ(pages.pageBack(2)->s023, 43);
+  EXPECT_EQ(pages.pageBack(2)->voiceText(), "V43 ");
+  EXPECT_EQ(pages.pageBack(20)->s023, 25);
+  EXPECT_EQ(pages.pageBack(21), nullptr);
+  EXPECT_EQ(e.backlog.pageVoices().text(), "");
+
+  std::array<BacklogStore::Line, 201> lines = store.lines();
+  std::array<PageRecord, 20> records;
+  for (int i = 0; i < 20; ++i) records[size_t(i)] = pages.record(i);
+  ASSERT_TRUE(e.saves.saveSlot(1, true));
+  auto first = readFile(slot(1));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(word(*first, 17570 + 4 * 21), 200);          // backlog line count
+  EXPECT_EQ(word(*first, 17570 + 4 * 22), 14000);        // write position
+  EXPECT_EQ(word(*first, 17570 + 4 * 30), 45);           // page counter
+  EXPECT_EQ(field(*first, 17826 + 70 * 3, 70), "@V12");  // backlog line 3
+  EXPECT_EQ(word(*first, 79538 + 4 * (44 % 20)), 44);    // S023 of the last page
+  EXPECT_EQ(field(*first, 79618 + 128 * (44 % 20), 128), "A01,B01");
+  EXPECT_EQ(field(*first, 82178 + 256 * (43 % 20), 256), "V43 ");
+
+  // A fresh engine, whose backlog holds its own start, takes the saved one over.
+  HeadlessRun b = run(100);
+  Engine& f = *b.engine;
+  ASSERT_TRUE(f.saves.loadSlot(1, true));
+  EXPECT_EQ(f.backlog.store().count(), 200);
+  EXPECT_EQ(f.backlog.store().writePosition(), 14000);
+  EXPECT_EQ(f.backlog.pages().counter(), 45);
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(f.backlog.store().lines()[size_t(i)], lines[size_t(i)]) << "backlog line " << i;
+  for (int i = 0; i < 20; ++i)
+    EXPECT_TRUE(f.backlog.pages().record(i) == records[size_t(i)]) << "page record " << i;
+
+  // Saved again, the file is the same past its header (which carries the time of the save).
+  ASSERT_TRUE(f.saves.saveSlot(2, true));
+  auto second = readFile(slot(2));
+  ASSERT_TRUE(second);
+  ASSERT_EQ(second->size(), first->size());
+  size_t differing = 0, firstDifference = 0;
+  for (size_t i = 128; i < first->size(); ++i)
+    if ((*first)[i] != (*second)[i] && differing++ == 0) firstDifference = i;
+  EXPECT_EQ(differing, 0u) << "first at byte " << firstDifference;
+
+  // The loaded game records on from where it was.
+  for (int i = 0; i < 400 && f.backlog.store().line(199) != sj("湊"); ++i) {
+    advance(b, 1);
+    if (f.wait.waitState != 0) {
+      f.onMouseDown(400, 500, MouseButton::Left);
+      f.onMouseUp(400, 500, MouseButton::Left);
+    }
+  }
+  EXPECT_EQ(f.backlog.store().line(197), sj("三行目44。"));
+  EXPECT_EQ(f.backlog.store().line(0), "");  // the oldest line dropped
+}
+
 }  // namespace
 }  // namespace zorvel::test

@@ -79,13 +79,14 @@ TEST(BacklogStore, RestoreTakesOnlyACountAndPositionTheStoreCanHold) {
     int32_t count, position;
     bool accepted;
   };
-  for (const Case& c : {Case{0, 0, true}, Case{3, 210, true}, Case{3, 279, true},
-                        Case{3, 280, false}, Case{3, 209, false}, Case{-1, 0, false},
-                        Case{201, 14070, false}, Case{200, 14000, true},
-                        Case{INT32_MAX, INT32_MAX, false}}) {
+  for (const Case& c :
+       {Case{0, 0, true}, Case{3, 210, true}, Case{3, 279, true}, Case{3, 280, false},
+        Case{3, 209, false}, Case{-1, 0, false}, Case{201, 14070, false}, Case{200, 14000, true},
+        Case{INT32_MAX, INT32_MAX, false}}) {
     BacklogStore store;
     store.append("before");
-    EXPECT_EQ(store.restore(saved, c.count, c.position), c.accepted) << c.count << " " << c.position;
+    EXPECT_EQ(store.restore(saved, c.count, c.position), c.accepted)
+        << c.count << " " << c.position;
     if (c.accepted) {
       EXPECT_EQ(store.count(), c.count);
       EXPECT_EQ(store.writePosition(), c.position);
@@ -133,7 +134,7 @@ TEST(PageHistory, ARingOfTwentyReachedBackFromTheCounter) {
   EXPECT_EQ(h.pageBack(1)->s023, 24);
   EXPECT_EQ(h.pageBack(20)->s023, 5);
   EXPECT_EQ(h.pageBack(21), nullptr);  // overwritten
-  EXPECT_EQ(h.record(24).s023, 24);   // slot 4
+  EXPECT_EQ(h.record(24).s023, 24);    // slot 4
   EXPECT_EQ(h.record(4).s023, 24);
   EXPECT_EQ(h.record(-1).s023, 19);
 
