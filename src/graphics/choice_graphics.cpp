@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "graphics/layers.h"
 #include "host/engine.h"
+#include "text/plain_text.h"
 
 namespace zorvel {
 namespace {
@@ -14,6 +15,13 @@ namespace {
 constexpr int kRowHeight = 50;
 constexpr int kRowLeft = 180;
 constexpr int kRowWidth = 440;
+// Click-map labels: 16-pixel text centred in a band 24 pixels high and 32 pixels wider than it.
+constexpr int kLabelHeight = 16;
+constexpr int kBandHeight = 24;
+constexpr int kBandPadding = 32;
+const Colour kBandColour = makeColour(24, 32, 56);
+const Colour kBandLitColour = makeColour(70, 104, 168);
+const Colour kLabelColour = makeColour(255, 255, 255);
 
 }  // namespace
 
@@ -36,9 +44,57 @@ int ChoiceGraphics::fullScreenButtonHeight() const { return fullButton_.height()
 
 Rect ChoiceGraphics::rowRect(const ChoiceTable& table, int choice) const {
   if (choice < 1 || choice > table.count) return {};
-  if (engine_.wait.choiceKind == ChoiceKind::FullScreenText)
+  if (engine_.wait.choiceKind == ChoiceKind::FullScreenText ||
+      engine_.wait.choiceKind == ChoiceKind::ClickMap)
     return table.entries[size_t(choice)].rect;
   return {kRowLeft, table.windowTop + kRowHeight * (choice - 1), kRowWidth, kRowHeight};
+}
+
+Rect ChoiceGraphics::secondRect(const ChoiceTable& table, int choice) const {
+  if (engine_.wait.choiceKind != ChoiceKind::ClickMap || choice < 1 || choice > table.count) return {};
+  const Choice& c = table.entries[size_t(choice)];
+  if (c.regionKind != ClickRegionKind::DoubleHighlight) return {};
+  return {c.secondX, c.secondY, c.secondSource.w, c.secondSource.h};
+}
+
+// Plain regions get their label band on the screen (and a lit band for their hover); highlight
+// regions take their hover look from the parts sheet, "#" regions a second area of it as well;
+// colour-key regions only change the cursor.
+void ChoiceGraphics::presentClickMap(ChoiceTable& table) {
+  Layers& l = engine_.layers;
+  PlainTextStyle style;
+  style.face = engine_.settings.FontName;
+  style.pixelHeight = kLabelHeight;
+  style.colour = kLabelColour;
+  GlyphSource& glyphs = engine_.platform.glyphs();
+  const int count = std::clamp(table.count, 0, ChoiceTable::kMaxChoices);
+  for (int i = 1; i <= count; ++i) {
+    const Choice& c = table.entries[size_t(i)];
+    switch (c.regionKind) {
+      case ClickRegionKind::Plain: {
+        if (c.rect.empty() || c.text.empty()) break;
+        const int bandW = plainTextWidth(glyphs, c.text, style) + kBandPadding;
+        const int bandX = c.rect.x + (c.rect.w - bandW) / 2;
+        const int bandY = c.rect.y + (c.rect.h - kBandHeight) / 2;
+        const Rect band{bandX, bandY, bandW, kBandHeight};
+        const int textX = bandX + kBandPadding / 2, textY = bandY + (kBandHeight - kLabelHeight) / 2;
+        l.screen.fillRect(band, kBandColour);
+        highlight_.fillRect(band, kBandLitColour);
+        drawPlainText(glyphs, l.screen, textX, textY, c.text, style);
+        drawPlainText(glyphs, highlight_, textX, textY, c.text, style);
+        break;
+      }
+      case ClickRegionKind::Highlight:
+        highlight_.copyFrom(l.partsSheet, c.rect, c.rect.x, c.rect.y);
+        break;
+      case ClickRegionKind::DoubleHighlight:
+        highlight_.copyFrom(l.partsSheet, c.rect, c.rect.x, c.rect.y);
+        highlight_.copyFrom(l.partsSheet, c.secondSource, c.secondX, c.secondY);
+        break;
+      case ClickRegionKind::ColourKey:
+        break;
+    }
+  }
 }
 
 void ChoiceGraphics::present(ChoiceTable& table) {
@@ -48,7 +104,9 @@ void ChoiceGraphics::present(ChoiceTable& table) {
   saved_ = l.screen;
   highlight_ = l.screen;
   const int count = std::clamp(table.count, 0, ChoiceTable::kMaxChoices);
-  if (engine_.wait.choiceKind == ChoiceKind::FullScreenText) {
+  if (engine_.wait.choiceKind == ChoiceKind::ClickMap) {
+    presentClickMap(table);
+  } else if (engine_.wait.choiceKind == ChoiceKind::FullScreenText) {
     const int w = fullButton_.width(), h = fullButton_.height();
     const int x = (kScreenWidth - w) / 2;
     const int firstRow = text.textRow();
@@ -78,10 +136,14 @@ void ChoiceGraphics::present(ChoiceTable& table) {
 }
 
 void ChoiceGraphics::copyRow(const ChoiceTable& table, int choice, bool lit) {
-  const Rect r = rowRect(table, choice);
-  if (r.empty()) return;
   const Bitmap& from = lit && !highlight_.empty() ? highlight_ : engine_.layers.screen;
-  showLayer(engine_, from, r);
+  if (engine_.wait.choiceKind == ChoiceKind::ClickMap && choice >= 1 && choice <= table.count &&
+      table.entries[size_t(choice)].regionKind == ClickRegionKind::ColourKey)
+    return;  // colour regions only change the cursor
+  const Rect r = rowRect(table, choice);
+  if (!r.empty()) showLayer(engine_, from, r);
+  const Rect second = secondRect(table, choice);
+  if (!second.empty()) showLayer(engine_, from, second);
 }
 
 void ChoiceGraphics::highlight(const ChoiceTable& table, int previous, int current) {

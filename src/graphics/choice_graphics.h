@@ -37,7 +37,10 @@ class ChoiceGraphics {
  private:
   // Where choice `choice` (1..count) is drawn, and where its row is copied from the two layers.
   Rect rowRect(const ChoiceTable& table, int choice) const;
+  // The screen area of a "#" click-map region's second picture; empty for other choices.
+  Rect secondRect(const ChoiceTable& table, int choice) const;
   void copyRow(const ChoiceTable& table, int choice, bool lit);
+  void presentClickMap(ChoiceTable& table);
 
   Engine& engine_;
   Bitmap button_, buttonLit_;          // "sys_sw", "sys_sw2": window choices

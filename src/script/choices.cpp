@@ -256,7 +256,7 @@ void ScriptEngine::choiceTimerTick() {
   if (choices.timeoutTicks > 0) return;
   const int choice = choices.defaultChoice;
   if (choice < 1 || choice > choices.count) return;
-  choices.hovered = choice;
+  // The region under the pointer (not the timed one) loses its highlight.
   selectChoice(choice, false);
 }
 
