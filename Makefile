@@ -30,7 +30,7 @@ unit-test: build
 
 # The same tests again, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer.
 $(SAN_BUILD)/build.ninja: CMakeLists.txt | deps
-	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZORVEL_FUZZ=ON -DZORVEL_BENCH=OFF $(CMAKE_FLAGS)
 
 san-build: deps $(SAN_BUILD)/build.ninja
