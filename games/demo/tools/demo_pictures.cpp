@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
       {"zr_gra/M04.png", sprite([] { return paintToko(true); }, true)},
       {"zr_gra/B03.png", sprite(paintKeeper, false)},
       {"zr_gra/M03.png", sprite(paintKeeper, true)},
+      {"zr_gra/B05.png", sprite(paintFisherman, false)},
+      {"zr_gra/M05.png", sprite(paintFisherman, true)},
       {"zr_gra/O01.png", [](Fonts& f) { return png(halfSplit(paintLetter(f))); }},
       {"zr_gra/sys_tw1.png", [](Fonts&) { return png(windowFrame(760, 176)); }},
       {"zr_gra/sys_sw.png", [](Fonts&) { return png(choiceButton(false)); }},

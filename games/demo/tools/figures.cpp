@@ -1,4 +1,4 @@
-// The three characters and the letter: layered shapes with light from the upper left, a fine
+// The four characters and the letter: layered shapes with light from the upper left, a fine
 // dark line around every part, and faces drawn feature by feature.
 #include <algorithm>
 #include <cmath>
@@ -160,9 +160,18 @@ Canvas outlined(const Canvas& figure) {
 
 }  // namespace
 
-Canvas paintMinato() {
+namespace {
+
+// What tells the two young men apart: colours, and the fisherman's knitted cap over the fringe.
+struct YoungMan {
+  Rgb skin, coat, hair, scarf, eyes;
+  bool cap = false;
+  Rgb capColour{};
+};
+
+Canvas paintYoungMan(const YoungMan& look) {
   Figure f;
-  const Rgb skin = hex(0xf1d3bd), coat = hex(0x2d3856), hair = hex(0x1f2233);
+  const Rgb skin = look.skin, coat = look.coat, hair = look.hair;
   // Back of the hair, then legs and coat.
   f.part(smoothLoop({{104, 168},
                      {98, 124},
@@ -230,8 +239,9 @@ Canvas paintMinato() {
   f.part(ellipse(225, 452, 10, 13), lit(skin * 0.92f, 214, 236));
   // Neck, scarf and its hanging end.
   f.part(rect(137, 186, 26, 40), [&](double, double y) { return skin * (y < 204 ? 0.78f : 0.9f); });
-  const Paint wool = [](double x, double y) {
-    return hex(0x80868f) * (0.85f + 0.25f * fbm(x / 3.0, y / 3.0, 3, 7)) *
+  const Rgb scarf = look.scarf;
+  const Paint wool = [scarf](double x, double y) {
+    return scarf * (0.85f + 0.25f * fbm(x / 3.0, y / 3.0, 3, 7)) *
            (1.1f - float((x - 110) / 300));
   };
   f.part(smoothLoop({{114, 214}, {150, 206}, {186, 214}, {190, 236}, {150, 244}, {110, 236}}, 6),
@@ -239,7 +249,7 @@ Canvas paintMinato() {
   f.part(smoothLoop({{122, 236}, {150, 238}, {148, 300}, {144, 334}, {118, 332}, {120, 290}}, 6),
          wool);
   for (int i = 0; i < 5; ++i)
-    f.stroke({{121 + i * 5.5, 332}, {120 + i * 5.5, 344}}, 1.6, hex(0x70767e));
+    f.stroke({{121 + i * 5.5, 332}, {120 + i * 5.5, 344}}, 1.6, scarf * 0.85f);
   // Face: ears, the face itself with its shade, features.
   f.part(ellipse(111, 162, 6, 11), lit(skin, 104, 118));
   f.part(ellipse(189, 162, 6, 11), lit(skin * 0.9f, 182, 196));
@@ -256,7 +266,7 @@ Canvas paintMinato() {
                                   8);
   f.part(face, lit(skin, 112, 188, 0.08f, 0.16f));
   f.c.shade(intersect(f.cover(ellipse(150, 118, 48, 20)), f.cover(face)), hex(0xc09080), 0.5f);
-  EyeStyle es{hex(0x3a4c72)};
+  EyeStyle es{look.eyes};
   eye(f, 133, 160, true, es);
   eye(f, 167, 160, false, es);
   f.stroke(Figure::curve({121, 145}, {131, 139}, {143, 143}), 2.6, hex(0x241c22));
@@ -280,7 +290,40 @@ Canvas paintMinato() {
                              2, 300, 600),
                      f.cover(fringe)),
            solid(hex(0x6a7498)), 0.45f);
+  if (look.cap) {
+    const Rgb cap = look.capColour;
+    f.part(smoothLoop({{100, 138}, {102, 104}, {124, 80}, {150, 73}, {176, 80}, {198, 104}, {200, 138}},
+                      8),
+           [&](double x, double) {
+             return cap * (std::fmod(x, 7.0) < 2.8 ? 0.82f : 1.05f) *
+                    (1.1f - float((x - 100) / 400));
+           });
+    f.part(roundedRect(98, 118, 104, 20, 6), [&](double x, double) {
+      return cap * (std::fmod(x, 7.0) < 2.8 ? 0.75f : 0.95f) * (1.12f - float((x - 98) / 300));
+    });
+  }
   return outlined(f.c);
+}
+
+}  // namespace
+
+Canvas paintMinato() {
+  return paintYoungMan({.skin = hex(0xf1d3bd),
+                        .coat = hex(0x2d3856),
+                        .hair = hex(0x1f2233),
+                        .scarf = hex(0x80868f),
+                        .eyes = hex(0x3a4c72)});
+}
+
+Canvas paintFisherman() {
+  // Sun and salt: a darker skin, the yellow oilskin of the harbour's boats, a red cap.
+  return paintYoungMan({.skin = hex(0xd9ad8a),
+                        .coat = hex(0xc8962a),
+                        .hair = hex(0x2a2220),
+                        .scarf = hex(0x4f6f6a),
+                        .eyes = hex(0x4a3a2c),
+                        .cap = true,
+                        .capColour = hex(0xa8392e)});
 }
 
 Canvas paintToko(bool smiling) {

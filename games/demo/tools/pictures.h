@@ -1,4 +1,4 @@
-// The demo's pictures, each painted from nothing but code: backgrounds, the three characters
+// The demo's pictures, each painted from nothing but code: backgrounds, the four characters
 // (colour and mask), the letter overlay and the system pictures the engine loads by name.
 #pragma once
 
@@ -29,6 +29,7 @@ Canvas paintDeskScreen(Fonts& fonts);  // the panic picture
 Canvas paintMinato();
 Canvas paintToko(bool smiling);
 Canvas paintKeeper();
+Canvas paintFisherman();  // 健さん, a young fisherman of the harbour
 
 // The letter shown over the scene (a clear canvas).
 Canvas paintLetter(Fonts& fonts);

@@ -1,0 +1,102 @@
+// The built demo played from the title to its ending with nothing but clicks: one run per branch
+// of the two choices. A state dump every virtual second records which chapter ran and what the
+// choices stored, so the test sees the path the story took, not just where it stopped.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "e2e/e2e_support.h"
+#include "host/settings.h"
+
+namespace zorvel::test {
+namespace {
+
+fs::path demoDir() { return binDir() / ".." / "games" / "demo"; }
+
+// The message window's choice rows: 50 px high, the first one's top at 234 − 25·count, taken
+// between x = 195 and x = 604.
+int choiceRowCentre(int count, int row) { return 234 - 25 * count + 50 * row + 25; }
+
+struct Snapshot {
+  std::string script;
+  int v1 = 0;
+  int v2 = 0;
+};
+
+std::optional<Snapshot> readDump(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string s = text.str();
+  std::smatch name, v;
+  if (!std::regex_search(s, name, std::regex("\"script\":\\{\"name\":\"([^\"]*)\"")) ||
+      !std::regex_search(s, v, std::regex("\"V\":\\[(-?\\d+),(-?\\d+),(-?\\d+)")))
+    return std::nullopt;
+  return Snapshot{name[1], std::stoi(v[2]), std::stoi(v[3])};
+}
+
+struct Branch {
+  int row;  // the row clicked at both choices: 0 = first answer, 1 = second
+  const char* name;
+};
+
+class DemoPlaythrough : public testing::TestWithParam<Branch> {};
+
+TEST_P(DemoPlaythrough, ReachesTheEndingAndCountsThePlayThrough) {
+  ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
+  const Branch branch = GetParam();
+  TempDir dir;
+  constexpr uint32_t kUntil = 420000;
+  // "はじめから" is the top of the title's three rows. After that every click lands on the row of
+  // this branch's answer: on a dialogue page it only turns the page, at a two-way choice it picks.
+  const int titleY = choiceRowCentre(3, 0);
+  const int answerY = choiceRowCentre(2, branch.row);
+  const auto dumpFile = [&](uint32_t t) { return dir / ("d" + std::to_string(t) + ".json"); };
+  std::string events;
+  for (uint32_t t = 1000; t < kUntil; t += 250) {
+    if (t % 1000 == 0) events += std::to_string(t) + " dump " + dumpFile(t).string() + "\n";
+    const int y = t < 3000 ? titleY : answerY;
+    if (t == 2000 || t >= 3000) {
+      events += std::to_string(t + 5) + " move 400 " + std::to_string(y) + "\n";
+      events += std::to_string(t + 10) + " click 400 " + std::to_string(y) + "\n";
+    }
+  }
+
+  HeadlessRun run = runHeadless(demoDir(), {.events = events,
+                                            .until = kUntil,
+                                            .settingsFile = dir / "settings.ini",
+                                            .saveDir = dir / "save",
+                                            .fontFile = {}});
+  Engine& e = *run.engine;
+  for (const std::string& w : run.warnings) ADD_FAILURE() << "warning: " << w;
+
+  // The chapters in the order they ran, up to the first return to the title.
+  std::vector<std::string> chapters;
+  int endingV1 = 0, endingV2 = 0;
+  for (uint32_t t = 1000; t < kUntil; t += 1000) {
+    std::optional<Snapshot> snap = readDump(dumpFile(t));
+    ASSERT_TRUE(snap) << "no readable dump at " << t;
+    if (chapters.empty() || chapters.back() != snap->script) chapters.push_back(snap->script);
+    if (snap->script == "ending") endingV1 = snap->v1, endingV2 = snap->v2;
+    if (chapters.size() > 1 && snap->script == "main") break;
+  }
+  const std::vector<std::string> expected = {"main",   "story1", "story2", "story3",
+                                             "story4", "ending", "main"};
+  EXPECT_EQ(chapters, expected);
+  // Both choices were answered by the row clicked: V001 and V002 are 1 or 2.
+  EXPECT_EQ(endingV1, branch.row + 1);
+  EXPECT_EQ(endingV2, branch.row + 1);
+  // The ending counted the play-through in the settings and in S100.
+  EXPECT_EQ(e.vars.s(100), 1);
+  EXPECT_EQ(e.settingsStore.readInt(kClearKeyPath, kClearSection, kClearValueName, 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, DemoPlaythrough,
+                         testing::Values(Branch{0, "FirstAnswers"}, Branch{1, "SecondAnswers"}),
+                         [](const testing::TestParamInfo<Branch>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace zorvel::test
