@@ -107,7 +107,8 @@ void SaveLoadList::selectRow(int row) {
     commentEnabled_ = false;
   } else {
     commentEnabled_ = true;
-    comment_ = r.columns[3];
+    // A stored comment can be longer than the box takes (a hand-made file): show it cut.
+    setCommentBox(r.columns[3]);
   }
 }
 

@@ -102,6 +102,19 @@ TEST_F(SaveLoadListTest, SelectingFillsTheCommentBoxAndEnablesItsButton) {
   EXPECT_EQ(save.selectedRow(), 97);
 }
 
+TEST_F(SaveLoadListTest, AStoredCommentLongerThanTheBoxIsShownCutOnACharacter) {
+  // A hand-made header: 29 ASCII bytes and a two-byte character fill the comment field to 31.
+  Bytes h = header("2026/05/01 10:00:00", "t", "");
+  for (int i = 96; i < 125; ++i) h[size_t(i)] = 'c';
+  h[125] = 0x82;
+  h[126] = 0xA0;
+  h[127] = 0;
+  storage.files[5] = h;
+  SaveLoadList list(SaveLoadMode::Load, storage, memory);
+  list.selectRow(4);
+  EXPECT_EQ(list.commentBox(), std::string(29, 'c'));
+}
+
 TEST_F(SaveLoadListTest, LoadingAnEmptySlotKeepsTheDialogOpen) {
   SaveLoadList list(SaveLoadMode::Load, storage, memory);
   EXPECT_FALSE(list.answer("load 4"));
