@@ -2,7 +2,7 @@
 # Runs every fuzz target in BIN_DIR for SECONDS seconds, in parallel; fails when one finds a crash.
 # Seeds come from fuzz/corpus/<name>/ when that folder exists.
 set -uo pipefail
-bin=${1:?bin dir}; secs=${2:-20}
+bin=$(cd "${1:?bin dir}" && pwd); secs=${2:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 pids=(); names=()
