@@ -9,7 +9,12 @@
 
 #include "archive/archive_index.h"
 #include "archive/archive_writer.h"
+#include "audio/wady.h"
+#include "audio/wady_encoder.h"
+#include "audio/wav_file.h"
 #include "base/files.h"
+#include "base/png_io.h"
+#include "graphics/packed_picture_encoder.h"
 #include "script/script_text.h"
 #include "support/test_support.h"
 
@@ -179,6 +184,44 @@ TEST(ZrvExtract, WritesOnlyTheNamedEntriesAndNeverOutsideTheDirectory) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(slurp(dir / "z" / "OTHER"), "4");
   EXPECT_FALSE(fs::exists(dir / "z" / "KEEP"));
+}
+
+TEST(ZrvExtract, ConvertTurnsPackedPicturesIntoPngAndWadyIntoWav) {
+  test::TempDir dir;
+  Bitmap picture(7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) picture.setPixel(x, y, makeColour(uint8_t(30 * x), uint8_t(40 * y), 99));
+  std::optional<Bytes> packed = encodePackedPicture(picture);
+  std::vector<int16_t> samples;
+  for (int i = 0; i < 4000; ++i) samples.push_back(int16_t((i * 37) % 2000 - 1000));
+  std::optional<Bytes> wady = encodeWadyBlock(samples, 1, 22050);
+  ASSERT_TRUE(packed && wady);
+  auto put = [&](const char* name, std::vector<ArchiveFileEntry> entries) {
+    ArchiveWriteResult w = writeArchive(ArchiveLayout::Media, entries, 16);
+    ASSERT_TRUE(w.bytes);
+    spit(dir / name, std::string_view(reinterpret_cast<const char*>(w.bytes->data()), w.bytes->size()));
+  };
+  put("zr_gra.zrv", {{"pic", *packed}});
+  put("zr_se0.zrv", {{"se01", *wady}, {"note", {'x'}}});
+
+  ZrvRun r = zrv(dir, {"extract", "--convert", (dir / "zr_gra.zrv").string(), (dir / "out").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto png = readPng(dir / "out" / "PIC.png");
+  ASSERT_TRUE(png);
+  EXPECT_TRUE(*png == picture);
+
+  r = zrv(dir, {"extract", "--convert", (dir / "zr_se0.zrv").string(), (dir / "out").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto wavBytes = readFile(dir / "out" / "SE01.wav");
+  ASSERT_TRUE(wavBytes);
+  WavReadResult wav = readWav(*wavBytes);
+  ASSERT_TRUE(wav.sound) << wav.error;
+  auto expected = decodeWadyBlock(*wady);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(wav.sound->samples, pcmToSamples(expected->pcm));
+  EXPECT_EQ(wav.sound->sampleRate, 22050u);
+  // An entry that is not a sound of that archive is written as stored.
+  EXPECT_EQ(slurp(dir / "out" / "NOTE"), "x");
 }
 
 TEST(ZrvScript, CompileAndDecompileRoundTrip) {

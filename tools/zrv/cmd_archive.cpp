@@ -12,6 +12,10 @@
 
 #include "archive/archive_index.h"
 #include "archive/archive_writer.h"
+#include "audio/wady.h"
+#include "audio/wav_file.h"
+#include "base/png_io.h"
+#include "graphics/packed_picture.h"
 #include "base/files.h"
 #include "base/sjis.h"
 #include "commands.h"
@@ -95,7 +99,34 @@ struct Converted {
   std::string suffix;
   Bytes bytes;
 };
-std::optional<Converted> convertMediaEntry(const fs::path& /*archive*/, ByteView /*entry*/) {
+// Packed pictures become PNG files and WADY sounds WAV files; entries of other archives (JPEG,
+// Ogg, animations) are already in a common form and stay as stored.
+std::optional<Converted> convertMediaEntry(const fs::path& archive, ByteView entry) {
+  const std::string name = sjisUpper(archive.filename().string());
+  if (name.rfind("ZR_GRA", 0) == 0) {
+    auto picture = decodePackedPicture(entry);
+    if (!picture) return std::nullopt;
+    return Converted{".png", encodePng(*picture)};
+  }
+  if (name.rfind("ZR_SE", 0) == 0 || name.rfind("ZR_BGM", 0) == 0) {
+    auto header = parseWadyHeader(entry);
+    if (!header) return std::nullopt;
+    const bool block = header->scale == 0 && header->channels == 0 && header->sampleRate == 0;
+    auto decoded = block ? decodeWadyBlock(entry) : decodeWadyByte(entry);
+    if (!decoded) return std::nullopt;
+    WavSound sound;
+    if (header->format.usable()) {
+      sound.channels = header->format.channels;
+      sound.sampleRate = header->format.samplesPerSecond;
+    } else if (!block && header->sampleRate != 0) {
+      sound.channels = header->channels;
+      sound.sampleRate = header->sampleRate;
+    } else {
+      return std::nullopt;
+    }
+    sound.samples = pcmToSamples(decoded->pcm);
+    return Converted{".wav", writeWav(sound)};
+  }
   return std::nullopt;
 }
 
@@ -222,8 +253,8 @@ int cmdExtract(const Args& args) {
       }
       if (!mediaNoteShown) {
         std::fprintf(stderr,
-                     "zrv: note: entries of %s are written as stored (no conversion for "
-                     "them yet)\n",
+                     "zrv: note: entries of %s that are not packed pictures or WADY sounds are "
+                     "written as stored\n",
                      archive.filename().string().c_str());
         mediaNoteShown = true;
       }
