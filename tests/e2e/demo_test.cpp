@@ -2,6 +2,10 @@
 // scripts pass the author's checks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "e2e/e2e_support.h"
 
 namespace zorvel::test {
@@ -39,6 +43,30 @@ TEST(Demo, LintFindsNothing) {
   ProcessResult r = runProgram("zrv", {"lint", demoDir().string()});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+TEST(Demo, WithoutAGameDirectoryTheInstalledDemoPlays) {
+  ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
+  // A working folder with no archives in it, and no game directory on the command line.
+  TempDir dir;
+  const fs::path cwd = dir / "empty";
+  fs::create_directories(cwd);
+  const fs::path events = dir / "events", dump = dir / "state.json";
+  std::ofstream(events) << "2900 dump " << dump.string() << "\n";
+  const std::string command = "cd '" + cwd.string() + "' && '" + (binDir() / "zorvel").string() +
+                              "' --headless --until 3000 --log info --events '" + events.string() +
+                              "' --config-dir '" + (dir / "config").string() + "' --save-dir '" +
+                              (dir / "save").string() + "' >'" + (dir / "out").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(dump);
+  ASSERT_TRUE(in) << "the run wrote no state";
+  std::stringstream text;
+  text << in.rdbuf();
+  // The demo's "main" is running its title menu: S000 = 1, a choice waiting.
+  EXPECT_NE(text.str().find("\"script\":{\"name\":\"main\""), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("\"S\":[1,"), std::string::npos);
+  EXPECT_EQ(text.str().find("\"choiceKind\":0"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(cwd));
 }
 
 }  // namespace
