@@ -96,7 +96,9 @@ TEST_P(DemoPlaythrough, ReachesTheEndingAndCountsThePlayThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoPlaythrough,
                          testing::Values(Branch{0, "FirstAnswers"}, Branch{1, "SecondAnswers"}),
-                         [](const testing::TestParamInfo<Branch>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Branch>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace zorvel::test

@@ -36,7 +36,8 @@ double difference(const Bitmap& screen, int ox, int oy, const Bitmap& picture, i
   for (int y = y0; y < y1; y += 7)
     for (int x = x0; x < x1; x += 7) {
       const Colour a = screen.pixel(ox + x, oy + y), b = picture.pixel(x, y);
-      for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
+      for (int shift : {0, 8, 16})
+        sum += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
       n += 3;
     }
   return sum / n;
@@ -54,11 +55,11 @@ TEST(DemoWindow, TitleThenAClickOpensTheFirstPage) {
   const std::string titleText = "2500 shot " + (dir / "headless_title.png").string() +
                                 "\n2900 move 400 184\n3000 click 400 184\n9000 shot " +
                                 (dir / "headless_page.png").string() + "\n";
-  ASSERT_TRUE(writeFileAtomic(titleEvents, ByteView(reinterpret_cast<const uint8_t*>(titleText.data()),
-                                                    titleText.size())));
+  ASSERT_TRUE(writeFileAtomic(
+      titleEvents, ByteView(reinterpret_cast<const uint8_t*>(titleText.data()), titleText.size())));
   ProcessResult headless = runProgram(
-      "zorvel", {"--headless", "--events", titleEvents.string(), "--config-dir", (dir / "hc").string(),
-                 "--save-dir", (dir / "hs").string(), demoDir().string()});
+      "zorvel", {"--headless", "--events", titleEvents.string(), "--config-dir",
+                 (dir / "hc").string(), "--save-dir", (dir / "hs").string(), demoDir().string()});
   ASSERT_EQ(headless.exitCode, 0) << headless.err;
   std::optional<Bitmap> title = readPng((dir / "headless_title.png").string());
   ASSERT_TRUE(title && title->width() == 800 && title->height() == 600);
@@ -71,10 +72,10 @@ TEST(DemoWindow, TitleThenAClickOpensTheFirstPage) {
   const fs::path d = dir.path();
   std::ostringstream script;
   script << "set -e\n"
-         << "export XDG_RUNTIME_DIR='" << d.string() << "' XDG_CONFIG_HOME='" << (d / "config").string()
-         << "' SDL_AUDIODRIVER=dummy\n"
-         << "'" << (binDir() / "zorvel").string() << "' --save-dir '" << (d / "save").string() << "' '"
-         << demoDir().string() << "' >'" << (d / "zorvel.log").string() << "' 2>&1 &\n"
+         << "export XDG_RUNTIME_DIR='" << d.string() << "' XDG_CONFIG_HOME='"
+         << (d / "config").string() << "' SDL_AUDIODRIVER=dummy\n"
+         << "'" << (binDir() / "zorvel").string() << "' --save-dir '" << (d / "save").string()
+         << "' '" << demoDir().string() << "' >'" << (d / "zorvel.log").string() << "' 2>&1 &\n"
          << "pid=$!\n"
          << "wid=$(timeout 8 xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
          << "xdotool getwindowgeometry --shell $wid >'" << (d / "geometry").string() << "'\n"
@@ -85,7 +86,8 @@ TEST(DemoWindow, TitleThenAClickOpensTheFirstPage) {
          << "xdotool mousemove --sync $((X + 400)) $((Y + HEIGHT - 600 + 184))\n"
          << "sleep 0.3\nxdotool click 1\n"
          << "sleep 4\n"
-         << "import -window root '" << (d / "page.png").string() << "'\n"
+         << "import -window root '" << (d / "page.png").string()
+         << "'\n"
          // The game is done with when the picture is taken; it is not asked to save anything.
          << "kill $pid; sleep 1; kill -9 $pid 2>/dev/null || true\n";
   const fs::path scriptFile = d / "window.sh";
@@ -95,7 +97,8 @@ TEST(DemoWindow, TitleThenAClickOpensTheFirstPage) {
   }
   const auto runOnX = [&] {
     const std::string command = "timeout 30 xvfb-run -a -s '-screen 0 1024x768x24' sh '" +
-                                scriptFile.string() + "' >'" + (d / "window.out").string() + "' 2>&1";
+                                scriptFile.string() + "' >'" + (d / "window.out").string() +
+                                "' 2>&1";
     return std::system(command.c_str());
   };
 

@@ -241,8 +241,7 @@ Canvas paintYoungMan(const YoungMan& look) {
   f.part(rect(137, 186, 26, 40), [&](double, double y) { return skin * (y < 204 ? 0.78f : 0.9f); });
   const Rgb scarf = look.scarf;
   const Paint wool = [scarf](double x, double y) {
-    return scarf * (0.85f + 0.25f * fbm(x / 3.0, y / 3.0, 3, 7)) *
-           (1.1f - float((x - 110) / 300));
+    return scarf * (0.85f + 0.25f * fbm(x / 3.0, y / 3.0, 3, 7)) * (1.1f - float((x - 110) / 300));
   };
   f.part(smoothLoop({{114, 214}, {150, 206}, {186, 214}, {190, 236}, {150, 244}, {110, 236}}, 6),
          wool);
@@ -292,12 +291,12 @@ Canvas paintYoungMan(const YoungMan& look) {
            solid(hex(0x6a7498)), 0.45f);
   if (look.cap) {
     const Rgb cap = look.capColour;
-    f.part(smoothLoop({{100, 138}, {102, 104}, {124, 80}, {150, 73}, {176, 80}, {198, 104}, {200, 138}},
-                      8),
-           [&](double x, double) {
-             return cap * (std::fmod(x, 7.0) < 2.8 ? 0.82f : 1.05f) *
-                    (1.1f - float((x - 100) / 400));
-           });
+    f.part(
+        smoothLoop(
+            {{100, 138}, {102, 104}, {124, 80}, {150, 73}, {176, 80}, {198, 104}, {200, 138}}, 8),
+        [&](double x, double) {
+          return cap * (std::fmod(x, 7.0) < 2.8 ? 0.82f : 1.05f) * (1.1f - float((x - 100) / 400));
+        });
     f.part(roundedRect(98, 118, 104, 20, 6), [&](double x, double) {
       return cap * (std::fmod(x, 7.0) < 2.8 ? 0.75f : 0.95f) * (1.12f - float((x - 98) / 300));
     });
