@@ -1,6 +1,13 @@
 // The real window on SDL's dummy video driver: a tiny game starts, its picture reads back as the
 // headless run shows it, and the program shuts down cleanly.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "base/files.h"
 #include "base/png_io.h"
@@ -37,6 +44,40 @@ TEST(SdlSmoke, WindowShowsWhatTheHeadlessRunShowsAndClosesCleanly) {
   EXPECT_EQ(a->width(), 800);
   EXPECT_EQ(a->height(), 600);
   EXPECT_TRUE(*a == *b) << "the window's picture differs from the headless one";
+}
+
+TEST(SdlSmoke, TerminationSignalClosesWithoutAskingAndKeepsTheSystemData) {
+  TempDir dir;
+  std::filesystem::path game = dir / "game";
+  GameBuilder().script("_config", basicConfig()).script("main", "; nothing more to do\n").write(game);
+  std::vector<std::string> envStore = {"XDG_RUNTIME_DIR=" + dir.path().string(),
+                                       "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = (binDir() / "zorvel").string(), gameArg = game.string();
+  std::string saveArg = "--save-dir", saveDir = (dir / "saves").string();
+  std::vector<char*> argv = {program.data(), saveArg.data(), saveDir.data(), gameArg.data(), nullptr};
+  std::filesystem::create_directories(dir / "saves");
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(pid, SIGTERM);
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 100 && done == 0; ++i) {
+    done = waitpid(pid, &status, WNOHANG);
+    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "zorvel was still running 10 s after SIGTERM";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "saves" / "save0.dat"));
 }
 
 }  // namespace

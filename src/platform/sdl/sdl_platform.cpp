@@ -1,5 +1,9 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include <signal.h>
+
+#include <csignal>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -16,6 +20,23 @@
 #include "platform/sdl/ui_font.h"
 
 namespace zorvel {
+namespace {
+
+volatile std::sig_atomic_t gTerminationSignal = 0;
+
+void onTerminationSignal(int signal) { gTerminationSignal = signal; }
+
+void installTerminationHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = onTerminationSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &sa, nullptr);
+}
+
+bool terminationRequested() { return gTerminationSignal != 0; }
+
+}  // namespace
+
 namespace {
 
 constexpr uint32_t kTimerPeriod = 55;
@@ -73,6 +94,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(const SdlOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that focuses also counts
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // SIGTERM and SIGINT (a session ending, Ctrl+C) close the game without asking; SDL's own
+  // handlers would turn them into a close request that waits for the player's answer.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  installTerminationHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     logError("cannot open the display: ", SDL_GetError());
     return nullptr;
@@ -276,6 +301,11 @@ void SdlPlatform::processMessages() {
 }
 
 void SdlPlatform::pumpInput() {
+  if (terminationRequested() && !forcedQuit_) {
+    logInfo("asked to terminate: closing without the confirmation");
+    forcedQuit_ = true;
+    closePending_ = true;
+  }
   SDL_Event e;
   while (!closed_ && SDL_PollEvent(&e)) handleSdlEvent(e);
   while (!closed_ && !scripted_.empty() && int32_t(ticks() - scripted_.front().time) >= 0) {
