@@ -40,7 +40,9 @@ std::optional<Bytes> readFileRange(const fs::path& path, uint64_t offset, uint64
   return data;
 }
 
-bool writeFileAtomic(const fs::path& path, ByteView data) {
+ssize_t systemWrite(int fd, const uint8_t* data, size_t size) { return ::write(fd, data, size); }
+
+bool writeFileAtomic(const fs::path& path, ByteView data, const WriteHook& write) {
   fs::path tmp = path;
   tmp += ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -48,7 +50,7 @@ bool writeFileAtomic(const fs::path& path, ByteView data) {
   size_t done = 0;
   bool ok = true;
   while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
     if (n <= 0) {
       ok = false;
       break;
@@ -63,8 +65,9 @@ bool writeFileAtomic(const fs::path& path, ByteView data) {
     fs::remove(tmp, ec);
     return false;
   }
-  // Make the rename itself durable.
-  int dfd = ::open(path.has_parent_path() ? path.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY);
+  // The rename itself must reach the disk too.
+  fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

@@ -3,24 +3,17 @@
 // over the target. The low-level write is a hook so tests can make it fail part-way.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstddef>
 #include <filesystem>
-#include <functional>
 
 #include "base/bytes.h"
+#include "base/files.h"
 
 namespace zorvel {
 
-// Like ::write: the bytes written (possibly fewer than asked), or −1 on an error.
-using WriteHook = std::function<ssize_t(int fd, const uint8_t* data, size_t size)>;
-
-// The default hook: ::write.
-ssize_t systemWrite(int fd, const uint8_t* data, size_t size);
-
 // False when any step failed; the target is then untouched and the temporary file removed.
-bool writeDurably(const std::filesystem::path& target, ByteView data,
-                  const WriteHook& write = systemWrite);
+inline bool writeDurably(const std::filesystem::path& target, ByteView data,
+                         const WriteHook& write = systemWrite) {
+  return writeFileAtomic(target, data, write);
+}
 
 }  // namespace zorvel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/decimal.h"
 #include "base/log.h"
 #include "base/sjis.h"
 #include "host/engine.h"
@@ -13,17 +14,6 @@
 
 namespace zorvel {
 namespace {
-
-int leadingInt(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    v = std::min<int64_t>(v * 10 + (text[i] - '0'), INT32_MAX);
-  return int(negative ? -v : v);
-}
 
 // The start of the line after the one at `pos` (the script's size at its end).
 uint32_t lineAfter(ByteView script, uint32_t pos) {

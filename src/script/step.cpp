@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/decimal.h"
 #include "base/log.h"
 #include "base/sjis.h"
 #include "host/engine.h"
@@ -35,18 +36,6 @@ bool isSpecialGlyph(uint8_t lead, uint8_t trail) {
 int fullWidthDigit(uint8_t lead, uint8_t trail) {
   return lead == kDigitLead && trail >= kDigitZero && trail <= kDigitZero + 9 ? trail - kDigitZero
                                                                               : -1;
-}
-
-// The decimal number a text begins with, as the C library reads it; kept within int range.
-int leadingInt(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    v = std::min<int64_t>(v * 10 + (text[i] - '0'), INT32_MAX);
-  return int(negative ? -v : v);
 }
 
 }  // namespace

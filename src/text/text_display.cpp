@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/decimal.h"
 #include "base/log.h"
 #include "graphics/layers.h"
 #include "host/engine.h"
@@ -14,18 +15,6 @@ namespace {
 constexpr Colour kWhite = makeColour(255, 255, 255);
 constexpr Colour kYellow = makeColour(255, 255, 0);
 constexpr int kRubyPixelHeight = 9;
-
-// The decimal number an argument begins with, as the C library reads it (0 when none).
-int leadingInt(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    v = std::min<int64_t>(v * 10 + (text[i] - '0'), INT32_MAX);
-  return int(negative ? -v : v);
-}
 
 // A position far off the picture draws nothing; keeping it in range keeps the sums defined when
 // a script piles up rows without ever clearing the page.
