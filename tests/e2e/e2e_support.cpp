@@ -114,6 +114,11 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
   // The given variables replace the inherited ones of the same name.
   auto nameOf = [](const std::string& kv) { return kv.substr(0, kv.find('=')); };
   std::vector<std::string> envStore(env.begin(), env.end());
+  // Every child gets its own runtime folder unless the test chose one, so parallel tests never
+  // meet each other's single-instance lock.
+  bool runtimeGiven = false;
+  for (const auto& kv : env) runtimeGiven = runtimeGiven || nameOf(kv) == "XDG_RUNTIME_DIR";
+  if (!runtimeGiven) envStore.push_back("XDG_RUNTIME_DIR=" + io.path().string());
   for (char** e = environ; *e; ++e) {
     std::string kv = *e;
     bool overridden = false;
