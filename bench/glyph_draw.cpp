@@ -44,7 +44,7 @@ void drawPage(GlyphRenderer& r, Bitmap& layer, const std::vector<std::string>& p
 void pageBenchmark(benchmark::State& st, bool cached) {
   FreeTypeGlyphSource source(kFont);
   GlyphRenderer r(source);
-  r.setFont(FontSpec{"", 19, false});
+  r.setFont(FontRequest{"", 19, false});
   r.setTextColour(8, 0);
   r.rebuildGlyphCache();
   r.setCacheEnabled(cached);

@@ -177,25 +177,25 @@ std::string FreeTypeGlyphSource::fileForFace(const std::string& sjisFace) {
   return match.file;
 }
 
-void FreeTypeGlyphSource::setFont(const FontSpec& spec) {
-  if (spec_ && spec_->face == spec.face && spec_->pixelHeight == spec.pixelHeight &&
-      spec_->bold == spec.bold)
+void FreeTypeGlyphSource::setFont(const FontRequest& request) {
+  if (request_ && request_->face == request.face && request_->pixelHeight == request.pixelHeight &&
+      request_->bold == request.bold)
     return;
-  spec_ = spec;
-  currentFile_ = fileForFace(spec.face);
+  request_ = request;
+  currentFile_ = fileForFace(request.face);
   Impl& im = *impl_;
   FT_Face face = im.open(currentFile_);
-  if (face != im.face || spec.pixelHeight != im.pixelHeight) {
+  if (face != im.face || request.pixelHeight != im.pixelHeight) {
     im.face = face;
-    im.pixelHeight = spec.pixelHeight;
-    if (face && FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max(1, spec.pixelHeight))) != 0) {
-      logWarn("font ", currentFile_, " has no size ", spec.pixelHeight, " px");
+    im.pixelHeight = request.pixelHeight;
+    if (face && FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max(1, request.pixelHeight))) != 0) {
+      logWarn("font ", currentFile_, " has no size ", request.pixelHeight, " px");
       im.face = nullptr;
     }
   }
   if (!im.face) currentFile_.clear();
-  im.bold = spec.bold;
-  im.syntheticBold = spec.bold && im.face && (im.face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
+  im.bold = request.bold;
+  im.syntheticBold = request.bold && im.face && (im.face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
 }
 
 int FreeTypeGlyphSource::ascent() const {

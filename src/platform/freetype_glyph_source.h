@@ -26,7 +26,7 @@ class FreeTypeGlyphSource final : public GlyphSource {
   FreeTypeGlyphSource(const FreeTypeGlyphSource&) = delete;
   FreeTypeGlyphSource& operator=(const FreeTypeGlyphSource&) = delete;
 
-  void setFont(const FontSpec& spec) override;
+  void setFont(const FontRequest& request) override;
   int ascent() const override;
   bool glyph(uint16_t code, GlyphBitmap& out) override;
 
@@ -41,7 +41,7 @@ class FreeTypeGlyphSource final : public GlyphSource {
   std::unique_ptr<Impl> impl_;
   std::string fontFile_;
   std::map<std::string, std::string> faceFiles_;
-  std::optional<FontSpec> spec_;
+  std::optional<FontRequest> request_;
   std::string currentFile_;
 };
 

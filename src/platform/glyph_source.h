@@ -18,7 +18,7 @@ struct GlyphBitmap {
   std::vector<uint8_t> gray;  // width × height levels 0..64, row-major, no padding
 };
 
-struct FontSpec {
+struct FontRequest {
   std::string face;    // face name as the game gives it (Shift-JIS)
   int pixelHeight = 22;
   bool bold = false;
@@ -27,7 +27,7 @@ struct FontSpec {
 class GlyphSource {
  public:
   virtual ~GlyphSource() = default;
-  virtual void setFont(const FontSpec& spec) = 0;
+  virtual void setFont(const FontRequest& request) = 0;
   virtual int ascent() const = 0;
   // The glyph of a character code (one byte, or lead byte << 8 | trail byte). False when the
   // font has no usable glyph; the bitmap is then empty, though `advance` is still set for a blank
@@ -38,7 +38,7 @@ class GlyphSource {
 // A source without any font: every glyph is missing (used until a font is configured).
 class EmptyGlyphSource final : public GlyphSource {
  public:
-  void setFont(const FontSpec&) override {}
+  void setFont(const FontRequest&) override {}
   int ascent() const override { return 0; }
   bool glyph(uint16_t, GlyphBitmap& out) override {
     out = GlyphBitmap{};

@@ -4,7 +4,7 @@
 
 namespace zorvel {
 
-const std::array<CommandSpec, kCommandCount> kCommandTable = {{
+const std::array<CommandEntry, kCommandCount> kCommandTable = {{
     {"gra ", 5},       {"music ", 7},     {"cv ", 4},     {"go ", 4},         {"clrb", 6},
     {"select", 7},     {"clickmap ", 10}, {"switch", 8},  {"chain ", 7},      {"wait_v_end", 11},
     {"spr ", 5},       {"calc ", 6},      {"if ", 4},     {"ptset ", 7},      {"call ", 6},

@@ -77,13 +77,13 @@ enum class Command : int {
 };
 inline constexpr int kCommandCount = 64;
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view keyword;  // lower case; a trailing blank is part of the keyword
   // Index in the line (the leading "*" or "@" is 0) where the handler's argument begins.
   int argumentOffset;
 };
 
-extern const std::array<CommandSpec, kCommandCount> kCommandTable;
+extern const std::array<CommandEntry, kCommandCount> kCommandTable;
 
 // The command whose keyword begins `text` (the bytes after the "*" or "@"), letter case ignored;
 // nothing when no keyword fits.

@@ -72,8 +72,8 @@ class GlyphRenderer {
   explicit GlyphRenderer(GlyphSource& source);
 
   // The font in force; the next renders use it (the cache keeps what it holds until rebuilt).
-  void setFont(const FontSpec& font) { font_ = font; }
-  const FontSpec& font() const { return font_; }
+  void setFont(const FontRequest& font) { font_ = font; }
+  const FontRequest& font() const { return font_; }
 
   // Empties the cache and renders the prefilled codes into it.
   void rebuildGlyphCache();
@@ -111,7 +111,7 @@ class GlyphRenderer {
   bool cellFromFont(uint16_t code, GlyphCell& cell);
 
   GlyphSource& source_;
-  FontSpec font_;
+  FontRequest font_;
   GlyphCache cache_;
   bool cacheEnabled_ = true;
   GlyphBitmap scratch_;

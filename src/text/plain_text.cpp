@@ -8,7 +8,7 @@ namespace {
 
 template <typename Fn>
 int walk(GlyphSource& glyphs, std::string_view sjis, const PlainTextStyle& style, Fn&& onGlyph) {
-  glyphs.setFont(FontSpec{style.face, style.pixelHeight, style.bold});
+  glyphs.setFont(FontRequest{style.face, style.pixelHeight, style.bold});
   size_t end = sjis.find('\0');
   if (end != std::string_view::npos) sjis = sjis.substr(0, end);
   GlyphBitmap g;
@@ -28,7 +28,7 @@ int walk(GlyphSource& glyphs, std::string_view sjis, const PlainTextStyle& style
 
 int drawPlainText(GlyphSource& glyphs, Bitmap& surface, int x, int y, std::string_view sjis,
                   const PlainTextStyle& style) {
-  glyphs.setFont(FontSpec{style.face, style.pixelHeight, style.bold});
+  glyphs.setFont(FontRequest{style.face, style.pixelHeight, style.bold});
   const int baseline = y + glyphs.ascent();
   const unsigned c[3] = {colourBlue(style.colour), colourGreen(style.colour),
                          colourRed(style.colour)};

@@ -45,9 +45,9 @@ void blendGroups(uint8_t* out, const uint8_t* background, const uint8_t* colour,
 
 TextDisplay::TextDisplay(Engine& engine) : engine_(engine), renderer_(engine.platform.glyphs()) {}
 
-FontSpec TextDisplay::fontFromSettings() const {
+FontRequest TextDisplay::fontFromSettings() const {
   const Settings& s = engine_.settings;
-  return FontSpec{s.FontName, s.FONTSIZE, s.FONTBold != 0};
+  return FontRequest{s.FontName, s.FONTSIZE, s.FONTBold != 0};
 }
 
 Colour TextDisplay::defaultColour() const { return Colour(uint32_t(engine_.vars.s(37))); }
@@ -73,7 +73,7 @@ void TextDisplay::ensureFont() {
   // Glyphs are rendered at the size the settings hold now: a changed size reaches every glyph
   // not yet cached even before the cache is rebuilt (face and weight wait for the rebuild).
   if (renderer_.font().pixelHeight != engine_.settings.FONTSIZE) {
-    FontSpec font = renderer_.font();
+    FontRequest font = renderer_.font();
     font.pixelHeight = engine_.settings.FONTSIZE;
     renderer_.setFont(font);
   }

@@ -95,7 +95,7 @@ class TextDisplay {
  private:
   void ensureFont();
   void drawNamePlate(std::string_view name, bool show);
-  FontSpec fontFromSettings() const;
+  FontRequest fontFromSettings() const;
   Colour defaultColour() const;
   bool fullScreenLayout() const;
   // `drawGlyphAt`: the current glyph onto the screen layer and, at once, the picture area.

@@ -143,7 +143,7 @@ TEST(TextDisplayE2E, SpeechPageWrapsHangsAndCarriesTheSpeakersColour) {
   // drawn by a renderer of our own in the speaker's colour.
   FreeTypeGlyphSource source(kFont);
   GlyphRenderer r(source);
-  r.setFont(FontSpec{"", 19, false});
+  r.setFont(FontRequest{"", 19, false});
   Bitmap expected = page.platform->shownPicture();
   const Bitmap& window = e.windowGraphics.windowBackground();
   ASSERT_EQ(window.width(), 760);
@@ -462,8 +462,8 @@ TEST(TextDisplayE2E, GlyphsFollowTheSizeSettingAsTheyAreRendered) {
   ASSERT_EQ(e.wait.waitState, 1);
   FreeTypeGlyphSource source(kFont);
   GlyphRenderer at19(source), at28(source);
-  at19.setFont(FontSpec{"", 19, false});
-  at28.setFont(FontSpec{"", 28, false});
+  at19.setFont(FontRequest{"", 19, false});
+  at28.setFont(FontRequest{"", 28, false});
   at19.setCacheEnabled(false);
   at28.setCacheEnabled(false);
   e.settings.FONTSIZE = 28;

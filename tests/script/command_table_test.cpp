@@ -43,9 +43,9 @@ TEST(CommandTable, FirstMatchingKeywordInTableOrderWins) {
 
 TEST(CommandTable, KeywordsAreDistinctAndLowerCase) {
   std::set<std::string_view> seen;
-  for (const CommandSpec& spec : kCommandTable) {
-    EXPECT_TRUE(seen.insert(spec.keyword).second) << spec.keyword;
-    for (char c : spec.keyword) EXPECT_FALSE(c >= 'A' && c <= 'Z') << spec.keyword;
+  for (const CommandEntry& command : kCommandTable) {
+    EXPECT_TRUE(seen.insert(command.keyword).second) << command.keyword;
+    for (char c : command.keyword) EXPECT_FALSE(c >= 'A' && c <= 'Z') << command.keyword;
   }
   EXPECT_EQ(kCommandTable[size_t(Command::Efxanim)].keyword, "efxanim ");
   EXPECT_EQ(kCommandTable[size_t(Command::Gra)].keyword, "gra ");

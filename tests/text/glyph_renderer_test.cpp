@@ -21,13 +21,13 @@ constexpr uint16_t kA = 0x82A0;       // あ
 constexpr uint16_t kSquare = 0x81A1;  // ■, solid in the middle
 constexpr uint16_t kKanji = 0x88A0;   // 唖: not among the prefilled codes
 
-FontSpec pinnedFont(int px = 19, bool bold = false) { return FontSpec{"", px, bold}; }
+FontRequest pinnedFont(int px = 19, bool bold = false) { return FontRequest{"", px, bold}; }
 
 // A glyph source with hand-made glyphs, so placement and arithmetic can be checked exactly.
 class FakeGlyphSource final : public GlyphSource {
  public:
-  void setFont(const FontSpec& spec) override {
-    spec_ = spec;
+  void setFont(const FontRequest& request) override {
+    request_ = request;
     ++setFontCalls;
   }
   int ascent() const override { return ascentValue; }
@@ -56,7 +56,7 @@ class FakeGlyphSource final : public GlyphSource {
   int ascentValue = 0;
   int glyphCalls = 0;
   int setFontCalls = 0;
-  FontSpec spec_;
+  FontRequest request_;
 };
 
 // A background that is not uniform, so any change to an untouched byte shows.
@@ -130,12 +130,12 @@ TEST(GlyphSource, MissingFaceFallsBackWithOneWarning) {
     if (level == LogLevel::Warn) warnings.push_back(line);
   });
   FreeTypeGlyphSource source;
-  source.setFont(FontSpec{"NoSuchFaceAnywhere", 19, false});
+  source.setFont(FontRequest{"NoSuchFaceAnywhere", 19, false});
   GlyphBitmap g;
   bool drew = source.glyph(kA, g);
-  source.setFont(FontSpec{"NoSuchFaceAnywhere", 20, false});  // the same face again: no new line
+  source.setFont(FontRequest{"NoSuchFaceAnywhere", 20, false});  // the same face again: no new line
   // A face the games name maps without a warning.
-  source.setFont(FontSpec{sjisFromUtf8Literal("ＭＳ ゴシック"), 19, false});
+  source.setFont(FontRequest{sjisFromUtf8Literal("ＭＳ ゴシック"), 19, false});
   setLogHook(nullptr);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("NoSuchFaceAnywhere"), std::string::npos);
