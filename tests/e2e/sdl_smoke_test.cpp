@@ -13,6 +13,8 @@
 #include "base/png_io.h"
 #include "e2e/e2e_support.h"
 
+extern char** environ;
+
 namespace zorvel::test {
 namespace {
 
@@ -53,6 +55,14 @@ TEST(SdlSmoke, TerminationSignalClosesWithoutAskingAndKeepsTheSystemData) {
   std::vector<std::string> envStore = {"XDG_RUNTIME_DIR=" + dir.path().string(),
                                        "XDG_CONFIG_HOME=" + (dir / "config").string(),
                                        "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  // The rest of the environment is inherited (the sanitizer settings of the test run among it).
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    std::string name = kv.substr(0, kv.find('='));
+    if (name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME" && name != "SDL_VIDEODRIVER" &&
+        name != "SDL_AUDIODRIVER")
+      envStore.push_back(kv);
+  }
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);
