@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // jpeglib.h needs FILE and size_t declared before it.
@@ -128,6 +129,34 @@ std::optional<Bitmap> decodeJpegPicture(ByteView data, std::string* error) {
   if (state.endOfData) return fail("data ends before the picture is complete");
   if (error) error->clear();
   return picture;
+}
+
+Bytes encodeJpegPicture(const Bitmap& picture, int quality, bool progressive) {
+  if (picture.empty()) return {};
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = JDIMENSION(picture.width());
+  c.image_height = JDIMENSION(picture.height());
+  c.input_components = 3;
+  c.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW rows[1] = {const_cast<uint8_t*>(picture.row(int(c.next_scanline)))};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  Bytes out(buffer, buffer + size);
+  jpeg_destroy_compress(&c);
+  std::free(buffer);
+  return out;
 }
 
 }  // namespace zorvel

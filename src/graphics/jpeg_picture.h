@@ -18,4 +18,8 @@ constexpr size_t kMaxJpegPictureBytes = size_t(64) << 20;
 // unsupported stream gives nothing, logs a warning and puts the reason in *error when given.
 std::optional<Bitmap> decodeJpegPicture(ByteView data, std::string* error = nullptr);
 
+// The counterpart the engine never needs and tools and tests do: a picture compressed as a JPEG
+// (baseline, or progressive when asked) at the given quality, 1–100.
+Bytes encodeJpegPicture(const Bitmap& picture, int quality = 92, bool progressive = false);
+
 }  // namespace zorvel

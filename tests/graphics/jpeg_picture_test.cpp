@@ -108,6 +108,18 @@ TEST(JpegPicture, BaselineAndProgressiveDecodeToBgrWithinASmallError) {
   }
 }
 
+TEST(JpegPicture, OurEncoderRoundTripsThroughTheDecoder) {
+  const Bitmap original = scene(123, 77);
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    auto picture = decodeJpegPicture(encodeJpegPicture(original, 92, progressive));
+    ASSERT_TRUE(picture);
+    EXPECT_LT(compare(*picture, original).mean, 2.5);
+    EXPECT_NEAR(colourRed(picture->pixel(123 / 3, 77 / 2)), 0xE0, 8);  // not channel-swapped
+  }
+  EXPECT_TRUE(encodeJpegPicture(Bitmap()).empty());
+}
+
 TEST(JpegPicture, GrayscaleBecomesEqualChannels) {
   const Bitmap original = scene(40, 30);
   auto picture = decodeJpegPicture(makeJpeg(original, JpegKind::Gray));

@@ -2,7 +2,6 @@
 // runs it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cmath>
 
@@ -11,6 +10,7 @@
 #include "audio/wady_encoder.h"
 #include "audio/wav_file.h"
 #include "base/png_io.h"
+#include "graphics/jpeg_picture.h"
 #include "graphics/packed_picture.h"
 #include "graphics/packed_picture_encoder.h"
 #include "script/script_text.h"
@@ -44,30 +44,8 @@ WavSound tone(int frames, int channels, double hz) {
 }
 
 std::string jpegOf(const Bitmap& b) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(b.width());
-  cinfo.image_height = JDIMENSION(b.height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(size_t(b.stride()));
-  while (cinfo.next_scanline < cinfo.image_height) {
-    std::copy_n(b.row(int(cinfo.next_scanline)), row.size(), row.begin());
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&cinfo);
-  free(buffer);
-  return out;
+  Bytes jpeg = encodeJpegPicture(b, 75);
+  return std::string(jpeg.begin(), jpeg.end());
 }
 
 // The entries of an archive as (upper-cased name, stored bytes), script entries restored.

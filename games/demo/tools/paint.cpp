@@ -2,12 +2,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "graphics/jpeg_picture.h"
 
 namespace demo {
 
@@ -541,36 +542,7 @@ bool writeIfChanged(const std::string& path, const std::vector<uint8_t>& bytes) 
 }
 
 std::vector<uint8_t> encodeJpeg(const zorvel::Bitmap& picture, int quality) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(picture.width());
-  cinfo.image_height = JDIMENSION(picture.height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(size_t(picture.width()) * 3);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const uint8_t* src = picture.row(int(cinfo.next_scanline));
-    for (int x = 0; x < picture.width(); ++x) {
-      row[size_t(3 * x)] = src[3 * x + 2];
-      row[size_t(3 * x + 1)] = src[3 * x + 1];
-      row[size_t(3 * x + 2)] = src[3 * x];
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::vector<uint8_t> out(buffer, buffer + size);
-  jpeg_destroy_compress(&cinfo);
-  free(buffer);
-  return out;
+  return zorvel::encodeJpegPicture(picture, quality);
 }
 
 std::vector<uint8_t> encodeBmp(const zorvel::Bitmap& picture) {
