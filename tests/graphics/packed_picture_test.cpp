@@ -105,6 +105,7 @@ TEST(PackedPicture, DamagedVectorsDecodeOrFailCleanly) {
   for (const char* name : kVectors) {
     SCOPED_TRACE(name);
     const Bytes file = vectorFile(name);
+    ASSERT_FALSE(file.empty());
     for (int trial = 0; trial < 300; ++trial) {
       Bytes bad = file;
       const size_t at = trial < 16 ? size_t(trial) : rng() % bad.size();

@@ -18,7 +18,7 @@ TempDir::~TempDir() {
 }
 
 fs::path sourceDir() { return ZORVEL_SOURCE_DIR; }
-fs::path vectorsDir() { return sourceDir().parent_path() / "shared" / "vectors"; }
+fs::path vectorsDir() { return sourceDir() / "tests" / "data" / "vectors"; }
 fs::path binDir() { return ZORVEL_BIN_DIR; }
 
 }  // namespace zorvel::test
