@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "audio/ogg_vorbis.h"
-#include "audio/wady.h"
-#include "audio/wady_encoder.h"
-#include "audio/wady_stream.h"
-#include "audio/wav_file.h"
+#include "formats/ogg_vorbis.h"
+#include "formats/wady.h"
+#include "formats/wady_encoder.h"
+#include "formats/wady_stream.h"
+#include "formats/wav_file.h"
 #include "base/files.h"
 #include "platform/sound_mixer.h"
 

@@ -14,8 +14,8 @@
 
 #include "base/bitmap.h"
 #include "base/png_io.h"
-#include "graphics/packed_picture.h"
-#include "graphics/packed_picture_encoder.h"
+#include "formats/packed_picture.h"
+#include "formats/packed_picture_encoder.h"
 
 namespace zorvel {
 namespace {

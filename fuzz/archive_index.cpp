@@ -1,6 +1,6 @@
 // Archive headers and index tables of both layouts, against the file size they claim to come
 // from. Every entry the parser keeps must lie inside that size.
-#include "archive/archive_index.h"
+#include "formats/archive_index.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a restored _config script: the reader must never crash or read outside the
 // input, and what it reports must be consistent with the input.
-#include "host/game_definition.h"
+#include "formats/game_definition.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // JPEG entries from arbitrary bytes: libjpeg's errors must come back as failures, never as a
 // crash or a read outside the data, and a decoded picture has the size the stream declares.
-#include "graphics/jpeg_picture.h"
+#include "formats/jpeg_picture.h"
 
 #include <cstddef>
 #include <cstdint>

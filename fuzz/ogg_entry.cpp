@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "audio/ogg_vorbis.h"
+#include "formats/ogg_vorbis.h"
 
 using namespace zorvel;
 

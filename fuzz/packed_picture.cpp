@@ -1,12 +1,12 @@
 // Packed pictures from arbitrary bytes. A picture that decodes must have the size its header
 // gives; small ones are also packed again and must come back unchanged, which puts the encoder's
 // output through the decoder on inputs nobody chose.
-#include "graphics/packed_picture.h"
+#include "formats/packed_picture.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/packed_picture_encoder.h"
+#include "formats/packed_picture_encoder.h"
 
 using namespace zorvel;
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/settings_store.h"
+#include "formats/settings_store.h"
 
 using namespace zorvel;
 

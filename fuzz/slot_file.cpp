@@ -1,6 +1,6 @@
 // Slot files come from other players: every input must parse or be refused without a fault,
 // and whatever is accepted must write back to the same layout.
-#include "saving/slot_file.h"
+#include "formats/slot_file.h"
 
 #include <algorithm>
 #include <cstdlib>

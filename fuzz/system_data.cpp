@@ -1,5 +1,5 @@
 // save0.dat and kaiso.dat as they may lie on disk: damaged, cut short or made by hand.
-#include "saving/system_data.h"
+#include "formats/system_data.h"
 
 #include <cstdlib>
 

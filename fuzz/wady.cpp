@@ -1,14 +1,14 @@
 // WADY files: the header, both whole-sound decoders and the music stream (its first fill and
 // a few quarters, with wraps). Nothing may be read or written outside the given bytes and the
 // output buffers, and no decoder may return more than the header's decoded size.
-#include "audio/wady.h"
+#include "formats/wady.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "audio/wady_stream.h"
+#include "formats/wady_stream.h"
 
 using namespace zorvel;
 

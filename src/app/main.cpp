@@ -13,7 +13,7 @@
 #include "dialogs/save_load_list.h"
 #include "host/command_line.h"
 #include "host/engine.h"
-#include "host/settings_store.h"
+#include "formats/settings_store.h"
 #include "host/single_instance.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/save_load_view.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "audio/ogg_vorbis.h"
-#include "audio/wady.h"
+#include "formats/ogg_vorbis.h"
+#include "formats/wady.h"
 #include "base/log.h"
 #include "dialogs/save_load_list.h"
 #include "host/engine.h"

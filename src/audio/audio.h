@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "audio/wady_stream.h"
+#include "formats/wady_stream.h"
 #include "base/bytes.h"
 #include "platform/sound_device.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "base/sjis.h"
-#include "saving/slot_file.h"
+#include "formats/slot_file.h"
 
 namespace zorvel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "base/sjis.h"
 #include "graphics/scene_arguments.h"
-#include "host/game_definition.h"
+#include "formats/game_definition.h"
 #include "script/script_store.h"
 
 namespace zorvel {

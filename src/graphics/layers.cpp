@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "archive/archive_set.h"
+#include "formats/archive_set.h"
 #include "base/log.h"
-#include "graphics/jpeg_picture.h"
-#include "graphics/packed_picture.h"
+#include "formats/jpeg_picture.h"
+#include "formats/packed_picture.h"
 #include "host/engine.h"
 
 namespace zorvel {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "archive/archive_set.h"
+#include "formats/archive_set.h"
 #include "audio/audio.h"
 #include "graphics/animations.h"
 #include "graphics/choice_graphics.h"
@@ -20,9 +20,9 @@
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
 #include "host/engine_state.h"
-#include "host/game_definition.h"
+#include "formats/game_definition.h"
 #include "host/settings.h"
-#include "host/settings_store.h"
+#include "formats/settings_store.h"
 #include "platform/platform.h"
 #include "saving/saves.h"
 #include "screens/config_screen.h"

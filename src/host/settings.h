@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/game_definition.h"
-#include "host/settings_store.h"
+#include "formats/game_definition.h"
+#include "formats/settings_store.h"
 
 namespace zorvel {
 

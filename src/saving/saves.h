@@ -11,8 +11,8 @@
 
 #include "dialogs/save_load_list.h"
 #include "saving/durable_write.h"
-#include "saving/slot_file.h"
-#include "saving/system_data.h"
+#include "formats/slot_file.h"
+#include "formats/system_data.h"
 
 namespace zorvel {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "archive/archive_set.h"
-#include "archive/archive_writer.h"
+#include "formats/archive_set.h"
+#include "formats/archive_writer.h"
 #include "base/log.h"
 #include "base/sjis.h"
 

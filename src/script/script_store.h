@@ -12,19 +12,19 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "formats/script_text.h"
 
 namespace zorvel {
 
 class ArchiveSet;
 
 inline constexpr uint32_t kScriptBufferSize = 262144;
-// The line being executed, with its terminating NUL.
-inline constexpr size_t kLineBufferSize = 2048;
 // A position past any script: a scan that finds nothing returns it, and the step then treats the
 // script as ended.
 inline constexpr uint32_t kScriptEnd = 16777215;
 inline constexpr size_t kScriptNameSize = 30;
 
+// The line being executed, with its terminating NUL.
 using LineBuffer = std::array<char, kLineBufferSize>;
 
 // A script name in its 30-byte NUL-terminated field (as saved games hold it).

@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "base/sjis.h"
 #include "host/engine.h"
-#include "saving/slot_file.h"
+#include "formats/slot_file.h"
 
 namespace zorvel {
 

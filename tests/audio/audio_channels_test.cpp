@@ -6,7 +6,7 @@
 
 #include "audio/audio.h"
 #include "audio/audio_game.h"
-#include "audio/wady_stream.h"
+#include "formats/wady_stream.h"
 #include "host/engine.h"
 #include "platform/event_script.h"
 #include "platform/headless/headless_platform.h"

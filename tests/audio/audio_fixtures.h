@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/wady.h"
-#include "audio/wav_file.h"
+#include "formats/wady.h"
+#include "formats/wav_file.h"
 #include "base/files.h"
 #include "support/test_support.h"
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_set.h"
-#include "archive/archive_writer.h"
-#include "audio/wady_encoder.h"
-#include "audio/wav_file.h"
+#include "formats/archive_set.h"
+#include "formats/archive_writer.h"
+#include "formats/wady_encoder.h"
+#include "formats/wav_file.h"
 #include "base/files.h"
-#include "script/script_text.h"
+#include "formats/script_text.h"
 
 namespace zorvel::test {
 

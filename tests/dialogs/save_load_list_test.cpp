@@ -7,7 +7,7 @@
 #include <map>
 
 #include "base/sjis.h"
-#include "saving/slot_file.h"
+#include "formats/slot_file.h"
 
 namespace zorvel {
 namespace {

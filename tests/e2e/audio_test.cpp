@@ -7,8 +7,8 @@
 #include <string>
 
 #include "audio/audio_game.h"
-#include "audio/wady_stream.h"
-#include "audio/wav_file.h"
+#include "formats/wady_stream.h"
+#include "formats/wav_file.h"
 #include "base/files.h"
 #include "base/png_io.h"
 #include "e2e/e2e_support.h"

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "archive/archive_writer.h"
+#include "formats/archive_writer.h"
 #include "base/files.h"
 #include "base/log.h"
-#include "graphics/packed_picture_encoder.h"
+#include "formats/packed_picture_encoder.h"
 #include "platform/event_script.h"
-#include "script/script_text.h"
+#include "formats/script_text.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_set.h"
+#include "formats/archive_set.h"
 #include "base/bitmap.h"
 #include "base/bytes.h"
 #include "host/engine.h"

@@ -11,7 +11,7 @@
 #include "base/files.h"
 #include "e2e/e2e_support.h"
 #include "graphics/layers.h"
-#include "graphics/packed_picture_encoder.h"
+#include "formats/packed_picture_encoder.h"
 #include "platform/event_script.h"
 
 namespace zorvel::test {

@@ -16,7 +16,7 @@
 #include "base/sjis.h"
 #include "e2e/e2e_support.h"
 #include "host/settings.h"
-#include "saving/system_data.h"
+#include "formats/system_data.h"
 
 namespace zorvel::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "base/files.h"
 #include "base/log.h"
-#include "host/settings_store.h"
+#include "formats/settings_store.h"
 #include "support/test_support.h"
 
 namespace zorvel {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_set.h"
-#include "archive/archive_writer.h"
+#include "formats/archive_set.h"
+#include "formats/archive_writer.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "host/engine.h"
 #include "platform/headless/headless_platform.h"
-#include "script/script_text.h"
+#include "formats/script_text.h"
 #include "support/test_support.h"
 
 namespace zorvel::test {

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "archive/archive_set.h"
-#include "archive/archive_writer.h"
+#include "formats/archive_set.h"
+#include "formats/archive_writer.h"
 #include "base/log.h"
 #include "support/test_support.h"
 

@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-#include "archive/archive_index.h"
-#include "archive/archive_writer.h"
-#include "audio/wady_encoder.h"
-#include "audio/wav_file.h"
+#include "formats/archive_index.h"
+#include "formats/archive_writer.h"
+#include "formats/wady_encoder.h"
+#include "formats/wav_file.h"
 #include "base/png_io.h"
-#include "graphics/jpeg_picture.h"
-#include "graphics/packed_picture.h"
-#include "graphics/packed_picture_encoder.h"
-#include "script/script_text.h"
+#include "formats/jpeg_picture.h"
+#include "formats/packed_picture.h"
+#include "formats/packed_picture_encoder.h"
+#include "formats/script_text.h"
 #include "zrv/zrv_run.h"
 
 namespace zorvel::test {

@@ -6,8 +6,8 @@
 #include "base/files.h"
 #include "base/png_io.h"
 #include "commands.h"
-#include "graphics/packed_picture.h"
-#include "graphics/packed_picture_encoder.h"
+#include "formats/packed_picture.h"
+#include "formats/packed_picture_encoder.h"
 
 namespace zrv {
 

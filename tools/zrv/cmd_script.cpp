@@ -7,7 +7,7 @@
 #include "base/files.h"
 #include "commands.h"
 #include "script/script_store.h"
-#include "script/script_text.h"
+#include "formats/script_text.h"
 
 namespace zrv {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "audio/wady.h"
-#include "audio/wady_encoder.h"
-#include "audio/wav_file.h"
+#include "formats/wady.h"
+#include "formats/wady_encoder.h"
+#include "formats/wav_file.h"
 #include "base/files.h"
 #include "commands.h"
 

@@ -6,18 +6,18 @@
 #include <mutex>
 #include <thread>
 
-#include "archive/archive_writer.h"
-#include "audio/ogg_vorbis.h"
-#include "audio/wady_encoder.h"
-#include "audio/wav_file.h"
+#include "formats/archive_writer.h"
+#include "formats/ogg_vorbis.h"
+#include "formats/wady_encoder.h"
+#include "formats/wav_file.h"
 #include "base/files.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
-#include "graphics/jpeg_picture.h"
-#include "graphics/packed_picture_encoder.h"
-#include "host/game_definition.h"
+#include "formats/jpeg_picture.h"
+#include "formats/packed_picture_encoder.h"
+#include "formats/game_definition.h"
 #include "script/script_store.h"
-#include "script/script_text.h"
+#include "formats/script_text.h"
 
 namespace zrv {
 

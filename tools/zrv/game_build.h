@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/archive_index.h"
+#include "formats/archive_index.h"
 
 namespace zrv {
 

@@ -7,13 +7,13 @@
 #include <optional>
 #include <set>
 
-#include "archive/archive_set.h"
-#include "archive/archive_writer.h"
+#include "formats/archive_set.h"
+#include "formats/archive_writer.h"
 #include "base/bytes.h"
 #include "base/files.h"
 #include "base/sjis.h"
 #include "graphics/scene_arguments.h"
-#include "host/game_definition.h"
+#include "formats/game_definition.h"
 #include "script/command_table.h"
 #include "script/script_store.h"
 #include "text/text_grid.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/wav_file.h"
+#include "formats/wav_file.h"
 
 namespace {
 

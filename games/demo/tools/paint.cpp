@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "graphics/jpeg_picture.h"
+#include "formats/jpeg_picture.h"
 
 namespace demo {
 

@@ -1,0 +1,242 @@
+#include "formats/game_definition.h"
+
+#include <algorithm>
+
+#include "base/sjis.h"
+
+namespace zorvel {
+
+namespace {
+
+struct IntKey {
+  std::string_view key;
+  int GameDefinition::*field;
+};
+struct TextKey {
+  std::string_view key;
+  std::string GameDefinition::*field;
+};
+struct RectKey {
+  std::string_view key;
+  DefinitionRect GameDefinition::*field;
+};
+struct PairKey {
+  std::string_view key;
+  DefinitionPair GameDefinition::*field;
+};
+
+using G = GameDefinition;
+
+constexpr std::array kIntKeys{
+    IntKey{"FONT_SIZE", &G::FONT_SIZE},
+    IntKey{"TXW_OFS_X", &G::TXW_OFS_X},
+    IntKey{"TXW_OFS_Y", &G::TXW_OFS_Y},
+    IntKey{"TXW_SIZE_X", &G::TXW_SIZE_X},
+    IntKey{"TXW_SIZE_Y", &G::TXW_SIZE_Y},
+    IntKey{"TX_OFS_X", &G::TX_OFS_X},
+    IntKey{"TX_OFS_Y", &G::TX_OFS_Y},
+    IntKey{"TX_PITCH_X", &G::TX_PITCH_X},
+    IntKey{"TX_PITCH_Y", &G::TX_PITCH_Y},
+    IntKey{"MOJI_MAX_X", &G::MOJI_MAX_X},
+    IntKey{"MOJI_MAX_Y", &G::MOJI_MAX_Y},
+    IntKey{"TX2_OFS_X", &G::TX2_OFS_X},
+    IntKey{"TX2_OFS_Y", &G::TX2_OFS_Y},
+    IntKey{"TX2_PITCH_X", &G::TX2_PITCH_X},
+    IntKey{"TX2_PITCH_Y", &G::TX2_PITCH_Y},
+    IntKey{"MOJI_MAX2_X", &G::MOJI_MAX2_X},
+    IntKey{"MOJI_MAX2_Y", &G::MOJI_MAX2_Y},
+    IntKey{"NP_SZ_X", &G::NP_SZ_X},
+    IntKey{"NP_SZ_Y", &G::NP_SZ_Y},
+    IntKey{"NP_OFS_X", &G::NP_OFS_X},
+    IntKey{"NP_OFS_Y", &G::NP_OFS_Y},
+    IntKey{"CLICK_WAIT_OFS_X", &G::CLICK_WAIT_OFS_X},
+    IntKey{"CLICK_WAIT_OFS_Y", &G::CLICK_WAIT_OFS_Y},
+    IntKey{"CLICK_WAIT_SIZE_X", &G::CLICK_WAIT_SIZE_X},
+    IntKey{"CLICK_WAIT_SIZE_Y", &G::CLICK_WAIT_SIZE_Y},
+    IntKey{"CLICK_WAIT_PAT", &G::CLICK_WAIT_PAT},
+    IntKey{"CLICK_WAIT_TIMING", &G::CLICK_WAIT_TIMING},
+    IntKey{"TXW_COLOR_R", &G::TXW_COLOR_R},
+    IntKey{"TXW_COLOR_G", &G::TXW_COLOR_G},
+    IntKey{"TXW_COLOR_B", &G::TXW_COLOR_B},
+    IntKey{"TXW_ALPHA", &G::TXW_ALPHA},
+    IntKey{"TXW_ALPHA2", &G::TXW_ALPHA2},
+    IntKey{"ZRD_GRA", &G::ZRD_GRA},
+    IntKey{"ZRD_GJP", &G::ZRD_GJP},
+    IntKey{"ZRD_WAV", &G::ZRD_WAV},
+    IntKey{"ZRD_OGG", &G::ZRD_OGG},
+    IntKey{"ZRD_SE", &G::ZRD_SE},
+    IntKey{"ZRD_ANIM", &G::ZRD_ANIM},
+    IntKey{"VOLUME1", &G::VOLUME1},
+    IntKey{"VOLUME2", &G::VOLUME2},
+    IntKey{"VOLUME3", &G::VOLUME3},
+    IntKey{"VOLUME4", &G::VOLUME4},
+    IntKey{"TACHI_TYPE", &G::TACHI_TYPE},
+    IntKey{"ZRD_GDT", &G::ZRD_GDT},
+};
+
+constexpr std::array kTextKeys{
+    TextKey{"TITLE", &G::TITLE},
+    TextKey{"MAKER_REG", &G::MAKER_REG},
+    TextKey{"GAME_ID", &G::GAME_ID},
+    TextKey{"DEFAULT_NAME", &G::DEFAULT_NAME},
+    TextKey{"DEFAULT_NAME2", &G::DEFAULT_NAME2},
+    TextKey{"FONT_NAME", &G::FONT_NAME},
+    TextKey{"CFG_VOL_KNOB", &G::CFG_VOL_KNOB},
+    TextKey{"MAKER", &G::MAKER},
+    TextKey{"DEFAULT_NAME3", &G::DEFAULT_NAME3},
+    TextKey{"DEFAULT_NAME4", &G::DEFAULT_NAME4},
+};
+
+constexpr std::array kRectKeys{
+    RectKey{"CFG_WM_WIN", &G::CFG_WM_WIN},         RectKey{"CFG_WM_FULL", &G::CFG_WM_FULL},
+    RectKey{"CFG_GM_NORMAL", &G::CFG_GM_NORMAL},   RectKey{"CFG_GM_FAST", &G::CFG_GM_FAST},
+    RectKey{"CFG_TM_NORMAL", &G::CFG_TM_NORMAL},   RectKey{"CFG_TM_FAST", &G::CFG_TM_FAST},
+    RectKey{"CFG_MS_STOP", &G::CFG_MS_STOP},       RectKey{"CFG_MS_NONE", &G::CFG_MS_NONE},
+    RectKey{"CFG_CLOSE", &G::CFG_CLOSE},           RectKey{"CFG_DETAIL", &G::CFG_DETAIL},
+    RectKey{"CFG_VOL_CVTEST", &G::CFG_VOL_CVTEST}, RectKey{"CFG_VOL_DEFAULT", &G::CFG_VOL_DEFAULT},
+};
+
+constexpr std::array kPairKeys{
+    PairKey{"CFG_VOL_BAR", &G::CFG_VOL_BAR}, PairKey{"CFG_VOL1", &G::CFG_VOL1},
+    PairKey{"CFG_VOL2", &G::CFG_VOL2},       PairKey{"CFG_VOL3", &G::CFG_VOL3},
+    PairKey{"CFG_VOL4", &G::CFG_VOL4},
+};
+
+template <typename Table>
+auto findKey(const Table& table, std::string_view key) -> const typename Table::value_type* {
+  auto it = std::find_if(table.begin(), table.end(), [&](const auto& k) { return k.key == key; });
+  return it == table.end() ? nullptr : &*it;
+}
+
+// Shift-JIS trail bytes start at 0x40, so a ',' byte is always a real comma.
+std::string_view commaField(std::string_view value, int n) {
+  size_t start = 0;
+  for (int i = 0; i < n; ++i) {
+    size_t comma = value.find(',', start);
+    if (comma == std::string_view::npos) return {};
+    start = comma + 1;
+  }
+  size_t end = value.find(',', start);
+  return value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+template <size_t N>
+std::optional<std::array<int, N>> parseIntList(std::string_view value) {
+  std::array<int, N> out{};
+  for (size_t i = 0; i < N; ++i) {
+    auto v = parseDecimalInt(commaField(value, int(i)));
+    if (!v) return std::nullopt;
+    out[i] = *v;
+  }
+  return out;
+}
+
+uint8_t colourDigit(char c) {
+  if (c >= '0' && c <= '9') return uint8_t((c - '0') * 16);
+  if (c >= 'A' && c <= 'F') return uint8_t((c - 'A' + 10) * 16);
+  if (c == 'G') return 255;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<int32_t> parseDecimalInt(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return std::nullopt;
+  // Accumulate the magnitude in 64 bits; anything past 2^31 is already out of range, so stopping
+  // there keeps the accumulator from overflowing on long digit strings.
+  int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > int64_t(INT32_MAX) + 1) return std::nullopt;
+  }
+  int64_t v = negative ? -magnitude : magnitude;
+  if (v > INT32_MAX || v < INT32_MIN) return std::nullopt;
+  return int32_t(v);
+}
+
+Colour nameColour(std::string_view field) {
+  if (field.empty()) return makeColour(255, 255, 255);
+  std::string upper = sjisUpper(field.substr(0, std::min<size_t>(field.size(), 3)));
+  // Bytes of a two-byte character are "any other character"; upper-casing left them alone.
+  auto at = [&](size_t i) { return i < upper.size() ? colourDigit(upper[i]) : uint8_t(0); };
+  return makeColour(at(0), at(1), at(2));
+}
+
+GameDefinitionResult readGameDefinition(ByteView script) {
+  GameDefinitionResult result;
+  GameDefinition& def = result.definition;
+  std::string_view all(reinterpret_cast<const char*>(script.data()), script.size());
+  size_t pos = 0;
+  int lineNumber = 0;
+  while (pos < all.size()) {
+    size_t nul = all.find('\0', pos);
+    if (nul == std::string_view::npos) nul = all.size();
+    std::string_view line = all.substr(pos, nul - pos);
+    pos = nul + 1;
+    ++lineNumber;
+
+    if (line == "END") break;
+    if (line.empty() || line[0] == ';' || line[0] == '*') continue;
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string key = sjisUpper(line.substr(0, colon));
+    std::string_view value = line.substr(colon + 1);
+    if (key.empty()) continue;
+
+    auto fail = [&] { result.error = DefinitionError{key, std::string(value), lineNumber}; };
+
+    if (auto k = findKey(kTextKeys, key)) {
+      def.*(k->field) = std::string(value);
+    } else if (auto k = findKey(kIntKeys, key)) {
+      auto v = parseDecimalInt(value);
+      if (!v) {
+        fail();
+        break;
+      }
+      def.*(k->field) = *v;
+    } else if (auto k = findKey(kRectKeys, key)) {
+      auto v = parseIntList<4>(value);
+      if (!v) {
+        fail();
+        break;
+      }
+      def.*(k->field) = *v;
+    } else if (auto k = findKey(kPairKeys, key)) {
+      auto v = parseIntList<2>(value);
+      if (!v) {
+        fail();
+        break;
+      }
+      def.*(k->field) = *v;
+    } else if (key == "CFG_GRA") {
+      def.CFG_GRA = {std::string(commaField(value, 0)), std::string(commaField(value, 1))};
+    } else if (key == "NAME") {
+      auto number = parseDecimalInt(commaField(value, 0));
+      if (!number) {
+        fail();
+        break;
+      }
+      if (*number < 0 || *number >= int(kNameTableSize)) continue;
+      NameEntry& entry = def.nameTable[size_t(*number)];
+      entry.present = true;
+      entry.name = std::string(commaField(value, 1));
+      entry.colour = nameColour(commaField(value, 2));
+    }
+  }
+  return result;
+}
+
+std::string describeDefinitionError(const DefinitionError& error) {
+  return "_config line " + std::to_string(error.line) + ": " + sjisToUtf8(error.key) +
+         " has an invalid integer value \"" + sjisToUtf8(error.value) + "\"";
+}
+
+}  // namespace zorvel

@@ -1,0 +1,601 @@
+#include "formats/packed_picture_encoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "formats/packed_picture.h"
+
+namespace zorvel {
+
+namespace {
+
+// ---- LZ stage -----------------------------------------------------------------------------------
+//
+// The LZ items have fixed sizes, so the cheapest parse for the matches found is exactly a
+// shortest path over positions: the price of a position is the fewest bits that produce
+// everything before it. Costs in bits, control bit included:
+constexpr uint32_t kLiteralBits = 9;
+constexpr uint32_t kRunBaseBits = 9;  // plus 8 per byte of a 9–40 byte literal run
+constexpr uint32_t kShortBits = 9;    // distance 1–32, length 2–4
+constexpr uint32_t kMediumBits = 17;  // distance 1–1,024, length 3–18
+constexpr uint32_t kLongBits = 25;    // distance 1–16,384, length 3–255, 256, 1,024 or 4,096
+
+constexpr size_t kShortReach = 32;
+constexpr size_t kMediumReach = 1024;
+constexpr size_t kWindow = 16384;
+constexpr size_t kMaxLength = 4096;
+constexpr size_t kMediumMaxLength = 18;
+constexpr size_t kMinLiteralRun = 9;
+constexpr size_t kMaxLiteralRun = 40;
+
+// How hard the match finder looks. Nearby matches (the cheap short and medium forms) come from a
+// hash chain walked nearest first; the longest matches anywhere in the window from a binary tree
+// of the window's suffixes. A match of kNiceLength bytes or more is taken as it is without
+// weighing alternatives, so long runs of flat colour cost one search, not one per byte.
+constexpr int kChainDepth = 16;
+constexpr int kTreeDepth = 48;
+constexpr size_t kNiceLength = 255;
+
+// The parse is searched a block at a time so that its tables stay small for large pictures;
+// back-references still reach into earlier blocks.
+constexpr size_t kBlock = size_t(1) << 16;
+
+constexpr int kHashBits = 16;
+constexpr size_t kChainSize = 2 * kMediumReach;  // ring of chain links, over the chain's reach
+// Ring of tree nodes. It holds one position fewer than the window, so the tree does not offer
+// the single farthest distance; the node of i − 16,384 shares its slot with i.
+constexpr size_t kTreeSize = kWindow;
+
+enum class Kind : uint8_t { Literal, LiteralRun, Short, Medium, Long };
+
+// How the cheapest path reached a position: the item ending there.
+struct Step {
+  uint16_t length = 0;
+  uint16_t distance = 0;
+  Kind kind = Kind::Literal;
+};
+
+uint32_t hash3(const uint8_t* p) {
+  const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+  return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+// Length of the common prefix of a and b, at most `limit`. a lies before b; the ranges may overlap
+// (a back-reference may copy bytes it has itself produced), both lie inside the input.
+size_t matchLength(const uint8_t* a, const uint8_t* b, size_t limit) {
+  size_t n = 0;
+  while (n + 8 <= limit) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + n, 8);
+    std::memcpy(&y, b + n, 8);
+    if (x != y) return n + size_t(__builtin_ctzll(x ^ y) >> 3);
+    n += 8;
+  }
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
+}
+
+// The longest of the long form's lengths not above l.
+size_t longFormLength(size_t l) {
+  if (l >= 4096) return 4096;
+  if (l >= 1024) return 1024;
+  if (l >= 256) return 256;
+  return l;
+}
+
+class ItemWriter {
+ public:
+  explicit ItemWriter(Bytes& out) : out_(out) {}
+
+  void literal(uint8_t b) {
+    item(false);
+    out_.push_back(b);
+  }
+  void literalRun(const uint8_t* p, size_t n) {
+    item(true);
+    out_.push_back(uint8_t(((n - kMinLiteralRun) << 2) | 3));
+    out_.insert(out_.end(), p, p + n);
+  }
+  void shortRef(size_t distance, size_t length) {
+    item(true);
+    out_.push_back(uint8_t(((distance - 1) << 2) | (length - 2)));
+  }
+  void mediumRef(size_t distance, size_t length) {
+    item(true);
+    out_.push_back(uint8_t(0x80 | ((distance - 1) >> 4)));
+    out_.push_back(uint8_t((((distance - 1) & 0x0F) << 4) | (length - 3)));
+  }
+  void longRef(size_t distance, size_t length) {
+    item(true);
+    out_.push_back(uint8_t(0xC0 | ((distance - 1) >> 8)));
+    out_.push_back(uint8_t((distance - 1) & 0xFF));
+    out_.push_back(length == 4096   ? 255
+                   : length == 1024 ? 254
+                   : length == 256  ? 253
+                                    : uint8_t(length - 3));
+  }
+
+ private:
+  // A control byte goes where the reader looks for it: before the first item of each group of
+  // eight. Bits of the last group that no item uses stay zero.
+  void item(bool token) {
+    if (bitsUsed_ == 8) {
+      controlAt_ = out_.size();
+      out_.push_back(0);
+      bitsUsed_ = 0;
+    }
+    if (token) out_[controlAt_] = uint8_t(out_[controlAt_] | (0x80 >> bitsUsed_));
+    ++bitsUsed_;
+  }
+
+  Bytes& out_;
+  size_t controlAt_ = 0;
+  int bitsUsed_ = 8;
+};
+
+// A back-reference of one form and distance from `origin` reaches every target from origin + 3 to
+// `last` at the same price. Open ranges are kept so that the cheapest one covering the current
+// position is at the front: sorted by their last target, each one cheaper than every range that
+// ends later (a range that is dearer than one lasting as long is of no use and is dropped).
+struct Range {
+  uint32_t price = 0;
+  uint32_t last = 0;
+  uint32_t origin = 0;
+  uint16_t distance = 0;
+  Kind kind = Kind::Long;
+};
+
+class RangeQueue {
+ public:
+  void clear() {
+    ranges_.clear();
+    head_ = 0;
+  }
+  // Drops the ranges that end before position r and gives the cheapest of the rest.
+  const Range* cheapestAt(uint32_t r) {
+    while (head_ < ranges_.size() && ranges_[head_].last < r) ++head_;
+    if (head_ >= 4096) {
+      ranges_.erase(ranges_.begin(), ranges_.begin() + std::ptrdiff_t(head_));
+      head_ = 0;
+    }
+    return head_ < ranges_.size() ? &ranges_[head_] : nullptr;
+  }
+  void add(const Range& range) {
+    const auto first = ranges_.begin() + std::ptrdiff_t(head_);
+    auto at = std::lower_bound(first, ranges_.end(), range.last,
+                               [](const Range& a, uint32_t last) { return a.last < last; });
+    if (at != ranges_.end() && at->price <= range.price) return;
+    auto from = at;
+    while (from != first && std::prev(from)->price >= range.price) --from;
+    if (at != ranges_.end() && at->last == range.last) ++at;
+    ranges_.insert(ranges_.erase(from, at), range);
+  }
+
+ private:
+  std::vector<Range> ranges_;
+  size_t head_ = 0;
+};
+
+class LzEncoder {
+ public:
+  explicit LzEncoder(ByteView in) : in_(in.data()), n_(in.size()) {
+    head_.assign(size_t(1) << kHashBits, -1);
+    treeHead_.assign(size_t(1) << kHashBits, -1);
+    head2_.assign(size_t(1) << 16, -1);
+    chain_.assign(kChainSize, -1);
+    tree_.assign(2 * kTreeSize, -1);
+  }
+
+  Bytes encode() {
+    Bytes out;
+    out.reserve(n_ / 2 + 64);
+    ItemWriter writer(out);
+    for (size_t start = 0; start < n_; start += kBlock) {
+      const size_t end = std::min(n_, start + kBlock);
+      parseBlock(start, end);
+      emitBlock(start, end, writer);
+    }
+    return out;
+  }
+
+ private:
+  // The longest match found within the reach of one back-reference form.
+  struct Best {
+    size_t length = 0;
+    size_t distance = 0;
+  };
+  struct Matches {
+    Best near, mid, far;  // within 32, 1,024 and 16,384 bytes
+    void add(size_t length, size_t distance) {
+      if (distance <= kShortReach && length > near.length) near = {length, distance};
+      if (distance <= kMediumReach && length > mid.length) mid = {length, distance};
+      if (length > far.length) far = {length, distance};
+    }
+  };
+
+  // Walks the hash chain of position i nearest first, for the short and medium forms only (the
+  // tree finds the long matches), and links i into it.
+  void searchChain(size_t i, size_t maxLength, Matches& m) {
+    if (i + 3 > n_) return;
+    const uint32_t h = hash3(in_ + i);
+    int32_t j = head_[h];
+    chain_[i % kChainSize] = j;
+    head_[h] = int32_t(i);
+    const size_t limit = std::min(maxLength, kMediumMaxLength);
+    if (limit < 3) return;
+    for (int depth = 0; j >= 0 && depth < kChainDepth; ++depth) {
+      const size_t d = i - size_t(j);
+      if (d > kMediumReach) break;
+      // A candidate only helps if it is longer than the best of a form that reaches it; once
+      // nothing can, the farther ones cannot either.
+      const size_t need = d <= kShortReach ? std::min(m.near.length, m.mid.length) : m.mid.length;
+      if (need >= limit) break;
+      if (in_[size_t(j) + need] == in_[i + need]) m.add(matchLength(in_ + j, in_ + i, limit), d);
+      j = chain_[size_t(j) % kChainSize];
+    }
+  }
+
+  // Inserts position i into the binary tree of the window's suffixes (ordered by their first
+  // kNiceLength bytes) and collects the matches met on the way down.
+  void searchTree(size_t i, size_t maxLength, Matches& m) {
+    const size_t limit = std::min(kNiceLength, n_ - i);
+    if (limit < 3) return;
+    const uint32_t h = hash3(in_ + i);
+    int32_t cur = treeHead_[h];
+    treeHead_[h] = int32_t(i);
+    int32_t* left = &tree_[2 * (i % kTreeSize)];  // where the next smaller suffix is hung
+    int32_t* right = left + 1;                    // where the next larger suffix is hung
+    size_t lenLeft = 0;
+    size_t lenRight = 0;
+    for (int depth = kTreeDepth;; --depth) {
+      if (cur < 0 || i - size_t(cur) >= kTreeSize || depth == 0) {
+        *left = *right = -1;
+        return;
+      }
+      const size_t d = i - size_t(cur);
+      int32_t* node = &tree_[2 * (size_t(cur) % kTreeSize)];
+      const uint8_t* candidate = in_ + cur;
+      size_t len = std::min(lenLeft, lenRight);
+      len += matchLength(candidate + len, in_ + i + len, limit - len);
+      m.add(std::min(len, maxLength), d);
+      if (len >= limit) {
+        // Equal as far as the tree looks: i takes the candidate's place.
+        *left = node[0];
+        *right = node[1];
+        return;
+      }
+      if (candidate[len] < in_[i + len]) {
+        *left = cur;
+        left = node + 1;
+        cur = *left;
+        lenLeft = len;
+      } else {
+        *right = cur;
+        right = node;
+        cur = *right;
+        lenRight = len;
+      }
+    }
+  }
+
+  void search(size_t i, size_t maxLength, Matches& m) {
+    m = {};
+    const int32_t j2 = i + 2 <= n_ ? head2_[loadU16(in_ + i)] : -1;
+    if (j2 >= 0 && i - size_t(j2) <= kShortReach && maxLength >= 2)
+      m.add(matchLength(in_ + j2, in_ + i, std::min<size_t>(maxLength, 4)), i - size_t(j2));
+    searchTree(i, maxLength, m);
+    searchChain(i, maxLength, m);
+    // The tree compares no further than `nice`; the long forms reach 4,096.
+    if (m.far.length >= kNiceLength && maxLength > m.far.length)
+      m.far.length = matchLength(in_ + i - m.far.distance, in_ + i, maxLength);
+  }
+
+  // Links a position that is not searched into the chain. The tree is left without it: such
+  // positions lie inside a long match, whose start the tree already holds, and inserting them
+  // would cost a full comparison each.
+  void skip(size_t i) {
+    if (i + 3 <= n_) {
+      const uint32_t h = hash3(in_ + i);
+      chain_[i % kChainSize] = head_[h];
+      head_[h] = int32_t(i);
+    }
+  }
+
+  int64_t runBase(size_t s) const { return int64_t(price_[s]) - 8 * int64_t(s); }
+
+  void relax(size_t from, size_t to, uint32_t bits, Step step) {
+    const uint32_t p = price_[from] + bits;
+    if (p < price_[to]) {
+      price_[to] = p;
+      steps_[to] = step;
+    }
+  }
+
+  // Finds the cheapest items for [start, end); the tables are indexed from start.
+  void parseBlock(size_t start, size_t end) {
+    const size_t len = end - start;
+    price_.assign(len + 1, std::numeric_limits<uint32_t>::max());
+    steps_.assign(len + 1, Step{});
+    price_[0] = 0;
+    size_t searchFrom = start;
+    // Literal runs are pulled rather than pushed: a run ending at r may start anywhere in
+    // [r − 40, r − 9], and the cheapest start is the minimum of price − 8·start over that window,
+    // kept in a monotonic queue.
+    runStarts_.clear();
+    size_t runHead = 0;
+    ranges_.clear();
+    pending_ = {};
+    for (size_t i = start; i < end; ++i) {
+      const size_t r = i - start;
+      const size_t left = end - i;
+      if (r >= kMinLiteralRun) {
+        const size_t s = r - kMinLiteralRun;
+        const int64_t v = runBase(s);
+        while (runStarts_.size() > runHead && runBase(runStarts_.back()) >= v)
+          runStarts_.pop_back();
+        runStarts_.push_back(s);
+        while (runStarts_[runHead] + kMaxLiteralRun < r) ++runHead;
+        const size_t s0 = runStarts_[runHead];
+        const int64_t p = runBase(s0) + kRunBaseBits + 8 * int64_t(r);
+        if (p < int64_t(price_[r])) {
+          price_[r] = uint32_t(p);
+          steps_[r] = {uint16_t(r - s0), 0, Kind::LiteralRun};
+        }
+      }
+      // Ranges opened three positions back start to count here.
+      if (r >= 3) {
+        for (const Range& opened : pending_[(r - 3) % 4])
+          if (opened.last != 0) ranges_.add(opened);
+      }
+      pending_[r % 4] = {};
+      if (const Range* best = ranges_.cheapestAt(uint32_t(r)); best && best->price < price_[r]) {
+        price_[r] = best->price;
+        steps_[r] = {uint16_t(r - best->origin), best->distance, best->kind};
+      }
+
+      relax(r, r + 1, kLiteralBits, {1, 0, Kind::Literal});
+      if (i < searchFrom) {
+        skip(i);
+      } else {
+        Matches m;
+        search(i, std::min(kMaxLength, left), m);
+        if (m.far.length >= kNiceLength) {
+          const size_t l = longFormLength(m.far.length);
+          relax(r, r + l, kLongBits, {uint16_t(l), uint16_t(m.far.distance), Kind::Long});
+          searchFrom = i + l;
+        } else {
+          relaxMatches(r, m);
+        }
+      }
+      if (i + 2 <= n_) head2_[loadU16(in_ + i)] = int32_t(i);
+    }
+  }
+
+  // The short form's few lengths one by one, the medium and long forms as ranges, each only for
+  // lengths that a cheaper form does not already give.
+  void relaxMatches(size_t r, const Matches& m) {
+    const uint16_t nd = uint16_t(m.near.distance);
+    const size_t shortTop = std::min<size_t>(4, m.near.length);
+    for (size_t l = 2; l <= shortTop; ++l)
+      relax(r, r + l, kShortBits, {uint16_t(l), nd, Kind::Short});
+    const size_t midTop = std::min(kMediumMaxLength, m.mid.length);
+    auto& opened = pending_[r % 4];
+    if (midTop >= 3 && midTop > shortTop)
+      opened[0] = {price_[r] + kMediumBits, uint32_t(r + midTop), uint32_t(r),
+                   uint16_t(m.mid.distance), Kind::Medium};
+    const size_t longTop = std::min<size_t>(255, m.far.length);
+    const uint16_t fd = uint16_t(m.far.distance);
+    if (longTop >= 3 && longTop > std::max(shortTop, midTop))
+      opened[1] = {price_[r] + kLongBits, uint32_t(r + longTop), uint32_t(r), fd, Kind::Long};
+  }
+
+  void emitBlock(size_t start, size_t end, ItemWriter& w) {
+    items_.clear();
+    for (size_t r = end - start; r > 0; r -= steps_[r].length) items_.push_back(steps_[r]);
+    size_t pos = start;
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+      switch (it->kind) {
+        case Kind::Literal:
+          w.literal(in_[pos]);
+          break;
+        case Kind::LiteralRun:
+          w.literalRun(in_ + pos, it->length);
+          break;
+        case Kind::Short:
+          w.shortRef(it->distance, it->length);
+          break;
+        case Kind::Medium:
+          w.mediumRef(it->distance, it->length);
+          break;
+        case Kind::Long:
+          w.longRef(it->distance, it->length);
+          break;
+      }
+      pos += it->length;
+    }
+  }
+
+  const uint8_t* in_;
+  size_t n_;
+  std::vector<int32_t> head_;
+  std::vector<int32_t> treeHead_;
+  std::vector<int32_t> head2_;
+  std::vector<int32_t> chain_;
+  std::vector<int32_t> tree_;
+  std::vector<uint32_t> price_;
+  std::vector<Step> steps_;
+  std::vector<Step> items_;
+  std::vector<size_t> runStarts_;
+  RangeQueue ranges_;
+  // Ranges opened at each of the last four positions (medium, long); last = 0 when none.
+  std::array<std::array<Range, 2>, 4> pending_{};
+};
+
+// ---- Run stage ----------------------------------------------------------------------------------
+
+constexpr size_t kMaxCopy = 128;
+constexpr size_t kMaxUnits = 8192;
+
+// Whole units of size u that repeat the u bytes at p, at most kMaxUnits.
+size_t unitsAt(const uint8_t* p, size_t left, size_t u) {
+  if (left < u) return 0;
+  const size_t limit = std::min(left, kMaxUnits * u);
+  return (u + matchLength(p, p + u, limit - u)) / u;
+}
+
+Bytes runEncode(ByteView in) {
+  Bytes out;
+  out.reserve(in.size() + in.size() / 64 + 16);
+  const uint8_t* p = in.data();
+  const size_t n = in.size();
+  size_t pending = 0;  // start of the bytes not yet written
+  auto flushCopies = [&](size_t upTo) {
+    while (pending < upTo) {
+      const size_t k = std::min(kMaxCopy, upTo - pending);
+      out.push_back(uint8_t(k - 1));
+      out.insert(out.end(), p + pending, p + pending + k);
+      pending += k;
+    }
+  };
+  size_t i = 0;
+  while (i < n) {
+    // The unit size that saves most over its own 2 + u bytes. Runs of as few as two pixels pay:
+    // the LZ stage then sees one short item where it would have seen the pixels.
+    size_t bestUnit = 0;
+    size_t bestCount = 0;
+    size_t bestGain = 0;
+    for (size_t u = 1; u <= 4; ++u) {
+      const size_t count = unitsAt(p + i, n - i, u);
+      const size_t covered = count * u;
+      if (count < 2 || covered < u + 3) continue;
+      const size_t gain = covered - (2 + u);
+      if (gain > bestGain) {
+        bestGain = gain;
+        bestUnit = u;
+        bestCount = count;
+      }
+    }
+    if (bestUnit == 0) {
+      ++i;
+      continue;
+    }
+    flushCopies(i);
+    const size_t c = bestCount - 1;
+    out.push_back(uint8_t(0x80 | ((bestUnit - 1) << 5) | (c >> 8)));
+    out.push_back(uint8_t(c & 0xFF));
+    out.insert(out.end(), p + i, p + i + bestUnit);
+    i += bestCount * bestUnit;
+    pending = i;
+  }
+  flushCopies(n);
+  return out;
+}
+
+// ---- Delta stage --------------------------------------------------------------------------------
+
+Bytes deltaEncode(ByteView in) {
+  Bytes out(in.begin(), in.end());
+  for (size_t i = 3; i < in.size(); ++i) out[i] = uint8_t(in[i] - in[i - 3]);
+  return out;
+}
+
+// ---- The file -----------------------------------------------------------------------------------
+
+struct Encoded {
+  Bytes payload;
+  uint32_t intermediateLength = 0;
+};
+
+Encoded encodeStages(ByteView stageInput, bool run) {
+  Encoded e;
+  if (!run) {
+    e.payload = LzEncoder(stageInput).encode();
+    return e;
+  }
+  const Bytes intermediate = runEncode(stageInput);
+  e.intermediateLength = uint32_t(intermediate.size());
+  e.payload = LzEncoder(intermediate).encode();
+  return e;
+}
+
+std::vector<bool> choices(StageChoice c) {
+  switch (c) {
+    case StageChoice::Off:
+      return {false};
+    case StageChoice::On:
+      return {true};
+    case StageChoice::Automatic:
+      break;
+  }
+  return {false, true};
+}
+
+// Rows of a large picture that stand for the whole when the stages are weighed: bands of 16 rows
+// out of every 64, so that each band still has a full LZ window of its own rows behind it.
+constexpr int kSampleBand = 16;
+constexpr int kSampleEvery = 128;
+constexpr size_t kSampleFrom = size_t(256) << 10;  // smaller pictures are weighed whole
+
+Bytes sampleRows(ByteView data, int width, int height) {
+  const size_t stride = size_t(width) * 3;
+  Bytes out;
+  for (int y = 0; y < height; y += kSampleEvery) {
+    const int rows = std::min(kSampleBand, height - y);
+    const uint8_t* from = data.data() + size_t(y) * stride;
+    out.insert(out.end(), from, from + size_t(rows) * stride);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Bytes> encodePackedPicture(const Bitmap& picture, PackOptions options) {
+  if (picture.width() > 0xFFFF || picture.height() > 0xFFFF) return std::nullopt;
+  if (picture.byteSize() > kMaxPackedPictureBytes) return std::nullopt;
+  const Bytes deltas = options.delta == StageChoice::Off ? Bytes{} : deltaEncode(picture.bytes());
+  auto input = [&](bool delta) { return delta ? ByteView(deltas) : ByteView(picture.bytes()); };
+
+  // What the stages do to the LZ stage's input cannot be told from the pixels, so each
+  // combination is tried, on a sample of the rows when the picture is large, and the smallest
+  // is then made from the whole picture.
+  const auto runs = choices(options.run);
+  const auto deltaChoices = choices(options.delta);
+  bool bestRun = runs.front();
+  bool bestDelta = deltaChoices.front();
+  if (runs.size() * deltaChoices.size() > 1) {
+    const bool sample = picture.byteSize() >= kSampleFrom;
+    size_t bestSize = SIZE_MAX;
+    for (bool delta : deltaChoices) {
+      const Bytes rows =
+          sample ? sampleRows(input(delta), picture.width(), picture.height()) : Bytes{};
+      const ByteView trialInput = sample ? ByteView(rows) : input(delta);
+      for (bool run : runs) {
+        const size_t size = encodeStages(trialInput, run).payload.size();
+        // The first of equal sizes wins: it has fewer stages to decode.
+        if (size < bestSize) {
+          bestSize = size;
+          bestRun = run;
+          bestDelta = delta;
+        }
+      }
+    }
+  }
+
+  const Encoded e = encodeStages(input(bestDelta), bestRun);
+  ByteWriter w;
+  w.u16(0);  // not read by the engine
+  w.u8(uint8_t((bestRun ? kPackedRunFlag : 0) | (bestDelta ? kPackedDeltaFlag : 0)));
+  w.u8(3);
+  w.u32(uint32_t(e.payload.size()));
+  w.u32(e.intermediateLength);
+  w.u16(uint16_t(picture.width()));
+  w.u16(uint16_t(picture.height()));
+  w.bytes(e.payload);
+  return w.take();
+}
+
+}  // namespace zorvel
