@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build demo test unit-test san-build san-test fuzz-smoke bench clean
+.PHONY: all deps configure build demo test unit-test check-includes san-build san-test fuzz-smoke bench clean
 
 all: build
 
@@ -44,7 +44,11 @@ san-test: san-build
 fuzz-smoke: san-build
 	./scripts/fuzz-smoke.sh $(SAN_BUILD)/bin $(FUZZ_SECONDS)
 
-test: unit-test san-test fuzz-smoke
+# Every include of another src/ library must be one its CMake file declares.
+check-includes:
+	cmake -DSOURCE_DIR=$(CURDIR) -P scripts/check_includes.cmake
+
+test: check-includes unit-test san-test fuzz-smoke
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD)/bin

@@ -1,9 +1,9 @@
 # Helpers shared by the folders' CMakeLists.
 #
 # Every src/ folder is one static library `zorvel_<folder>` built from the .cpp files directly in
-# it (new files are picked up at the next build).  The subsystems call each other through the
-# engine, so the libraries reference each other in both directions; executables therefore link
-# the whole group through `zorvel::engine`, which the linker scans repeatedly.
+# it (new files are picked up at the next build). DEPS names the libraries it uses, exactly:
+# scripts/check_includes.cmake fails the tests when a folder includes a header of a library it
+# does not name.
 
 set(ZORVEL_ENGINE_LIBS "" CACHE INTERNAL "")
 
@@ -17,6 +17,9 @@ function(zorvel_library name)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    # Until no group of libraries uses one another, the linker must see such a group more than
+    # twice.
+    set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -25,20 +28,11 @@ function(zorvel_library name)
   set(ZORVEL_ENGINE_LIBS ${ZORVEL_ENGINE_LIBS} ${target} CACHE INTERNAL "")
 endfunction()
 
-# Called once all libraries exist: `zorvel::engine` links every engine library as one group.
+# Called once all libraries exist: `zorvel::engine` is every engine library, for the executables
+# and tests that use the whole engine. Each library names what it uses itself, so CMake orders
+# them; a group of libraries that still use one another is repeated on the link line by CMake.
 function(zorvel_engine_group)
   add_library(zorvel_engine INTERFACE)
-  set(static_libs "")
-  foreach(lib ${ZORVEL_ENGINE_LIBS})
-    get_target_property(kind ${lib} TYPE)
-    if(kind STREQUAL "STATIC_LIBRARY")
-      list(APPEND static_libs ${lib})
-    else()
-      target_link_libraries(zorvel_engine INTERFACE ${lib})
-    endif()
-  endforeach()
-  list(JOIN static_libs "," joined)
-  target_link_libraries(zorvel_engine INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
+  target_link_libraries(zorvel_engine INTERFACE ${ZORVEL_ENGINE_LIBS})
   add_library(zorvel::engine ALIAS zorvel_engine)
 endfunction()
-
