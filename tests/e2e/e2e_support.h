@@ -47,11 +47,11 @@ struct HeadlessRun {
 };
 
 struct HeadlessRunOptions {
-  std::string events;                 // events-file text
-  std::optional<uint32_t> until;      // stop time (virtual ms)
-  std::filesystem::path settingsFile; // default: a file in the game directory's parent
-  std::filesystem::path saveDir;      // default: the game directory
-  std::string fontFile;               // every face from this file (pins text pixels)
+  std::string events{};                 // events-file text
+  std::optional<uint32_t> until{};      // stop time (virtual ms)
+  std::filesystem::path settingsFile{}; // default: a file in the game directory's parent
+  std::filesystem::path saveDir{};      // default: the game directory
+  std::string fontFile{};               // every face from this file (pins text pixels)
 };
 
 // Starts the engine on the game in `gameDir`, runs the platform loop to its end and returns the

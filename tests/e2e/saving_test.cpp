@@ -571,7 +571,9 @@ TEST_F(SavingGame, TheLoadSoundAndTheLoadingNotice) {
     const uint32_t took = a.platform->ticks() - t0;
     EXPECT_EQ(e.audio.channelPlaying(kEffectChannel), c.sound);
     if (!c.notice) {
-      if (quietLoad != 0) EXPECT_EQ(took, quietLoad);
+      if (quietLoad != 0) {
+        EXPECT_EQ(took, quietLoad);
+      }
       quietLoad = took;
     } else {
       EXPECT_GE(took, quietLoad + 300u + 2 * 15 * 20);
