@@ -125,6 +125,7 @@ bool Engine::startUp() {
   backlog.clear();
   vars.setInitialSystemValues();
   refreshCommands();
+  text.selectStartColours();
   host.screenMode = ScreenMode::Game;
   host.backlogActive = false;
   animations.resetSpritePositions("INIT");

@@ -478,3 +478,40 @@ TEST(TextDisplayE2E, GlyphsFollowTheSizeSettingAsTheyAreRendered) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// The colour in force when the story begins is white: a page drawn into a window that was opened
+// by a command (not by the text) looks exactly like the same page after a window clear.
+TEST(TextDisplayE2E, FirstPageIsWhiteFromItsFirstCharacter) {
+  if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
+  const std::string line = "今日は晴れ。\n\\\n";
+  TextGame game("@bg S888\n@win_open\n" + line + line);
+  const Rect textArea{50, 494, 600, 36};
+  auto textPixels = [&](const HeadlessRun& r) {
+    Bitmap part(textArea.w, textArea.h);
+    part.copyFrom(r.platform->shownPicture(), textArea, 0, 0);
+    return part;
+  };
+  auto whitePixels = [](const Bitmap& b) {
+    int n = 0;
+    for (int y = 0; y < b.height(); ++y)
+      for (int x = 0; x < b.width(); ++x) n += b.pixel(x, y) == makeColour(254, 254, 254);
+    return n;
+  };
+  HeadlessRun first = game.run(1500);
+  ASSERT_EQ(first.engine->wait.waitState, 1);
+  ASSERT_EQ(charCount(first), 6);
+  keepShot(first, "first_page");
+  const Bitmap firstText = textPixels(first);
+  EXPECT_GT(whitePixels(firstText), 30);
+
+  HeadlessRun second = game.run(3000, "1500 click 400 300\n");
+  ASSERT_EQ(second.engine->wait.waitState, 1);
+  ASSERT_EQ(charCount(second), 6);
+  EXPECT_TRUE(textPixels(second) == firstText);
+}
+
+}  // namespace
+}  // namespace zorvel::test
