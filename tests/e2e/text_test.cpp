@@ -515,3 +515,42 @@ TEST(TextDisplayE2E, FirstPageIsWhiteFromItsFirstCharacter) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// Skipping passes every page wait: 〓 and "=" go on on the same page, the others clear it first.
+// Ctrl is pressed before the story starts or while the first wait is pending; "break" ends the
+// skip so that the page it reaches stays to be looked at.
+TEST(TextDisplayE2E, SkipModePassesEveryWait) {
+  if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
+  struct Case {
+    std::string script;
+    uint32_t ctrlAt;
+    int pendingState;  // the wait pending when Ctrl goes down (0: none yet)
+    std::vector<std::string> rows;
+  } cases[] = {
+      // 〓 at a line's start drops the rest of it, as it does when waiting for a click.
+      {"あ〓い\nう〓\n〓え\n@break\nお\n\\\n", 10, 0, {"あい", "う", "お"}},
+      {"あ\n=\nい\n@break\nう\n\\\n", 1000, 2, {"あ", "い", "う"}},
+      {"あ〓い\n@break\nう\n\\\n", 1000, 2, {"あい", "う"}},
+      {"あ\n\\\nい\n@break\nう\n\\\n", 1000, 1, {"い", "う"}},
+      {"あ▼\nい\n@break\nう\n\\\n", 1000, 1, {"い", "う"}},
+      {"あ\n~\nい\n@break\nう\n\\\n", 1000, 4, {"い", "う"}},
+      {"あ\n+\nい\n@break\nう\n\\\n", 1000, 5, {"い", "う"}},
+  };
+  for (const Case& c : cases) {
+    TextGame game(c.script);
+    if (c.pendingState != 0)
+      ASSERT_EQ(game.run(c.ctrlAt).engine->wait.waitState, c.pendingState) << c.script;
+    HeadlessRun r = game.run(3000, std::to_string(c.ctrlAt) + " keydown Ctrl\n");
+    EXPECT_EQ(r.engine->wait.waitState, 1) << c.script;
+    EXPECT_EQ(r.engine->wait.skipMode, 0) << c.script;  // ended by "break"
+    for (size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(rowWithGaps(r, int(i) + 1), "  " + sj(c.rows[i])) << c.script << " row " << i + 1;
+    EXPECT_EQ(gridRow(r, int(c.rows.size()) + 1), "") << c.script;
+  }
+}
+
+}  // namespace
+}  // namespace zorvel::test
