@@ -125,6 +125,10 @@ bool Engine::startUp() {
   backlog.clear();
   vars.setInitialSystemValues();
   refreshCommands();
+  // The replay items of the quit menu are shown only while a scene is being replayed.
+  for (MenuItem item : {MenuItem::SceneSkip, MenuItem::EndRecollection})
+    platform.setMenuItem(item, MenuItemState{true, false, false});
+  text.selectStartColours();
   host.screenMode = ScreenMode::Game;
   host.backlogActive = false;
   animations.resetSpritePositions("INIT");

@@ -30,10 +30,13 @@ void Engine::onIdle() {
         quit();
         return;
       }
-      // Skipping passes the page waits only; a wait without clearing (〓) still holds.
-      if (wait.skipMode != 0 &&
-          (wait.waitState == 1 || wait.waitState == 4 || wait.waitState == 5)) {
-        text.clearTextWindow();
+      // Skipping passes every wait, the ones without clearing (〓, "=") too: a player who skips
+      // expects to stop nowhere. Page waits clear the window first.
+      if (wait.skipMode != 0 && wait.waitState != 0) {
+        if (wait.waitState == 1 || wait.waitState == 4 || wait.waitState == 5)
+          text.clearTextWindow();
+        else if (wait.waitState == 2)
+          text.eraseClickWaitIndicator();  // drawn while the wait stood before skipping began
         wait.waitState = 0;
       }
       if (wait.choiceKind == ChoiceKind::None && wait.waitTicks == 0 && wait.waitState == 0 &&

@@ -83,8 +83,12 @@ int ScriptEngine::commandCall(std::string_view argument) {
   if (loadIntoRun(name)) {
     stack.enter(name);
     waitReset();
+    if (target.hasLabel) jumpToLabel(std::string(target.label));
+  } else if (target.hasLabel) {
+    // The label is looked for in the calling script, whose own "call name:label" line ends in
+    // ":label" and would match first: the jump would land on the next line as if it had failed.
+    jumpToLabel(std::string(target.label), run.lineStart);
   }
-  if (target.hasLabel) jumpToLabel(std::string(target.label));
   return 1;
 }
 

@@ -51,10 +51,10 @@ bool ScriptEngine::loadIntoRun(std::string_view name) {
   return false;
 }
 
-void ScriptEngine::jumpToLabel(std::string_view label) {
+void ScriptEngine::jumpToLabel(std::string_view label, std::optional<uint32_t> passOver) {
   label = label.substr(0, label.find('\0'));
   RunBuffer& run = engine_.scripts.run();
-  const int target = label.empty() ? -1 : engine_.scripts.findLabel(label);
+  const int target = label.empty() ? -1 : engine_.scripts.findLabel(label, passOver);
   if (target < 0) {
     logWarn("script \"", sjisToUtf8(run.loadedName.view()), "\": no label \"", sjisToUtf8(label),
             "\"");

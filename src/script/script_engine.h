@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,7 +64,8 @@ class ScriptEngine {
   int dispatchCommand(int index);
 
   // The read position becomes the line after the label; nothing when there is no such label.
-  void jumpToLabel(std::string_view label);
+  // The line starting at `passOver`, when given, is not searched (see `commandCall`).
+  void jumpToLabel(std::string_view label, std::optional<uint32_t> passOver = std::nullopt);
   // A left click or Enter while a choice is pending: takes the hovered one.
   void chooseHovered();
   // Pointer movement while a choice is pending (picture coordinates).

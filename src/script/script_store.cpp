@@ -98,7 +98,7 @@ std::optional<LineCopy> copyScriptLine(ByteView script, uint32_t pos, std::span<
   return c;
 }
 
-int findLabel(ByteView script, std::string_view label) {
+int findLabel(ByteView script, std::string_view label, std::optional<uint32_t> passOver) {
   if (hasNul(label)) return -1;
   // Only one ":" per line can be followed by exactly label.size() bytes up to the line's end, so
   // each line is checked at that one place.
@@ -106,7 +106,7 @@ int findLabel(ByteView script, std::string_view label) {
   uint32_t start = 0;
   while (start < script.size()) {
     const uint32_t end = lineEnd(script, start);
-    if (end - start >= need) {
+    if (end - start >= need && start != passOver) {
       const uint32_t colon = uint32_t(end - need);
       if (script[colon] == ':' &&
           startsWithNoCase(script.data() + colon + 1, label.size(), label)) {

@@ -104,7 +104,9 @@ std::optional<LineCopy> copyScriptLine(ByteView script, uint32_t pos, std::span<
 
 // The start of the line after the first ":" + `label` that runs to the end of its line (letter
 // case ignored; the ":" may stand anywhere in the line), scanning from offset 0; −1 when none.
-int findLabel(ByteView script, std::string_view label);
+// The line starting at `passOver`, when given, is not looked at.
+int findLabel(ByteView script, std::string_view label,
+              std::optional<uint32_t> passOver = std::nullopt);
 // The first line start at or after `pos` (offset 0 or just after a NUL) whose first byte is
 // `byte`; kScriptEnd when none.
 uint32_t skipToLineStartingWith(ByteView script, uint32_t pos, uint8_t byte);
@@ -179,7 +181,9 @@ class ScriptStore {
   // The same, giving the line's text without its NUL.
   bool readRunLine(std::string& line);
 
-  int findLabel(std::string_view label) const { return zorvel::findLabel(run_.script(), label); }
+  int findLabel(std::string_view label, std::optional<uint32_t> passOver = std::nullopt) const {
+    return zorvel::findLabel(run_.script(), label, passOver);
+  }
   uint32_t skipToLineStartingWith(uint32_t pos, uint8_t byte) const {
     return zorvel::skipToLineStartingWith(run_.script(), pos, byte);
   }

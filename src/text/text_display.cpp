@@ -58,6 +58,9 @@ void TextDisplay::createTextFont() {
   fontCreated_ = true;
   renderer_.setFont(fontFromSettings());
   renderer_.rebuildGlyphCache();
+}
+
+void TextDisplay::selectStartColours() {
   renderer_.setTextColour(1, defaultColour());
   renderer_.setTextColour(0, defaultColour());
 }
@@ -69,7 +72,10 @@ void TextDisplay::applyFontSettings() {
 }
 
 void TextDisplay::ensureFont() {
-  if (!fontCreated_) createTextFont();
+  if (!fontCreated_) {
+    createTextFont();
+    selectStartColours();
+  }
   // Glyphs are rendered at the size the settings hold now: a changed size reaches every glyph
   // not yet cached even before the cache is rebuilt (face and weight wait for the rebuild).
   if (renderer_.font().pixelHeight != engine_.settings.FONTSIZE) {

@@ -26,9 +26,12 @@ class TextDisplay {
  public:
   explicit TextDisplay(Engine& engine);
 
-  // Start-up (`createTextFont`): the message font from the settings, the glyph cache filled,
-  // colours 1 and then 0 selected. Drawing before it creates the font on first use.
+  // Start-up (`createTextFont`): the message font from the settings, the glyph cache filled.
+  // Drawing before it creates the font on first use.
   void createTextFont();
+  // Colours 1 and then 0 selected from S037: start-up calls it once S037 holds its first value,
+  // so the first page is drawn in that colour even when no window clear comes before it.
+  void selectStartColours();
   // The face, size or weight settings changed: the font follows them and the cache is refilled.
   // Text already on the screen stays as it is until redrawn.
   void applyFontSettings();

@@ -220,3 +220,40 @@ TEST(ScriptFlowGame, EveryFlowCommandInOneRun) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// A call whose script is in no archive jumps to its label in the calling script; the call stack
+// stays as it was. Without a label the next line runs.
+TEST(ScriptFlowGame, FailedCallJumpsToItsLabelInTheCurrentScript) {
+  struct Case {
+    const char* call;
+    int v1, v2;  // V001 is set on the line after the call, V002 after the label
+  } cases[] = {
+      {"@call nosuch:here", 0, 1},
+      {"@call $3:here", 0, 1},  // $3 holds a name no archive has
+      {"@call nosuch", 1, 1},
+      {"@call nosuch:nolabel", 1, 1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto game = dir / "game";
+    GameBuilder()
+        .script("_config", basicConfig())
+        .script("main", std::string("@string 3 missing\n") + c.call +
+                            "\n!V001=1\n:here\n!V002=1\n\\\n!V003=1\n")
+        .write(game);
+    HeadlessRun run = runHeadless(game, {.events = "", .until = 1000});
+    Engine& e = *run.engine;
+    EXPECT_EQ(e.vars.v(1), c.v1) << c.call;
+    EXPECT_EQ(e.vars.v(2), c.v2) << c.call;
+    EXPECT_EQ(e.vars.v(3), 0) << c.call;  // held at the page wait
+    EXPECT_EQ(e.wait.waitState, 1) << c.call;
+    EXPECT_EQ(e.scripts.callStack().depth, 0) << c.call;
+    EXPECT_EQ(e.scripts.run().loadedName.view(), "main") << c.call;
+  }
+}
+
+}  // namespace
+}  // namespace zorvel::test

@@ -478,3 +478,79 @@ TEST(TextDisplayE2E, GlyphsFollowTheSizeSettingAsTheyAreRendered) {
 
 }  // namespace
 }  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// The colour in force when the story begins is white: a page drawn into a window that was opened
+// by a command (not by the text) looks exactly like the same page after a window clear.
+TEST(TextDisplayE2E, FirstPageIsWhiteFromItsFirstCharacter) {
+  if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
+  const std::string line = "今日は晴れ。\n\\\n";
+  TextGame game("@bg S888\n@win_open\n" + line + line);
+  const Rect textArea{50, 494, 600, 36};
+  auto textPixels = [&](const HeadlessRun& r) {
+    Bitmap part(textArea.w, textArea.h);
+    part.copyFrom(r.platform->shownPicture(), textArea, 0, 0);
+    return part;
+  };
+  auto whitePixels = [](const Bitmap& b) {
+    int n = 0;
+    for (int y = 0; y < b.height(); ++y)
+      for (int x = 0; x < b.width(); ++x) n += b.pixel(x, y) == makeColour(254, 254, 254);
+    return n;
+  };
+  HeadlessRun first = game.run(1500);
+  ASSERT_EQ(first.engine->wait.waitState, 1);
+  ASSERT_EQ(charCount(first), 6);
+  keepShot(first, "first_page");
+  const Bitmap firstText = textPixels(first);
+  EXPECT_GT(whitePixels(firstText), 30);
+
+  HeadlessRun second = game.run(3000, "1500 click 400 300\n");
+  ASSERT_EQ(second.engine->wait.waitState, 1);
+  ASSERT_EQ(charCount(second), 6);
+  EXPECT_TRUE(textPixels(second) == firstText);
+}
+
+}  // namespace
+}  // namespace zorvel::test
+
+namespace zorvel::test {
+namespace {
+
+// Skipping passes every page wait: 〓 and "=" go on on the same page, the others clear it first.
+// Ctrl is pressed before the story starts or while the first wait is pending; "break" ends the
+// skip so that the page it reaches stays to be looked at.
+TEST(TextDisplayE2E, SkipModePassesEveryWait) {
+  if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
+  struct Case {
+    std::string script;
+    uint32_t ctrlAt;
+    int pendingState;  // the wait pending when Ctrl goes down (0: none yet)
+    std::vector<std::string> rows;
+  } cases[] = {
+      // 〓 at a line's start drops the rest of it, as it does when waiting for a click.
+      {"あ〓い\nう〓\n〓え\n@break\nお\n\\\n", 10, 0, {"あい", "う", "お"}},
+      {"あ\n=\nい\n@break\nう\n\\\n", 1000, 2, {"あ", "い", "う"}},
+      {"あ〓い\n@break\nう\n\\\n", 1000, 2, {"あい", "う"}},
+      {"あ\n\\\nい\n@break\nう\n\\\n", 1000, 1, {"い", "う"}},
+      {"あ▼\nい\n@break\nう\n\\\n", 1000, 1, {"い", "う"}},
+      {"あ\n~\nい\n@break\nう\n\\\n", 1000, 4, {"い", "う"}},
+      {"あ\n+\nい\n@break\nう\n\\\n", 1000, 5, {"い", "う"}},
+  };
+  for (const Case& c : cases) {
+    TextGame game(c.script);
+    if (c.pendingState != 0)
+      ASSERT_EQ(game.run(c.ctrlAt).engine->wait.waitState, c.pendingState) << c.script;
+    HeadlessRun r = game.run(3000, std::to_string(c.ctrlAt) + " keydown Ctrl\n");
+    EXPECT_EQ(r.engine->wait.waitState, 1) << c.script;
+    EXPECT_EQ(r.engine->wait.skipMode, 0) << c.script;  // ended by "break"
+    for (size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(rowWithGaps(r, int(i) + 1), "  " + sj(c.rows[i])) << c.script << " row " << i + 1;
+    EXPECT_EQ(gridRow(r, int(c.rows.size()) + 1), "") << c.script;
+  }
+}
+
+}  // namespace
+}  // namespace zorvel::test

@@ -241,6 +241,12 @@ TEST(FindLabel, MatchesTheWholeRestAfterAnyColonAndTakesTheFirst) {
       {&s, std::string("HERE\0", 5), -1},
   };
   for (const Case& c : cases) EXPECT_EQ(findLabel(*c.s, c.label), c.expected) << c.label;
+
+  // A line passed over is not looked at; every other line still is, the first match winning.
+  EXPECT_EQ(findLabel(s, "here", 9u), 25);
+  EXPECT_EQ(findLabel(s, "here", 0u), 19);
+  EXPECT_EQ(findLabel(s, "last", 45u), -1);
+  EXPECT_EQ(findLabel(s, "here", 10u), 19);  // not a line start: nothing is passed over
 }
 
 TEST(BlockScans, FindTheLineOrMarkFromAPositionOrGiveTheScriptEnd) {

@@ -190,13 +190,13 @@ TEST_F(StepTest, SkipModeRunsTextLinesToTheNextWait) {
   EXPECT_EQ(line(), "\\");
 }
 
-TEST_F(StepTest, IdlePassesInSkipModeReleasePageWaitsOnly) {
+TEST_F(StepTest, IdlePassesInSkipModeReleaseEveryWait) {
   start({{"main", "\\\n~\n+\n!V001=1\n〓\n!V002=1\n\\\n"}});
   wait().skipMode = 1;
   for (int pass = 0; pass < 50; ++pass) engine->onIdle();
-  EXPECT_EQ(v(1), 1);              // the page waits 1, 4 and 5 were passed over
-  EXPECT_EQ(wait().waitState, 2);  // the wait without clearing holds until a click
-  EXPECT_EQ(v(2), 0);
+  EXPECT_EQ(v(1), 1);  // the page waits 1, 4 and 5 were passed over
+  EXPECT_EQ(v(2), 1);  // and so was the wait without clearing
+  EXPECT_EQ(wait().waitState, 0);
 }
 
 TEST_F(StepTest, TagsActAndMoveAfterTheirBracket) {
