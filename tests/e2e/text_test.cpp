@@ -541,8 +541,9 @@ TEST(TextDisplayE2E, SkipModePassesEveryWait) {
   };
   for (const Case& c : cases) {
     TextGame game(c.script);
-    if (c.pendingState != 0)
+    if (c.pendingState != 0) {
       ASSERT_EQ(game.run(c.ctrlAt).engine->wait.waitState, c.pendingState) << c.script;
+    }
     HeadlessRun r = game.run(3000, std::to_string(c.ctrlAt) + " keydown Ctrl\n");
     EXPECT_EQ(r.engine->wait.waitState, 1) << c.script;
     EXPECT_EQ(r.engine->wait.skipMode, 0) << c.script;  // ended by "break"
