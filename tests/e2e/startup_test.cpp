@@ -93,7 +93,7 @@ TEST_F(StartupTest, MissingGameDataShowsTheMessageAndCloses) {
   EXPECT_NE(r.err.find("Error!"), std::string::npos);
 }
 
-TEST_F(StartupTest, SecondCopyExitsAtOnceWithStatusOne) {
+TEST_F(StartupTest, SecondWindowExitsAtOnceWithStatusOneButHeadlessRunsStart) {
   GameBuilder().script("_config", basicConfig()).script("main", "x\n").write(game());
   // Hold the guard as a first copy would (same runtime directory as the child's).
   const char* old = getenv("XDG_RUNTIME_DIR");
@@ -103,11 +103,17 @@ TEST_F(StartupTest, SecondCopyExitsAtOnceWithStatusOne) {
   bool held = first.acquire();
   if (old) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
   ASSERT_TRUE(held);
-  ProcessResult r = runProgram("zorvel", {"--headless", game().string()}, env());
+  writeEvents("300 quit\n");
+  const std::string events = (dir / "events.txt").string();
+  ProcessResult r = runProgram("zorvel", {"--events", events, game().string()}, env());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("already running"), std::string::npos) << r.err;
+  // A headless run is an author's tool, not a second game: it plays while the window is open.
+  ProcessResult tool = runProgram("zorvel", {"--headless", "--until", "100", game().string()}, env());
+  EXPECT_EQ(tool.exitCode, 0) << tool.err;
+  EXPECT_EQ(tool.err.find("already running"), std::string::npos) << tool.err;
   first.release();
-  ProcessResult again = runProgram("zorvel", {"--headless", "--until", "100", game().string()}, env());
+  ProcessResult again = runProgram("zorvel", {"--events", events, game().string()}, env());
   EXPECT_EQ(again.exitCode, 0) << again.err;
 }
 
