@@ -41,6 +41,18 @@ namespace {
 
 constexpr uint32_t kTimerPeriod = 55;
 
+class SdlTime final : public TimeSource {
+ public:
+  uint32_t now() override { return SDL_GetTicks(); }
+  void sleep(uint32_t ms) override { SDL_Delay(ms); }
+  void waitForInput(uint32_t ms) override { SDL_WaitEventTimeout(nullptr, int(ms)); }
+};
+
+TimeSource& sdlTime() {
+  static SdlTime time;
+  return time;
+}
+
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
@@ -112,7 +124,7 @@ std::unique_ptr<Platform> makeSdlPlatform(const SdlOptions& options) {
 }
 
 SdlPlatform::SdlPlatform(const SdlOptions& options)
-    : options_(options), glyphs_(options.fontFile) {
+    : options_(options), time_(options.time ? options.time : &sdlTime()), glyphs_(options.fontFile) {
   scripted_.assign(options.events.begin(), options.events.end());
   options_.events.clear();
 }
@@ -182,7 +194,7 @@ bool SdlPlatform::create() {
   openSound();
   // The clock starts once the window is up, so the set-up (the font atlas above all) does not
   // eat into the times of the events file or the first timer tick.
-  start_ = SDL_GetTicks();
+  start_ = time_->now();
   lastFrame_ = 0;
   clock_ = TickClock(kTimerPeriod, 0);
   return true;
@@ -244,9 +256,9 @@ void SdlPlatform::closeSound() {
   sound_ = std::make_unique<NullSoundDevice>();
 }
 
-uint32_t SdlPlatform::ticks() { return SDL_GetTicks() - start_; }
+uint32_t SdlPlatform::ticks() { return time_->now() - start_; }
 
-void SdlPlatform::sleep(uint32_t ms) { SDL_Delay(ms); }
+void SdlPlatform::sleep(uint32_t ms) { time_->sleep(ms); }
 
 void SdlPlatform::relayout() {
   int w = 0, h = 0;
@@ -381,7 +393,7 @@ void SdlPlatform::waitForWork() {
   timeout = std::min(timeout, std::max(1, int(int32_t(clock_.due() - now))));
   if (!scripted_.empty())
     timeout = std::min(timeout, std::max(0, int(int32_t(scripted_.front().time - now))));
-  if (timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
+  if (timeout > 0) time_->waitForInput(uint32_t(timeout));
 }
 
 std::optional<std::string> SdlPlatform::takeAnswer() {
