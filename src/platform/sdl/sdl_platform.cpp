@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 
 #include <csignal>
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -51,6 +54,32 @@ class SdlTime final : public TimeSource {
 TimeSource& sdlTime() {
   static SdlTime time;
   return time;
+}
+
+// ALSA prints its own lines to the terminal when it finds no card, before SDL reports the
+// failure and we fall back to the dummy driver (the one line the player needs). Its messages go
+// to our debug log instead. SDL loads libasound itself at run time, so the library is looked up
+// the same way rather than linked: no build dependency, and nothing to do where it is missing.
+extern "C" void alsaErrorToDebugLog(const char* file, int line, const char* function, int err,
+                                    const char* format, ...) {
+  if (logLevel() < LogLevel::Debug) return;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  logDebug("ALSA ", file ? file : "?", ":", line, " (", function ? function : "?", "): ", text,
+           err ? " (" + std::string(std::strerror(err < 0 ? -err : err)) + ")" : std::string());
+}
+
+void quietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  // Kept loaded for good, so the handler stays in force whenever SDL opens and closes ALSA.
+  static void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return;
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler")))
+    set(&alsaErrorToDebugLog);
 }
 
 bool envSet(const char* name) {
@@ -228,6 +257,7 @@ void SdlPlatform::openSound() {
     SDL_PauseAudioDevice(audioDevice_, 0);
     return true;
   };
+  quietAlsa();
   std::string firstError;
   bool opened = tryOpen(nullptr);
   if (!opened) {
