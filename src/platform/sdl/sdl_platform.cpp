@@ -21,6 +21,7 @@
 #include "base/sjis.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/ui_font.h"
+#include "platform/sdl/x11_title.h"
 
 namespace zorvel {
 namespace {
@@ -782,7 +783,9 @@ std::optional<Rect> SdlPlatform::itemArea(MenuItem item) const {
 // The window.
 
 void SdlPlatform::setCaption(std::string_view sjis) {
-  SDL_SetWindowTitle(window_, sjisToUtf8(sjis).c_str());
+  const std::string title = sjisToUtf8(sjis);
+  SDL_SetWindowTitle(window_, title.c_str());
+  setX11LegacyTitle(window_, title);
 }
 
 void SdlPlatform::setWindowOffset(int dx, int dy) {
