@@ -119,7 +119,7 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
   // tests never meet each other's single-instance lock or saves, and no save reaches the home of
   // the user running the tests.
   const std::pair<const char*, fs::path> own[] = {{"XDG_RUNTIME_DIR", io.path()},
-                                                   {"XDG_DATA_HOME", io / "data"}};
+                                                  {"XDG_DATA_HOME", io / "data"}};
   for (const auto& [name, folder] : own) {
     bool given = false;
     for (const auto& kv : env) given = given || nameOf(kv) == name;

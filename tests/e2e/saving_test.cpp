@@ -402,7 +402,8 @@ TEST_F(SavingGame, AHeadlessQuitClosesAsAConfirmedCloseAndKeepsTheSystemData) {
     std::filesystem::remove(game() / "save0.dat");
     writeGame(c.main);
     const std::filesystem::path late = dir / "late.json";
-    HeadlessRun r = run(6000, std::to_string(c.quitAt) + " quit\n5000 dump " + late.string() + "\n");
+    HeadlessRun r =
+        run(6000, std::to_string(c.quitAt) + " quit\n5000 dump " + late.string() + "\n");
     EXPECT_LT(r.platform->ticks(), 5000u);
     EXPECT_FALSE(std::filesystem::exists(late));
     auto stored = readFile(game() / "save0.dat");

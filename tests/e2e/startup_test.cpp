@@ -110,7 +110,8 @@ TEST_F(StartupTest, SecondWindowExitsAtOnceWithStatusOneButHeadlessRunsStart) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("already running"), std::string::npos) << r.err;
   // A headless run is an author's tool, not a second game: it plays while the window is open.
-  ProcessResult tool = runProgram("zorvel", {"--headless", "--until", "100", game().string()}, env());
+  ProcessResult tool =
+      runProgram("zorvel", {"--headless", "--until", "100", game().string()}, env());
   EXPECT_EQ(tool.exitCode, 0) << tool.err;
   EXPECT_EQ(tool.err.find("already running"), std::string::npos) << tool.err;
   first.release();

@@ -154,7 +154,9 @@ std::unique_ptr<Platform> makeSdlPlatform(const SdlOptions& options) {
 }
 
 SdlPlatform::SdlPlatform(const SdlOptions& options)
-    : options_(options), time_(options.time ? options.time : &sdlTime()), glyphs_(options.fontFile) {
+    : options_(options),
+      time_(options.time ? options.time : &sdlTime()),
+      glyphs_(options.fontFile) {
   scripted_.assign(options.events.begin(), options.events.end());
   options_.events.clear();
 }
