@@ -47,14 +47,17 @@ TEST(WindowTitle, BothTitlesReadBackAsTheGamesTitle) {
     script << "'" << (binDir() / "zorvel").string() << "' '" << game.string() << "' >'" << out
            << ".log' 2>&1 &\n"
            << "pid=$!\n"
-           << "wid=$(timeout 8 xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
-           << "sleep 0.5\n"
-           << "LC_ALL=C.UTF-8 xprop -id $wid WM_NAME _NET_WM_NAME >'" << out << "'\n"
+           << "wid=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | head -n 1)\n"
+           // The window opens titled "Zorvel"; the game's title follows once it has started.
+           << "for i in $(seq 100); do\n"
+           << "  LC_ALL=C.UTF-8 xprop -id $wid WM_NAME _NET_WM_NAME >'" << out << "'\n"
+           << "  grep -q '\"Zorvel\"' '" << out << "' || break; sleep 0.1\n"
+           << "done\n"
            << "kill $pid; sleep 0.5; kill -9 $pid 2>/dev/null || true\n";
   }
   const fs::path scriptFile = dir / "titles.sh";
   std::ofstream(scriptFile) << script.str();
-  const std::string command = "timeout 40 xvfb-run -a -s '-screen 0 1024x768x24' sh '" +
+  const std::string command = "timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' sh '" +
                               scriptFile.string() + "' >'" + (dir / "x.out").string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << readText(dir / "x.out");
   for (size_t i = 0; i < std::size(cases); ++i) {
