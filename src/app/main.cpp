@@ -36,7 +36,8 @@ fs::path chooseGameDir(const CommandLine& cl) {
   if (cl.gameDirGiven) return cl.gameDir;
   fs::path cwd = fs::current_path();
   if (findNoCase(cwd, "zr_data.zrv")) return cwd;
-  for (fs::path candidate : {executableDir() / "../games/demo", executableDir() / "../share/zorvel/demo"}) {
+  for (fs::path candidate :
+       {executableDir() / "../games/demo", executableDir() / "../share/zorvel/demo"}) {
     std::error_code ec;
     if (findNoCase(candidate, "zr_data.zrv")) return fs::weakly_canonical(candidate, ec);
   }
@@ -62,19 +63,19 @@ int main(int argc, char** argv) {
   }
   setLogLevel(cl.logLevel);
 
+  // A headless run is an author's tool, not a player's game: it takes no lock, so checks can run
+  // while the game window is open.
   SingleInstanceGuard guard;
-  switch (guard.tryAcquire()) {
-    case SingleInstanceGuard::Result::Acquired:
-      break;
-    case SingleInstanceGuard::Result::HeldByAnother:
-      std::fprintf(stderr, "zorvel: another copy is already running (%s is locked)\n",
-                   SingleInstanceGuard::lockFilePath().c_str());
-      return 1;
-    case SingleInstanceGuard::Result::Unavailable:
-      // Refusing to start because a lock file cannot be made would lock the player out for good.
-      logWarn("cannot make the lock file ", SingleInstanceGuard::lockFilePath().string(),
-              ": a second copy would not be stopped");
-      break;
+  const auto lock = cl.headless ? SingleInstanceGuard::Result::Acquired : guard.tryAcquire();
+  if (lock == SingleInstanceGuard::Result::HeldByAnother) {
+    std::fprintf(stderr, "zorvel: another copy is already running (%s is locked)\n",
+                 SingleInstanceGuard::lockFilePath().c_str());
+    return 1;
+  }
+  if (lock == SingleInstanceGuard::Result::Unavailable) {
+    // Refusing to start because a lock file cannot be made would lock the player out for good.
+    logWarn("cannot make the lock file ", SingleInstanceGuard::lockFilePath().string(),
+            ": a second copy would not be stopped");
   }
 
   std::vector<ScriptedEvent> events;
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zorvel: cannot read %s\n", cl.eventsFile->c_str());
       return 2;
     }
-    auto script = parseEventScript(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    auto script = parseEventScript(
+        std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
     if (!script.error.empty()) {
       std::fprintf(stderr, "zorvel: %s: %s\n", cl.eventsFile->c_str(), script.error.c_str());
       return 2;

@@ -1,5 +1,6 @@
 #include "host/engine.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
+#include "host/save_location.h"
 #include "host/texts.h"
 
 namespace zorvel {
@@ -54,19 +56,12 @@ Engine::Engine(Platform& p, EngineOptions o)
 Engine::~Engine() = default;
 
 std::filesystem::path Engine::chooseSaveDir() const {
-  if (options.saveDir) return *options.saveDir;
-  if (::access(options.gameDir.c_str(), W_OK) == 0) return options.gameDir;
-  // A game installed read-only keeps its saves in the user's data directory.
-  const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  std::filesystem::path base = (xdg && *xdg == '/') ? std::filesystem::path(xdg)
-                               : (home && *home) ? std::filesystem::path(home) / ".local/share"
-                                                 : std::filesystem::path("/tmp");
-  // The id comes from game data: keep it one plain path component.
-  std::string id = definition.GAME_ID.empty() ? "game" : sjisToUtf8(definition.GAME_ID);
-  for (char& c : id)
-    if (c == '/' || c == '\\' || c == '.' || c == 0) c = '_';
-  return base / "zorvel" / id;
+  if (!home || !*home) {
+    if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
+  }
+  return saveDirFor(options.gameDir, options.saveDir, definition.GAME_ID,
+                    std::getenv("XDG_DATA_HOME"), home);
 }
 
 void Engine::failStartUp(std::string_view sjisMessage) {

@@ -66,7 +66,7 @@ class AudioChannels : public ::testing::Test {
     ho.recordSound = true;
     platform = std::make_unique<HeadlessPlatform>(std::move(ho));
     engine = std::make_unique<Engine>(
-        *platform, EngineOptions{dir / "game", std::nullopt, dir / "settings.ini"});
+        *platform, EngineOptions{dir / "game", dir / "game", dir / "settings.ini"});
     ASSERT_TRUE(engine->startUp());
     engine->audio.initSound();
     ASSERT_TRUE(engine->audio.soundAvailable());
@@ -251,7 +251,7 @@ TEST_F(AudioChannels, TheSaveAndLoadListMayStartSoundsOtherDialogsMayNot) {
   HeadlessOptions ho;
   ho.events = parseEventScript("10 answer ok\n20 answer ok\n").events;
   HeadlessPlatform p(std::move(ho));
-  Engine e(p, EngineOptions{dir / "game", std::nullopt, dir / "settings3.ini"});
+  Engine e(p, EngineOptions{dir / "game", dir / "game", dir / "settings3.ini"});
   ASSERT_TRUE(e.startUp());
   e.audio.initSound();
   SoundingDialog list("saveload", e.audio), other("name", e.audio);
@@ -423,7 +423,7 @@ TEST_F(AudioChannels, VoiceCommandPrefersTheVariantForChangedNames) {
 TEST_F(AudioChannels, WithoutADeviceEverythingIsSilentAndTheGameRunsOn) {
   // A second engine whose sound device never opened.
   HeadlessPlatform quiet(HeadlessOptions{});
-  Engine silent(quiet, EngineOptions{dir / "game", std::nullopt, dir / "settings2.ini"});
+  Engine silent(quiet, EngineOptions{dir / "game", dir / "game", dir / "settings2.ini"});
   ASSERT_TRUE(silent.startUp());
   silent.host.soundDevice = false;
   Audio& a = silent.audio;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "audio/audio_game.h"
@@ -273,7 +274,8 @@ TEST_F(AudioGameRun, MovieShowsItsPicturesAndSoundWhileTheScriptWaits) {
 }
 
 // The real window without a sound card: SDL's dummy audio driver stands in, the game plays
-// its sounds into it, and the log says so once.
+// its sounds into it, and the log says so once. Whatever driver failed first (one SDL does not
+// know, or ALSA finding no card), its own complaints never reach the terminal.
 TEST(AudioWindow, RunsWithoutASoundCardAndSaysSoOnce) {
   TempDir dir;
   const auto game = dir / "game";
@@ -285,19 +287,28 @@ TEST(AudioWindow, RunsWithoutASoundCardAndSaysSoOnce) {
   const std::string events = "1500 quit\n";
   ASSERT_TRUE(writeFileAtomic(
       dir / "events", ByteView(reinterpret_cast<const uint8_t*>(events.data()), events.size())));
-  ProcessResult r = runProgram(
-      "zorvel", {"--log", "info", "--events", (dir / "events").string(), game.string()},
-      {"XDG_RUNTIME_DIR=" + dir.path().string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
-       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-card"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  int soundLines = 0;
-  size_t at = 0;
-  while ((at = r.err.find("info: sound", at)) != std::string::npos) {
-    ++soundLines;
-    ++at;
+  for (const char* driver : {"no-such-card", "alsa"}) {
+    SCOPED_TRACE(driver);
+    // With a card ALSA would simply play; only a machine without one shows the fault.
+    if (std::string(driver) == "alsa" && std::filesystem::exists("/dev/snd")) continue;
+    ProcessResult r = runProgram(
+        "zorvel", {"--log", "info", "--events", (dir / "events").string(), game.string()},
+        {"XDG_RUNTIME_DIR=" + dir.path().string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+         "SDL_VIDEODRIVER=dummy", std::string("SDL_AUDIODRIVER=") + driver});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    int soundLines = 0;
+    size_t at = 0;
+    while ((at = r.err.find("info: sound", at)) != std::string::npos) {
+      ++soundLines;
+      ++at;
+    }
+    EXPECT_EQ(soundLines, 1) << r.err;
+    EXPECT_NE(r.err.find("info: sound on the dummy audio driver"), std::string::npos) << r.err;
+    // Every line is the program's own.
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("zorvel: ", 0), 0u) << line;
   }
-  EXPECT_EQ(soundLines, 1) << r.err;
-  EXPECT_NE(r.err.find("info: sound on the dummy audio driver"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ HeadlessRun runHeadless(const std::filesystem::path& gameDir, const HeadlessRunO
   eo.gameDir = gameDir;
   eo.settingsFile = options.settingsFile.empty() ? gameDir.parent_path() / "settings.ini"
                                                  : options.settingsFile;
-  if (!options.saveDir.empty()) eo.saveDir = options.saveDir;
+  // Saves stay in the test's folders, never in the user's data folder.
+  eo.saveDir = options.saveDir.empty() ? gameDir : options.saveDir;
   auto* warnings = &run.warnings;
   setLogHook([warnings](LogLevel level, const std::string& text) {
     if (level <= LogLevel::Warn) warnings->push_back(text);
@@ -114,11 +115,16 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
   // The given variables replace the inherited ones of the same name.
   auto nameOf = [](const std::string& kv) { return kv.substr(0, kv.find('=')); };
   std::vector<std::string> envStore(env.begin(), env.end());
-  // Every child gets its own runtime folder unless the test chose one, so parallel tests never
-  // meet each other's single-instance lock.
-  bool runtimeGiven = false;
-  for (const auto& kv : env) runtimeGiven = runtimeGiven || nameOf(kv) == "XDG_RUNTIME_DIR";
-  if (!runtimeGiven) envStore.push_back("XDG_RUNTIME_DIR=" + io.path().string());
+  // Every child gets its own runtime and data folders unless the test chose them, so parallel
+  // tests never meet each other's single-instance lock or saves, and no save reaches the home of
+  // the user running the tests.
+  const std::pair<const char*, fs::path> own[] = {{"XDG_RUNTIME_DIR", io.path()},
+                                                  {"XDG_DATA_HOME", io / "data"}};
+  for (const auto& [name, folder] : own) {
+    bool given = false;
+    for (const auto& kv : env) given = given || nameOf(kv) == name;
+    if (!given) envStore.push_back(std::string(name) + "=" + folder.string());
+  }
   for (char** e = environ; *e; ++e) {
     std::string kv = *e;
     bool overridden = false;

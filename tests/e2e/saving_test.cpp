@@ -385,6 +385,36 @@ TEST_F(SavingGame, ReadMarksSurviveALostSave0AndADamagedOneIsReplaced) {
   EXPECT_EQ(std::filesystem::file_size(game() / "kaiso.dat"), 2640u);
 }
 
+TEST_F(SavingGame, AHeadlessQuitClosesAsAConfirmedCloseAndKeepsTheSystemData) {
+  // E005 and read mark 7 are set after the start-up synchronisation, so only the close can
+  // bring them to save0.dat. In the middle of a long effect the engine refuses the close, but it
+  // has synchronised first, and an events-file quit ends the run all the same.
+  const struct {
+    const char* what;
+    std::string main;
+    uint32_t quitAt;
+  } cases[] = {
+      {"at a page wait", "!E005=1\n@mark 7\n" + kLine + "\n\\\n", 2000},
+      {"during a long effect", "!E005=1\n@mark 7\n@special 3\n@special 3\n@special 3\n", 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(game() / "save0.dat");
+    writeGame(c.main);
+    const std::filesystem::path late = dir / "late.json";
+    HeadlessRun r =
+        run(6000, std::to_string(c.quitAt) + " quit\n5000 dump " + late.string() + "\n");
+    EXPECT_LT(r.platform->ticks(), 5000u);
+    EXPECT_FALSE(std::filesystem::exists(late));
+    auto stored = readFile(game() / "save0.dat");
+    ASSERT_TRUE(stored);
+    auto parsed = parseSystemDataFile(*stored);
+    ASSERT_TRUE(parsed.data);
+    EXPECT_EQ(parsed.data->eFlags[0], 0x20);     // E005
+    EXPECT_EQ(parsed.data->readMarks[0], 0x80);  // mark 7
+  }
+}
+
 TEST_F(SavingGame, TheListDialogSavesAndLoadsThroughHeadlessReplies) {
   writeGame(choiceScript(false));
   HeadlessRun a = run(3000,

@@ -72,7 +72,14 @@ TEST(SdlSmoke, TerminationSignalClosesWithoutAskingAndKeepsTheSystemData) {
   std::filesystem::create_directories(dir / "saves");
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The start-up writes the system data once the window is up (and the signal handlers are in
+  // place); waiting for it rather than for a fixed time keeps a loaded machine from signalling
+  // too early. Taken away, it shows whether the close writes it again.
+  const std::filesystem::path systemData = dir / "saves" / "save0.dat";
+  for (int i = 0; i < 200 && !std::filesystem::exists(systemData); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(std::filesystem::exists(systemData)) << "zorvel did not start within 10 s";
+  std::filesystem::remove(systemData);
   kill(pid, SIGTERM);
   int status = 0;
   pid_t done = 0;
@@ -87,7 +94,7 @@ TEST(SdlSmoke, TerminationSignalClosesWithoutAskingAndKeepsTheSystemData) {
   }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(std::filesystem::exists(dir / "saves" / "save0.dat"));
+  EXPECT_TRUE(std::filesystem::exists(systemData));
 }
 
 }  // namespace

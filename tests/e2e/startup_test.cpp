@@ -7,6 +7,7 @@
 #include "e2e/e2e_support.h"
 #include "graphics/scene.h"
 #include "host/single_instance.h"
+#include "formats/system_data.h"
 
 namespace zorvel::test {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(StartupTest, MissingGameDataShowsTheMessageAndCloses) {
   EXPECT_NE(r.err.find("Error!"), std::string::npos);
 }
 
-TEST_F(StartupTest, SecondCopyExitsAtOnceWithStatusOne) {
+TEST_F(StartupTest, SecondWindowExitsAtOnceWithStatusOneButHeadlessRunsStart) {
   GameBuilder().script("_config", basicConfig()).script("main", "x\n").write(game());
   // Hold the guard as a first copy would (same runtime directory as the child's).
   const char* old = getenv("XDG_RUNTIME_DIR");
@@ -103,12 +104,67 @@ TEST_F(StartupTest, SecondCopyExitsAtOnceWithStatusOne) {
   bool held = first.acquire();
   if (old) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
   ASSERT_TRUE(held);
-  ProcessResult r = runProgram("zorvel", {"--headless", game().string()}, env());
+  writeEvents("300 quit\n");
+  const std::string events = (dir / "events.txt").string();
+  ProcessResult r = runProgram("zorvel", {"--events", events, game().string()}, env());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("already running"), std::string::npos) << r.err;
+  // A headless run is an author's tool, not a second game: it plays while the window is open.
+  ProcessResult tool =
+      runProgram("zorvel", {"--headless", "--until", "100", game().string()}, env());
+  EXPECT_EQ(tool.exitCode, 0) << tool.err;
+  EXPECT_EQ(tool.err.find("already running"), std::string::npos) << tool.err;
   first.release();
-  ProcessResult again = runProgram("zorvel", {"--headless", "--until", "100", game().string()}, env());
+  ProcessResult again = runProgram("zorvel", {"--events", events, game().string()}, env());
   EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
+TEST_F(StartupTest, SavesGoToTheUsersDataFolderUnlessTheGameDirectoryHoldsSome) {
+  GameBuilder()
+      .script("_config", basicConfig())
+      .script("main", "!S000=0;S028=1;E005=1\nテキスト\n\\\n")
+      .write(game());
+  writeEvents("1000 key Q\n2000 quit\n");
+  const std::filesystem::path data = dir / "data" / "zorvel" / "e2e";  // the GAME_ID
+  auto play = [&](std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--headless", "--events", (dir / "events.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(game().string());
+    ProcessResult r = runProgram("zorvel", args, env());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  };
+  // E005 from the run, merged with whatever the stored file held.
+  auto eFlags = [](const std::filesystem::path& file) -> int {
+    auto bytes = readFile(file);
+    if (!bytes) return -1;
+    auto parsed = parseSystemDataFile(*bytes);
+    return parsed.data ? parsed.data->eFlags[0] : -2;
+  };
+  namespace fs = std::filesystem;
+
+  // First play: nothing is kept beside the archives (a build folder or a read-only install).
+  play();
+  EXPECT_EQ(eFlags(data / "save0.dat"), 0x20);
+  EXPECT_TRUE(fs::exists(data / "kaiso.dat"));
+  EXPECT_TRUE(fs::exists(data / "save" / "save99.dat"));  // the quick save
+  EXPECT_FALSE(fs::exists(game() / "save0.dat"));
+  EXPECT_FALSE(fs::exists(game() / "save"));
+
+  // Saves copied in beside the archives are used there; the data folder is not touched.
+  fs::remove_all(dir / "data");
+  SystemData copied;
+  copied.eFlags[0] = 0x01;  // E000
+  ASSERT_TRUE(writeFileAtomic(game() / "save0.dat", writeSystemDataFile(copied)));
+  play();
+  EXPECT_EQ(eFlags(game() / "save0.dat"), 0x21);
+  EXPECT_TRUE(fs::exists(game() / "save" / "save99.dat"));
+  EXPECT_FALSE(fs::exists(dir / "data"));
+
+  // --save-dir puts them where it says, laid out the same way.
+  play({"--save-dir", (dir / "chosen").string()});
+  EXPECT_EQ(eFlags(dir / "chosen" / "save0.dat"), 0x20);
+  EXPECT_TRUE(fs::exists(dir / "chosen" / "save" / "save99.dat"));
+  EXPECT_FALSE(fs::exists(dir / "data"));
 }
 
 TEST_F(StartupTest, TenVirtualMinutesRunOnTheVirtualClock) {

@@ -137,12 +137,15 @@ TEST(MessageReply, AnswersFitTheButtons) {
 // ---------------------------------------------------------------------------------------------
 // The window on the dummy driver.
 
+// The window runs on a virtual clock that moves only when it sleeps or waits, so what happens
+// at which time never depends on how busy the machine is.
 class DummyDisplay : public testing::Test {
  protected:
   void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
 
   std::unique_ptr<SdlPlatform> open(std::string_view events, int scale = 1) {
     SdlOptions o;
+    o.time = &time_;
     o.scale = scale;
     auto parsed = parseEventScript(events);
     EXPECT_EQ(parsed.error, "");
@@ -156,6 +159,9 @@ class DummyDisplay : public testing::Test {
     EXPECT_NE(p, nullptr);
     return p;
   }
+
+ private:
+  VirtualTime time_;
 };
 
 ScriptedEvent eventAt(uint32_t time, EventVerb verb, int x = 0, int y = 0,
@@ -343,29 +349,34 @@ TEST_F(DummyDisplay, DisplayKindsScaleThePictureAndTheWindowComesBack) {
   EXPECT_TRUE(p->itemArea(MenuItem::StripQuit).has_value());
 }
 
-TEST_F(DummyDisplay, TimerTicksAbout55MsApartAndIdlePassesRun) {
-  auto p = open("900 quit\n");
-  ASSERT_NE(p, nullptr);
-  FakeEngine engine(*p);
-  engine.pass = [&](int n) {
-    if (n == 10) p->sleep(200);  // one very slow pass: the missed ticks do not arrive in a burst
+TEST_F(DummyDisplay, TimerTicksEvery55MsAndALatePassBringsNoBurst) {
+  // Idle passes take 5 ms each; the tenth starts at 45 ms and takes longer.
+  const struct {
+    const char* what;
+    uint32_t slowPass;
+    std::vector<uint32_t> firstTicks;  // then every 55 ms until the quit at 900
+  } cases[] = {
+      {"no slow pass", 5, {55}},
+      // Late by less than a period: the tick after it keeps the cadence.
+      {"a pass of 50 ms", 50, {95, 110}},
+      // Late by several periods: one tick, and the next a full period after it.
+      {"a pass of 205 ms", 205, {250}},
   };
-  EXPECT_EQ(p->run(), 0);
-
-  const auto& t = engine.tickTimes;
-  ASSERT_GE(t.size(), 9u);
-  EXPECT_LE(t.size(), 17u);
-  std::vector<uint32_t> gaps;
-  for (size_t i = 1; i < t.size(); ++i) gaps.push_back(t[i] - t[i - 1]);
-  EXPECT_GE(*std::min_element(gaps.begin(), gaps.end()), 25u);
-  EXPECT_GE(t.front(), 55u);
-  // Apart from the slow pass, the ticks keep close to the period.
-  std::vector<uint32_t> sorted = gaps;
-  std::sort(sorted.begin(), sorted.end());
-  uint32_t median = sorted[sorted.size() / 2];
-  EXPECT_GE(median, 50u);
-  EXPECT_LE(median, 66u);
-  EXPECT_GT(engine.idlePasses, 40);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto p = open("900 quit\n");
+    ASSERT_NE(p, nullptr);
+    FakeEngine engine(*p);
+    engine.pass = [&](int n) {
+      if (n == 10) p->sleep(c.slowPass - engine.idleSleep);
+    };
+    EXPECT_EQ(p->run(), 0);
+    std::vector<uint32_t> expected = c.firstTicks;
+    for (uint32_t t = expected.back() + 55; t < 900; t += 55) expected.push_back(t);
+    EXPECT_EQ(engine.tickTimes, expected);
+    // The loop keeps running idle passes between the ticks.
+    EXPECT_EQ(engine.idlePasses, 9 + 1 + int(900 - 45 - c.slowPass) / 5);
+  }
 }
 
 TEST_F(DummyDisplay, CloseGoesThroughTheCloseQuery) {

@@ -46,6 +46,7 @@ class ScriptFixture : public ::testing::Test {
     platform = std::make_unique<HeadlessPlatform>(HeadlessOptions{});
     EngineOptions options;
     options.gameDir = dir / "game";
+    options.saveDir = dir / "game";
     options.settingsFile = dir / "settings.ini";
     setLogHook([this](LogLevel level, const std::string& text) {
       if (level <= LogLevel::Warn) warnings.push_back(text);

@@ -175,6 +175,10 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
       answers_.push_back(ev.text);
       break;
     case EventVerb::Quit:
+      // As the close box with the question answered yes, so the engine synchronises its system
+      // data; the run ends even when the engine refuses (busy in a long command).
+      quitting_ = true;
+      handlers_->onCloseQuery();
       stopped_ = true;
       handlers_->onDestroy();
       break;
@@ -226,6 +230,7 @@ void HeadlessPlatform::openPopupMenu(int x, int y) {
 MessageResult HeadlessPlatform::messageBox(std::string_view sjisText, std::string_view sjisCaption,
                                            MessageButtons buttons, MessageIcon) {
   logInfo("message box \"", sjisToUtf8(sjisCaption), "\": ", sjisToUtf8(sjisText));
+  if (quitting_) return MessageResult::Ok;
   inModal_ = true;
   std::optional<std::string> reply;
   while (!(reply = takeAnswer())) {

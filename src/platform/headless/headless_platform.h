@@ -91,6 +91,7 @@ class HeadlessPlatform final : public Platform {
   size_t nextEvent_ = 0;
   bool closeRequested_ = false;
   bool stopped_ = false;
+  bool quitting_ = false;  // an events-file quit: every box is answered yes
   bool inModal_ = false;
   std::deque<std::string> answers_;
   Bitmap shown_;

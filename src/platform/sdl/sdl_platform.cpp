@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 
 #include <csignal>
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -18,6 +21,7 @@
 #include "base/sjis.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/ui_font.h"
+#include "platform/sdl/x11_title.h"
 
 namespace zorvel {
 namespace {
@@ -40,6 +44,44 @@ bool terminationRequested() { return gTerminationSignal != 0; }
 namespace {
 
 constexpr uint32_t kTimerPeriod = 55;
+
+class SdlTime final : public TimeSource {
+ public:
+  uint32_t now() override { return SDL_GetTicks(); }
+  void sleep(uint32_t ms) override { SDL_Delay(ms); }
+  void waitForInput(uint32_t ms) override { SDL_WaitEventTimeout(nullptr, int(ms)); }
+};
+
+TimeSource& sdlTime() {
+  static SdlTime time;
+  return time;
+}
+
+// ALSA prints its own lines to the terminal when it finds no card, before SDL reports the
+// failure and we fall back to the dummy driver (the one line the player needs). Its messages go
+// to our debug log instead. SDL loads libasound itself at run time, so the library is looked up
+// the same way rather than linked: no build dependency, and nothing to do where it is missing.
+extern "C" void alsaErrorToDebugLog(const char* file, int line, const char* function, int err,
+                                    const char* format, ...) {
+  if (logLevel() < LogLevel::Debug) return;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  logDebug("ALSA ", file ? file : "?", ":", line, " (", function ? function : "?", "): ", text,
+           err ? " (" + std::string(std::strerror(err < 0 ? -err : err)) + ")" : std::string());
+}
+
+void quietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  // Kept loaded for good, so the handler stays in force whenever SDL opens and closes ALSA.
+  static void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return;
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler")))
+    set(&alsaErrorToDebugLog);
+}
 
 bool envSet(const char* name) {
   const char* v = std::getenv(name);
@@ -112,7 +154,9 @@ std::unique_ptr<Platform> makeSdlPlatform(const SdlOptions& options) {
 }
 
 SdlPlatform::SdlPlatform(const SdlOptions& options)
-    : options_(options), glyphs_(options.fontFile) {
+    : options_(options),
+      time_(options.time ? options.time : &sdlTime()),
+      glyphs_(options.fontFile) {
   scripted_.assign(options.events.begin(), options.events.end());
   options_.events.clear();
 }
@@ -182,7 +226,7 @@ bool SdlPlatform::create() {
   openSound();
   // The clock starts once the window is up, so the set-up (the font atlas above all) does not
   // eat into the times of the events file or the first timer tick.
-  start_ = SDL_GetTicks();
+  start_ = time_->now();
   lastFrame_ = 0;
   clock_ = TickClock(kTimerPeriod, 0);
   return true;
@@ -216,6 +260,7 @@ void SdlPlatform::openSound() {
     SDL_PauseAudioDevice(audioDevice_, 0);
     return true;
   };
+  quietAlsa();
   std::string firstError;
   bool opened = tryOpen(nullptr);
   if (!opened) {
@@ -244,9 +289,9 @@ void SdlPlatform::closeSound() {
   sound_ = std::make_unique<NullSoundDevice>();
 }
 
-uint32_t SdlPlatform::ticks() { return SDL_GetTicks() - start_; }
+uint32_t SdlPlatform::ticks() { return time_->now() - start_; }
 
-void SdlPlatform::sleep(uint32_t ms) { SDL_Delay(ms); }
+void SdlPlatform::sleep(uint32_t ms) { time_->sleep(ms); }
 
 void SdlPlatform::relayout() {
   int w = 0, h = 0;
@@ -381,7 +426,7 @@ void SdlPlatform::waitForWork() {
   timeout = std::min(timeout, std::max(1, int(int32_t(clock_.due() - now))));
   if (!scripted_.empty())
     timeout = std::min(timeout, std::max(0, int(int32_t(scripted_.front().time - now))));
-  if (timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
+  if (timeout > 0) time_->waitForInput(uint32_t(timeout));
 }
 
 std::optional<std::string> SdlPlatform::takeAnswer() {
@@ -740,7 +785,9 @@ std::optional<Rect> SdlPlatform::itemArea(MenuItem item) const {
 // The window.
 
 void SdlPlatform::setCaption(std::string_view sjis) {
-  SDL_SetWindowTitle(window_, sjisToUtf8(sjis).c_str());
+  const std::string title = sjisToUtf8(sjis);
+  SDL_SetWindowTitle(window_, title.c_str());
+  setX11LegacyTitle(window_, title);
 }
 
 void SdlPlatform::setWindowOffset(int dx, int dy) {

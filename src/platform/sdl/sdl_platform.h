@@ -33,6 +33,7 @@ struct SdlOptions {
   int scale = 0;  // window size as a multiple of 800 × 624; 0: the largest that fits the desktop
   std::vector<ScriptedEvent> events;  // delivered at their time like real input
   std::string fontFile;               // the UI font; empty: IPA Gothic through fontconfig
+  TimeSource* time = nullptr;         // outlives the window; default: SDL's real clock
 };
 
 // The reply an events-file `answer` gives a message box: "ok"/"yes" or "cancel"/"no" (an OK-only
@@ -140,6 +141,7 @@ class SdlPlatform final : public Platform {
   EngineHandlers* handlers_ = nullptr;
 
   SdlOptions options_;
+  TimeSource* time_ = nullptr;
   int scale_ = 1;
   uint32_t start_ = 0;
   TickClock clock_{55, 0};

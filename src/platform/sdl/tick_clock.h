@@ -5,6 +5,28 @@
 
 namespace zorvel {
 
+// Where the window's milliseconds come from: SDL's counter and sleeps in the program; tests give
+// a virtual one, so what the window does over time never depends on how busy the machine is.
+class TimeSource {
+ public:
+  virtual ~TimeSource() = default;
+  virtual uint32_t now() = 0;  // milliseconds, wrapping
+  virtual void sleep(uint32_t ms) = 0;
+  // Waits at most `ms` for input to arrive.
+  virtual void waitForInput(uint32_t ms) = 0;
+};
+
+// A clock that only moves when the window sleeps or waits: every wait runs its full length.
+class VirtualTime final : public TimeSource {
+ public:
+  uint32_t now() override { return now_; }
+  void sleep(uint32_t ms) override { now_ += ms; }
+  void waitForInput(uint32_t ms) override { now_ += ms; }
+
+ private:
+  uint32_t now_ = 0;
+};
+
 class TickClock {
  public:
   TickClock(uint32_t period, uint32_t start) : period_(period), due_(start + period) {}
