@@ -118,6 +118,7 @@ bool Engine::startUp() {
   windowGraphics.prepare();
   choiceGraphics.loadPictures();
   text.createTextFont();
+  saves.removeStaleTemporaries();
   saves.syncSystemData();
 
   script.waitReset();

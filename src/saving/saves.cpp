@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 #include "base/files.h"
 #include "base/log.h"
@@ -106,6 +107,23 @@ void Saves::syncSystemData() {
 
   if (!writeFileAtomic(dir / "kaiso.dat", writePlayListFile(playLists_)))
     logWarn("kaiso.dat cannot be written in ", dir.string());
+}
+
+void Saves::removeStaleTemporaries() {
+  const std::filesystem::path dir = engine_.saveDir();
+  const std::vector<std::string> systemFiles = {"save0.dat", "kaiso.dat"};
+  zorvel::removeStaleTemporaries(dir, systemFiles);
+  if (auto first = slotPath(kFirstSlot); first && folderStaysInsideParent(first->parent_path())) {
+    std::vector<std::string> slots;
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot)
+      slots.push_back(slotPath(slot)->filename().string());
+    zorvel::removeStaleTemporaries(first->parent_path(), slots);
+  }
+  const std::filesystem::path& settings = engine_.settingsStore.file();
+  const std::vector<std::string> settingsFile = {settings.filename().string()};
+  zorvel::removeStaleTemporaries(
+      settings.has_parent_path() ? settings.parent_path() : std::filesystem::path("."),
+      settingsFile);
 }
 
 // ---- Commands and the list ----
@@ -225,6 +243,13 @@ bool Saves::saveSlot(int slot, bool quiet) {
   if (!quiet) {
     engine_.vars.setS(26, 0);
     engine_.quickButtons.refresh();
+  }
+  // A "save" folder that links out of the save folder (a game folder can carry one) would put
+  // slot files wherever its maker chose.
+  if (!folderStaysInsideParent(path->parent_path())) {
+    logWarn("slot ", slot, " not written: ", path->parent_path().string(),
+            " is a link that leads out of ", engine_.saveDir().string());
+    return false;
   }
   std::error_code ec;
   std::filesystem::create_directories(path->parent_path(), ec);

@@ -30,6 +30,9 @@ class Saves {
   void writeSystemData() { syncSystemData(); }
   // Merges save0.dat with memory and writes it back, then GV00–GV09 and kaiso.dat.
   void syncSystemData();
+  // At start-up: the temporary files a crash left in the save folders and beside the settings
+  // file go (only our own names; see removeStaleTemporaries).
+  void removeStaleTemporaries();
 
   // The list dialog in save or load mode (the menu items play their sound before this).
   void openSaveList();

@@ -344,6 +344,62 @@ TEST_F(SavingGame, BadSlotFilesAreRefusedAndTheGameStaysAsItWas) {
   EXPECT_TRUE(stateOf(e) == before);
 }
 
+// A downloaded game folder can carry links; none of them may make a save write anywhere else.
+TEST_F(SavingGame, LinksPlantedInTheGameFolderNeverRedirectAWrite) {
+  writeGame(choiceScript(false));
+  const auto victim = dir / "victim";
+  const Bytes precious(100, 'v');
+  ASSERT_TRUE(writeFileAtomic(victim, precious));
+  std::filesystem::create_directories(game() / "save");
+  std::filesystem::create_directories(dir / "elsewhere");
+  // At the temporary names the engine once used, for every file it writes.
+  const std::filesystem::path tmpLinks[] = {
+      game() / "kaiso.dat.tmp", game() / "save0.dat.tmp", game() / "save" / "save01.dat.tmp",
+      game() / "save" / "save99.dat.tmp", dir / "settings.ini.tmp"};
+  for (const auto& link : tmpLinks) std::filesystem::create_symlink(victim, link);
+  {
+    HeadlessRun a = run(1500);
+    Engine& e = *a.engine;
+    // Start-up already synchronised the system data and removed the stale names.
+    for (const auto& link : tmpLinks)
+      EXPECT_FALSE(std::filesystem::is_symlink(link)) << link << " was left";
+    for (const auto& link : tmpLinks) std::filesystem::create_symlink(victim, link);
+    EXPECT_TRUE(e.saves.saveSlot(1, true));
+    e.saves.quickSave();
+    e.writeSetting("BGM_ENA", 0);
+    EXPECT_EQ(readFile(victim), precious);
+    EXPECT_EQ(std::filesystem::file_size(slot(1)), kSlotFileSize);
+    EXPECT_EQ(std::filesystem::file_size(game() / "save0.dat"), 10884u);
+    EXPECT_NE(readFile(dir / "settings.ini"), std::nullopt);
+  }
+  // Links at the files themselves: each write is refused and the link stays as it was.
+  const std::filesystem::path targetLinks[] = {game() / "kaiso.dat", game() / "save0.dat", slot(1),
+                                               slot(99), dir / "settings.ini"};
+  for (const auto& link : targetLinks) {
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(victim, link);
+  }
+  {
+    HeadlessRun b = run(1500);
+    Engine& e = *b.engine;
+    EXPECT_FALSE(e.saves.saveSlot(1, true));
+    e.saves.quickSave();
+    e.writeSetting("BGM_ENA", 1);
+    e.saves.syncSystemData();
+    EXPECT_EQ(readFile(victim), precious);
+    for (const auto& link : targetLinks) EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+  }
+  // A "save" folder that links out of the game folder takes no slot.
+  std::filesystem::remove_all(game() / "save");
+  std::filesystem::create_symlink(dir / "elsewhere", game() / "save");
+  {
+    HeadlessRun c = run(1500);
+    EXPECT_FALSE(c.engine->saves.saveSlot(2, true));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+  }
+  EXPECT_EQ(readFile(victim), precious);
+}
+
 TEST_F(SavingGame, ReadMarksSurviveALostSave0AndADamagedOneIsReplaced) {
   writeGame(storyScript());
   {
