@@ -11,6 +11,7 @@
 #include "graphics/scene_arguments.h"
 #include "host/engine.h"
 #include "host/settings.h"
+#include "host/texts.h"
 
 namespace zorvel {
 namespace {
@@ -20,6 +21,8 @@ constexpr std::string_view kSavedNotice =
     "\x83\x5a\x81\x5b\x83\x75\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
 constexpr std::string_view kLoadingNotice = "\x83\x8d\x81\x5b\x83\x68\x82\xb5\x82\xdc\x82\xb7";
 constexpr int kSavedNoticeMs = 500;
+// Long enough to be read: the player has to learn that the slot still holds the old game.
+constexpr int kSaveFailedNoticeMs = 1500;
 constexpr int kLoadingNoticeMs = 300;
 constexpr int kMapScreenMode = 4;
 // Transition of the scene rebuilt by a load.
@@ -60,10 +63,15 @@ class EngineSlotStorage final : public SlotStorage {
     auto bytes = readFileRange(*path, 0, std::min<uint64_t>(size, kSlotHeaderSize));
     return bytes ? std::move(*bytes) : Bytes{};
   }
-  void save(int slot) override { saves_.saveSlot(slot, true); }
+  bool save(int slot, std::string_view comment) override {
+    return saves_.saveSlot(slot, true, comment);
+  }
   void load(int slot) override { saves_.loadSlot(slot, true); }
-  void writeComment(int slot, std::string_view sjis) override { saves_.writeComment(slot, sjis); }
+  bool writeComment(int slot, std::string_view sjis) override {
+    return saves_.writeComment(slot, sjis);
+  }
   void remove(int slot) override { saves_.deleteSlot(slot); }
+  std::string_view saveFailedText() const override { return texts::kSaveFailed; }
 
  private:
   Saves& saves_;
@@ -237,7 +245,7 @@ SlotFile Saves::captureSlot() const {
   return slot;
 }
 
-bool Saves::saveSlot(int slot, bool quiet) {
+bool Saves::saveSlot(int slot, bool quiet, std::string_view sjisComment) {
   auto path = slotPath(slot);
   if (!path) return false;
   if (!quiet) {
@@ -249,15 +257,19 @@ bool Saves::saveSlot(int slot, bool quiet) {
   if (!folderStaysInsideParent(path->parent_path())) {
     logWarn("slot ", slot, " not written: ", path->parent_path().string(),
             " is a link that leads out of ", engine_.saveDir().string());
+    announceSaveFailure();
     return false;
   }
   std::error_code ec;
   std::filesystem::create_directories(path->parent_path(), ec);
   engine_.host.busy = true;
-  const Bytes bytes = writeSlotFile(captureSlot());
+  SlotFile captured = captureSlot();
+  setSlotComment(captured.header, sjisComment);
+  const Bytes bytes = writeSlotFile(captured);
   if (!writeDurably(*path, bytes, writeHook_)) {
-    // The slot that was there stays; nothing is announced or remembered.
-    logWarn("slot ", slot, " cannot be written to ", path->string());
+    // The slot that was there stays and nothing is remembered; the player must know.
+    logWarn("slot ", slot, " cannot be written to ", path->string(), "; it keeps what it held");
+    announceSaveFailure();
     engine_.host.busy = false;
     return false;
   }
@@ -271,9 +283,14 @@ bool Saves::saveSlot(int slot, bool quiet) {
   return true;
 }
 
-void Saves::quickSave() {
-  if (saveSlot(kQuickSaveSlot, false)) writeComment(kQuickSaveSlot, kQuickSaveComment);
+void Saves::announceSaveFailure() {
+  const bool wasBusy = engine_.host.busy;
+  engine_.host.busy = true;
+  engine_.notices.showNotice(texts::kSaveFailed, kSaveFailedNoticeMs);
+  engine_.host.busy = wasBusy;
 }
+
+void Saves::quickSave() { saveSlot(kQuickSaveSlot, false, kQuickSaveComment); }
 
 bool Saves::writeComment(int slot, std::string_view sjis) {
   auto path = slotPath(slot);
