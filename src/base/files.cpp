@@ -15,17 +15,27 @@
 
 namespace zorvel {
 
-std::optional<Bytes> readFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  in.seekg(0);
-  Bytes data(static_cast<size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) return std::nullopt;
+std::optional<Bytes> readFile(const fs::path& path, uint64_t maxSize) {
+  // Non-blocking, so that a FIFO put where a file should be cannot hold the engine.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      uint64_t(st.st_size) > maxSize || uint64_t(st.st_size) > SIZE_MAX) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  Bytes data(size_t(st.st_size));
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  ::close(fd);
+  // A file that shrank meanwhile was not read whole; one that grew is read as it was measured.
+  if (done != data.size()) return std::nullopt;
   return data;
 }
 

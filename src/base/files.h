@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,7 +18,11 @@ namespace zorvel {
 
 namespace fs = std::filesystem;
 
-std::optional<Bytes> readFile(const fs::path& path);
+inline constexpr uint64_t kNoSizeLimit = UINT64_MAX;
+// The whole of a regular file. Nothing when it is missing, not a regular file, cannot be read
+// whole, or is larger than `maxSize`: the size is checked before anything is read, so a huge (or
+// sparse) file costs no memory. Files from outside always pass a limit.
+std::optional<Bytes> readFile(const fs::path& path, uint64_t maxSize = kNoSizeLimit);
 // Reads `size` bytes at `offset`; nothing when the file is shorter or cannot be read.
 std::optional<Bytes> readFileRange(const fs::path& path, uint64_t offset, uint64_t size);
 // Like ::write: the bytes written (possibly fewer than asked), or −1 on an error.

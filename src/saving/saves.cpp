@@ -91,12 +91,17 @@ void Saves::syncSystemData() {
   std::ranges::copy(v.readMarks.bytes(), memory.readMarks.begin());
 
   std::optional<SystemData> stored;
-  if (auto bytes = readFile(dir / "save0.dat")) {
-    SystemDataParseResult parsed = parseSystemDataFile(*bytes);
+  std::error_code exists;
+  if (std::filesystem::exists(dir / "save0.dat", exists)) {
+    // Never more than the file's fixed size is read: a larger one is not ours.
+    auto bytes = readFile(dir / "save0.dat", kSystemDataSize);
+    SystemDataParseResult parsed;
+    if (bytes) parsed = parseSystemDataFile(*bytes);
     if (parsed.data)
       stored = parsed.data;
     else
-      logWarn("save0.dat is damaged: it is replaced and the read marks start afresh");
+      logWarn("save0.dat is damaged, unreadable or not ", kSystemDataSize,
+              " bytes: it is replaced and the read marks start afresh");
   }
   const SystemData merged = mergeSystemData(memory, stored);
   std::ranges::copy(merged.eFlags, v.e.bytes().begin());
@@ -295,7 +300,7 @@ void Saves::quickSave() { saveSlot(kQuickSaveSlot, false, kQuickSaveComment); }
 bool Saves::writeComment(int slot, std::string_view sjis) {
   auto path = slotPath(slot);
   if (!path) return false;
-  auto bytes = readFile(*path);
+  auto bytes = readFile(*path, kSlotFileSize);
   if (!bytes) return false;
   // A file too short to have a comment field grows to hold it, as an update in place would.
   if (bytes->size() < kSlotHeaderSize) bytes->resize(kSlotHeaderSize, 0);
@@ -353,8 +358,15 @@ bool Saves::loadSlot(int slot, bool quiet) {
   std::error_code ec;
   if (!path || !std::filesystem::exists(*path, ec)) return false;
 
-  // Everything is read and checked before the running game is touched.
-  auto bytes = readFile(*path);
+  // Everything is read and checked before the running game is touched. A file larger than a
+  // slot is refused by its size alone, before any of it is read.
+  const uint64_t size = std::filesystem::file_size(*path, ec);
+  if (!ec && size > kSlotFileSize) {
+    logWarn("slot ", slot, " refused: ", path->string(), " is ", size, " bytes, more than the ",
+            kSlotFileSize, " of a slot");
+    return false;
+  }
+  auto bytes = readFile(*path, kSlotFileSize);
   if (!bytes) {
     logWarn("slot ", slot, ": ", path->string(), " cannot be read");
     return false;

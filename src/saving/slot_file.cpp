@@ -257,6 +257,12 @@ Bytes writeSlotFile(const SlotFile& slot) {
 SlotParseResult parseSlotFile(ByteView data, const SlotFile& previous) {
   SlotParseResult result;
   result.bytesFromFile = std::min(data.size(), kSlotFileSize);
+  if (data.size() > kSlotFileSize) {
+    result.fault = SlotFault::kTooLarge;
+    result.reason = "the file is " + std::to_string(data.size()) + " bytes, more than the " +
+                    std::to_string(kSlotFileSize) + " of a slot";
+    return result;
+  }
   SlotFile& slot = result.slot.emplace();
   if (data.size() >= kSlotFileSize) {
     decodeSlot(data.first(kSlotFileSize), slot);
@@ -369,6 +375,8 @@ const char* slotFaultText(SlotFault fault) {
       return "screen mode";
     case SlotFault::kUnterminatedText:
       return "unterminated text";
+    case SlotFault::kTooLarge:
+      return "file larger than a slot";
   }
   return "unknown";
 }

@@ -151,6 +151,7 @@ enum class SlotFault {
   kWaitState,
   kScreenMode,
   kUnterminatedText,
+  kTooLarge,
 };
 
 struct SlotParseResult {
@@ -162,7 +163,8 @@ struct SlotParseResult {
 
 // A slot file shorter than the layout is read as far as it goes: the regions (down to the byte)
 // that it does not reach keep what `previous` holds, which is the engine's state before the load.
-// Bytes past the layout are ignored. The merged result is then checked as a whole.
+// The merged result is then checked as a whole. A file longer than the layout was not written by
+// a save and is refused (the engine reads no more than the layout's bytes to find that out).
 SlotParseResult parseSlotFile(ByteView data, const SlotFile& previous);
 // The same over an all-zero previous state.
 SlotParseResult parseSlotFile(ByteView data);

@@ -569,6 +569,46 @@ TEST_F(SavingGame, LinksPlantedInTheGameFolderNeverRedirectAWrite) {
   EXPECT_EQ(readFile(victim), precious);
 }
 
+// Files of three gigabytes that cost nothing on disk stand where the engine's own files go: each
+// is refused by its size before anything is read.
+TEST_F(SavingGame, HugeSparseFilesAreRefusedByTheirSizeAlone) {
+  writeGame(choiceScript(false));
+  const uint64_t huge = 3ull << 30;
+  std::filesystem::create_directories(game() / "save");
+  for (const auto& path : {game() / "save0.dat", slot(5), slot(6), dir / "settings.ini"}) {
+    ASSERT_TRUE(writeFileAtomic(path, Bytes{1}));
+    std::filesystem::resize_file(path, huge);
+  }
+  // One byte more than a slot is refused as well.
+  ASSERT_TRUE(writeFileAtomic(slot(7), Bytes(kSlotFileSize + 1, 0)));
+  HeadlessRun a = run(1500);
+  Engine& e = *a.engine;
+  // save0.dat is taken as damaged and replaced; the settings file, which may hold what the
+  // player chose, is read as empty (every default) and never overwritten.
+  EXPECT_EQ(std::filesystem::file_size(game() / "save0.dat"), kSystemDataSize);
+  EXPECT_EQ(e.settings.FONTSIZE, 19);
+  e.writeSetting("BGM_ENA", 0);
+  EXPECT_EQ(std::filesystem::file_size(dir / "settings.ini"), huge);
+
+  const std::string before = stateOf(e);
+  std::vector<std::string> warnings;
+  setLogHook([&](LogLevel level, const std::string& text) {
+    if (level <= LogLevel::Warn) warnings.push_back(text);
+  });
+  EXPECT_FALSE(e.saves.loadSlot(5, true));
+  EXPECT_FALSE(e.saves.loadSlot(7, true));
+  EXPECT_FALSE(e.saves.writeComment(6, "x"));
+  setLogHook(nullptr);
+  EXPECT_TRUE(stateOf(e) == before);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("3221225472 bytes, more than the 144978 of a slot"), std::string::npos)
+      << warnings[0];
+  EXPECT_EQ(std::filesystem::file_size(slot(6)), huge);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(uint64_t(usage.ru_maxrss) * 1024, 1ull << 30);
+}
+
 TEST_F(SavingGame, ReadMarksSurviveALostSave0AndADamagedOneIsReplaced) {
   writeGame(storyScript());
   {
