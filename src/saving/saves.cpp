@@ -432,8 +432,9 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   for (int i = 0; i < kCallStackLevels; ++i)
     calls.frames[size_t(i)].returnOffset = uint32_t(st.returnOffsets[size_t(i)]);
   e.windowGraphics.setWindowShown(st.windowShown != 0);
-  e.wait.waitTicks = st.waitTicks;
-  e.wait.charDelay = st.charDelay;
+  // Held to about a minute: the game must answer clicks again soon after any load.
+  e.wait.waitTicks = std::min(st.waitTicks, kMaxRestoredWaitTicks);
+  e.wait.charDelay = std::min(st.charDelay, kMaxRestoredWaitTicks + 1);
   e.wait.waitState = st.waitState;
   e.host.screenMode = ScreenMode(st.screenMode);
   lastPictureWasGrb_ = st.lastPictureWasGrb != 0 ? 1 : 0;

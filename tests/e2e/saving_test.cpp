@@ -569,6 +569,37 @@ TEST_F(SavingGame, LinksPlantedInTheGameFolderNeverRedirectAWrite) {
   EXPECT_EQ(readFile(victim), precious);
 }
 
+// A slot may carry any wait a script can ask for; after the load the game still answers clicks
+// within about a minute.
+TEST_F(SavingGame, AnEndlessSavedWaitIsHeldToAMinuteAfterTheLoad) {
+  writeGame("!S000=0\n!S028=1\n" + kLine + "\n\\\n!V005=5\n@sleep -1\n");
+  {
+    HeadlessRun a = run(3000);
+    ASSERT_EQ(a.engine->wait.waitState, 1);
+    ASSERT_TRUE(a.engine->saves.saveSlot(1, true));
+  }
+  Bytes file = *readFile(slot(1));
+  storeU32(file.data() + 17570 + 4 * 11, uint32_t(INT32_MAX));  // waitTicks
+  storeU32(file.data() + 17570 + 4 * 12, uint32_t(INT32_MAX));  // charDelay
+  ASSERT_TRUE(writeFileAtomic(slot(1), file));
+  // Loaded through the list at 1 s, then clicked at now and then, as a player would.
+  std::string events =
+      "1000 key L\n1100 answer load 1\n1200 dump " + (dir / "loaded.json").string() + "\n";
+  for (int t = 5000; t <= 65000; t += 5000) events += std::to_string(t) + " click 400 500\n";
+  HeadlessRun b = run(67000, events);
+  Engine& e = *b.engine;
+  const auto dump = readFile(dir / "loaded.json");
+  ASSERT_TRUE(dump);
+  const std::string text(dump->begin(), dump->end());
+  const size_t at = text.find("\"ticks\":");
+  ASSERT_NE(at, std::string::npos);
+  const int ticks = std::atoi(text.c_str() + at + 8);
+  EXPECT_LE(ticks, kMaxRestoredWaitTicks);
+  EXPECT_GE(ticks, kMaxRestoredWaitTicks - 5) << "the wait right after the load";
+  EXPECT_EQ(e.wait.charDelay, kMaxRestoredWaitTicks + 1);
+  EXPECT_EQ(e.vars.v(5), 5) << "the game never went on";
+}
+
 // Files of three gigabytes that cost nothing on disk stand where the engine's own files go: each
 // is refused by its size before anything is read.
 TEST_F(SavingGame, HugeSparseFilesAreRefusedByTheirSizeAlone) {
