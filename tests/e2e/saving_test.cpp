@@ -458,7 +458,9 @@ TEST_F(SavingGame, TheProgramOnAFileSystemThatTakesNoSlotKeepsTheOldOneAndShowsT
     for (int x = 0; x < 800; ++x) differing += saved->pixel(x, y) != failed->pixel(x, y);
   EXPECT_GT(differing, 200) << "the failed save showed the words of a good one";
   for (int y = 0; y < 600; y += 7)
-    if (y < 214 || y >= 266) ASSERT_EQ(saved->pixel(5, y), failed->pixel(5, y)) << y;
+    if (y < 214 || y >= 266) {
+      ASSERT_EQ(saved->pixel(5, y), failed->pixel(5, y)) << y;
+    }
 }
 
 TEST_F(SavingGame, BadSlotFilesAreRefusedAndTheGameStaysAsItWas) {
