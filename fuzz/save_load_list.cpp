@@ -2,6 +2,8 @@
 // give header bytes for a few slots, the rest is read as reply lines. Nothing may crash, the
 // selection stays on a row, and the comment box never holds more than 30 bytes or half a
 // two-byte character.
+#include "dialogs/save_load_list.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -9,7 +11,6 @@
 #include <string_view>
 
 #include "base/sjis.h"
-#include "dialogs/save_load_list.h"
 
 namespace {
 
@@ -23,13 +24,23 @@ class MemoryStorage final : public SlotStorage {
     if (it == files.end()) return std::nullopt;
     return it->second;
   }
-  void save(int slot) override { files[slot] = Bytes(128, 'x'); }
-  void load(int) override {}
-  void writeComment(int slot, std::string_view sjis) override {
+  // Every third write fails, as on a full disk.
+  int writes = 0;
+  bool save(int slot, std::string_view sjis) override {
     if (sjis.size() > 30) __builtin_trap();
+    if (++writes % 3 == 0) return false;
+    files[slot] = Bytes(128, 'x');
+    return true;
+  }
+  void load(int) override {}
+  bool writeComment(int slot, std::string_view sjis) override {
+    if (sjis.size() > 30) __builtin_trap();
+    if (++writes % 3 == 0) return false;
     files[slot].resize(128);
+    return true;
   }
   void remove(int slot) override { files.erase(slot); }
+  std::string_view saveFailedText() const override { return "failed"; }
 };
 
 void check(const SaveLoadList& list) {

@@ -123,10 +123,14 @@ void SaveLoadList::act() {
   if (mode_ == SaveLoadMode::Save) {
     if (actionEnabled_) {
       actionEnabled_ = false;
-      storage_.save(row.slot);
       setCommentBox(comment_);
-      storage_.writeComment(row.slot, comment_);
+      const bool saved = storage_.save(row.slot, comment_);
       actionEnabled_ = true;
+      if (!saved) {
+        status_ = std::string(storage_.saveFailedText());
+        return;
+      }
+      status_.clear();
     }
   } else {
     if (row.empty()) return;  // the dialog stays open
@@ -144,7 +148,11 @@ void SaveLoadList::commentButton() {
   SaveLoadRow& row = rows_[size_t(selected_)];
   if (row.empty()) return;
   setCommentBox(comment_);
-  storage_.writeComment(row.slot, comment_);
+  if (!storage_.writeComment(row.slot, comment_)) {
+    status_ = std::string(storage_.saveFailedText());
+    return;
+  }
+  status_.clear();
   row.columns[3] = comment_;
 }
 

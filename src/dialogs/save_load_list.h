@@ -46,10 +46,15 @@ class SlotStorage {
   virtual ~SlotStorage() = default;
   // The first 128 bytes of the slot's file (fewer when it is shorter); nothing without a file.
   virtual std::optional<Bytes> readHeader(int slot) = 0;
-  virtual void save(int slot) = 0;  // quiet
+  // Quiet; the comment goes into the same write as the rest of the slot, so the slot never
+  // exists without it. False when the slot could not be written (the old file then stays).
+  virtual bool save(int slot, std::string_view sjisComment) = 0;
   virtual void load(int slot) = 0;  // quiet
-  virtual void writeComment(int slot, std::string_view sjis) = 0;
+  // False when the comment could not be written (the file then keeps its old one).
+  virtual bool writeComment(int slot, std::string_view sjis) = 0;
   virtual void remove(int slot) = 0;
+  // The list's status line after a save or comment that could not be written (Shift-JIS).
+  virtual std::string_view saveFailedText() const = 0;
 };
 
 // Kept for the whole run, across openings of the dialog.
@@ -95,8 +100,12 @@ class SaveLoadList final : public ModalDialog {
   void setCommentBox(std::string_view sjis);
   bool commentButtonEnabled() const { return commentEnabled_; }
   bool actionEnabled() const { return actionEnabled_; }
+  // The line under the list: empty, or why the last save or comment did not reach the disk.
+  const std::string& status() const { return status_; }
 
-  // The action button, a double click on a row or Enter released in the list.
+  // The action button, a double click on a row or Enter released in the list. A save that
+  // cannot be written keeps the dialog open with the reason in the status line, so the player
+  // knows the slot still holds the old game and can choose another.
   void act();
   // "コメント登録(最大全角15文字)".
   void commentButton();
@@ -122,6 +131,7 @@ class SaveLoadList final : public ModalDialog {
   std::vector<SaveLoadRow> rows_;
   int selected_ = -1;
   std::string comment_;
+  std::string status_;
   bool commentEnabled_ = false;
   bool actionEnabled_ = true;
   bool closed_ = false;

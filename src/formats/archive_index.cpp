@@ -103,6 +103,13 @@ ArchiveIndexParse parseArchiveIndex(ByteView headerAndIndex, uint64_t fileSize,
     out.problems.push_back(s.str());
     return out;
   }
+  if (tableSize > kMaxIndexTableSize) {
+    std::ostringstream s;
+    s << "the index of " << h.count << " entries takes " << tableSize << " bytes, more than the "
+      << kMaxIndexTableSize << " an archive index may";
+    out.problems.push_back(s.str());
+    return out;
+  }
   uint64_t records = h.count;
   const uint64_t present = (data.size() - headerSize) / recordSize;
   if (present < records) {
@@ -188,7 +195,8 @@ std::optional<ArchiveIndexParse> readArchiveIndex(const fs::path& path, ArchiveL
   if (data.size() == headerSize) {
     Header h = readHeader(data, layout);
     const uint64_t tableSize = (uint64_t(h.width) + 8) * h.count;
-    if (h.problem.empty() && tableSize <= fileSize - headerSize) {
+    if (h.problem.empty() && tableSize <= fileSize - headerSize &&
+        tableSize <= kMaxIndexTableSize) {
       data.resize(headerSize + size_t(tableSize));
       size_t got = readAt(fd, headerSize, data.data() + headerSize, size_t(tableSize));
       data.resize(headerSize + got);
@@ -211,6 +219,11 @@ ArchiveIndex openArchive(const fs::path& path, ArchiveLayout layout) {
 std::optional<Bytes> readEntry(const ArchiveIndex& index, int pos) {
   if (pos < 0 || pos >= index.size()) return std::nullopt;
   const ArchiveEntryRef ref = index.entry(pos);
+  if (ref.size > kMaxEntryReadSize) {
+    logWarn("archive ", ref.file.string(), ": entry \"", sjisToUtf8(index.name(pos)), "\" is ",
+            ref.size, " bytes, more than the ", kMaxEntryReadSize, " an entry may have; not read");
+    return std::nullopt;
+  }
   uint64_t fileSize = 0;
   int fd = openRegular(ref.file, fileSize);
   if (fd < 0) {

@@ -22,6 +22,13 @@ inline constexpr uint32_t kScriptNameWidth = 16;
 // The widest name field a media archive may declare. Real archives use a few dozen bytes; a
 // larger width is taken as a corrupt header rather than a reason to read megabytes of names.
 inline constexpr uint32_t kMaxMediaNameWidth = 1024;
+// The largest entry read into memory. The biggest entries real games carry are music tracks of a
+// few tens of megabytes; a larger size is taken as a damaged or hostile archive (a sparse file
+// can declare gigabytes that cost nothing on disk) rather than a reason to allocate it.
+inline constexpr uint32_t kMaxEntryReadSize = 128u << 20;
+// The largest index table read at start-up: some hundred thousand entries with long names still
+// fit many times over.
+inline constexpr uint64_t kMaxIndexTableSize = 64u << 20;
 
 // What a reader needs to fetch one entry: the file to open, where the entry starts and its size.
 struct ArchiveEntryRef {
@@ -84,7 +91,8 @@ uint32_t archiveHeaderSize(ArchiveLayout layout);
 // bytes of the file (at least the header and the index table; more is allowed); `fileSize` is the
 // real size of the whole file, against which every entry is checked.
 //  - A header that is cut short, a media name width of 0 or above kMaxMediaNameWidth, or an index
-//    table that does not fit in the file gives an empty index.
+//    table that does not fit in the file or is larger than kMaxIndexTableSize gives an empty
+//    index.
 //  - When fewer bytes were supplied than the table needs (a short read), the whole records that
 //    are present are used.
 //  - A record whose name field holds no NUL, or whose entry does not lie entirely inside the
@@ -101,7 +109,8 @@ std::optional<ArchiveIndexParse> readArchiveIndex(const fs::path& path, ArchiveL
 ArchiveIndex openArchive(const fs::path& path, ArchiveLayout layout);
 
 // Reads exactly the bytes of entry `pos` (open, seek, read, close). Nothing when the position is
-// outside the index or the file no longer holds the whole entry (logged at warn).
+// outside the index, the entry is larger than kMaxEntryReadSize, or the file no longer holds the
+// whole entry (the last two logged at warn).
 std::optional<Bytes> readEntry(const ArchiveIndex& index, int pos);
 
 }  // namespace zorvel

@@ -67,6 +67,10 @@ std::string unescape(std::string_view text) {
 
 enum class FileState { Missing, Read, Unreadable };
 
+// Far beyond any real store (a few kilobytes per game), small enough that a huge or sparse file
+// in its place costs no memory. A larger file reads as unreadable, so it is never overwritten.
+constexpr uint64_t kMaxSettingsFileSize = 1 << 20;
+
 // readFile reports some failures (a folder standing where the file should be, an I/O error) by
 // throwing; the store turns every failure into "unreadable" so that no read can end the engine.
 FileState readStoreFile(const fs::path& path, Bytes& out) {
@@ -75,7 +79,7 @@ FileState readStoreFile(const fs::path& path, Bytes& out) {
   if (st.type() == fs::file_type::not_found) return FileState::Missing;
   if (ec || !fs::is_regular_file(st)) return FileState::Unreadable;
   try {
-    auto bytes = readFile(path);
+    auto bytes = readFile(path, kMaxSettingsFileSize);
     if (!bytes) return FileState::Unreadable;
     out = std::move(*bytes);
     return FileState::Read;

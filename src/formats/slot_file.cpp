@@ -1,6 +1,7 @@
 #include "formats/slot_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/sjis.h"
@@ -257,6 +258,12 @@ Bytes writeSlotFile(const SlotFile& slot) {
 SlotParseResult parseSlotFile(ByteView data, const SlotFile& previous) {
   SlotParseResult result;
   result.bytesFromFile = std::min(data.size(), kSlotFileSize);
+  if (data.size() > kSlotFileSize) {
+    result.fault = SlotFault::kTooLarge;
+    result.reason = "the file is " + std::to_string(data.size()) + " bytes, more than the " +
+                    std::to_string(kSlotFileSize) + " of a slot";
+    return result;
+  }
   SlotFile& slot = result.slot.emplace();
   if (data.size() >= kSlotFileSize) {
     decodeSlot(data.first(kSlotFileSize), slot);
@@ -321,6 +328,15 @@ SlotFault checkSlotFile(const SlotFile& slot, std::string* reason) {
                   "page counter " + num(s.pageCounter) + " is negative");
   if (!within(s.waitState, 0, kMaxWaitState))
     return refuse(SlotFault::kWaitState, reason, "wait state " + num(s.waitState) + " outside 0-5");
+  // Every wait the step sets is clamped at 0; a pause is the "delay" tag's number less one,
+  // which a script can make as low as −(2^31 − 1) but never lower (the one value below would
+  // overflow when the pause is worked out).
+  if (s.waitTicks < 0)
+    return refuse(SlotFault::kWaitTicks, reason,
+                  "wait of " + num(s.waitTicks) + " ticks is negative");
+  if (s.charDelay == INT32_MIN)
+    return refuse(SlotFault::kCharDelay, reason,
+                  "character pause " + num(s.charDelay) + " is below any a script can set");
   if (!within(s.screenMode, 0, kMaxScreenMode))
     return refuse(SlotFault::kScreenMode, reason,
                   "screen mode " + num(s.screenMode) + " outside 0-9");
@@ -365,10 +381,16 @@ const char* slotFaultText(SlotFault fault) {
       return "page counter";
     case SlotFault::kWaitState:
       return "wait state";
+    case SlotFault::kWaitTicks:
+      return "wait ticks";
+    case SlotFault::kCharDelay:
+      return "character pause";
     case SlotFault::kScreenMode:
       return "screen mode";
     case SlotFault::kUnterminatedText:
       return "unterminated text";
+    case SlotFault::kTooLarge:
+      return "file larger than a slot";
   }
   return "unknown";
 }

@@ -41,6 +41,10 @@ inline constexpr int32_t kScriptEndOffset = 16777215;
 inline constexpr int kThumbnailWidth = 160;
 inline constexpr int kThumbnailHeight = 120;
 inline constexpr int kMaxWaitState = 5;
+// A wait, or the pause after each character, restored from a slot is held to about a minute of
+// 55 ms ticks. A script may ask for up to 2^31 − 1 ticks, so the saved value cannot be refused
+// on its size, but a load that brought back a wait of years would leave the game deaf to clicks.
+inline constexpr int32_t kMaxRestoredWaitTicks = 1091;
 inline constexpr int kMaxScreenMode = 9;
 
 inline constexpr size_t kSlotHeaderSize = 128;
@@ -57,8 +61,8 @@ struct SlotState {
   int32_t callDepth = 0;                                  // 0–9
   std::array<int32_t, kCallStackLevels> returnOffsets{};  // of levels 1–9
   int32_t windowShown = 0;                                // 0/1
-  int32_t waitTicks = 0;
-  int32_t charDelay = 0;
+  int32_t waitTicks = 0;  // 0 and up; restored at most kMaxRestoredWaitTicks
+  int32_t charDelay = 0;  // any but INT32_MIN; restored at most kMaxRestoredWaitTicks + 1
   int32_t waitState = 0;  // `WaitState`, 0–5
   int32_t screenMode = 0;
   int32_t lastPictureWasGrb = 0;  // 0/1: "grb " rather than "gra "
@@ -149,8 +153,11 @@ enum class SlotFault {
   kBacklogPosition,
   kPageCounter,
   kWaitState,
+  kWaitTicks,
+  kCharDelay,
   kScreenMode,
   kUnterminatedText,
+  kTooLarge,
 };
 
 struct SlotParseResult {
@@ -162,7 +169,8 @@ struct SlotParseResult {
 
 // A slot file shorter than the layout is read as far as it goes: the regions (down to the byte)
 // that it does not reach keep what `previous` holds, which is the engine's state before the load.
-// Bytes past the layout are ignored. The merged result is then checked as a whole.
+// The merged result is then checked as a whole. A file longer than the layout was not written by
+// a save and is refused (the engine reads no more than the layout's bytes to find that out).
 SlotParseResult parseSlotFile(ByteView data, const SlotFile& previous);
 // The same over an all-zero previous state.
 SlotParseResult parseSlotFile(ByteView data);

@@ -113,6 +113,7 @@ bool Engine::startUp() {
   windowGraphics.prepare();
   choiceGraphics.loadPictures();
   text.createTextFont();
+  saves.removeStaleTemporaries();
   saves.syncSystemData();
 
   script.waitReset();

@@ -21,6 +21,10 @@ inline constexpr const char* kAskReturnToTitle =
 inline constexpr const char* kAskQuickLoad =
     "\x83\x4e\x83\x43\x83\x62\x83\x4e\x83\x8d\x81\x5b\x83\x68\x82\xb5\x82\xdc\x82\xb7\x82\xa9"
     "\x81\x48";
+// "セーブできませんでした": the notice band and the save list's status line when a slot could not
+// be written (a full disk, a folder that takes no files); the slot keeps the game it held.
+inline constexpr const char* kSaveFailed =
+    "\x83\x5a\x81\x5b\x83\x75\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd";
 // "へたれ": what the name marks of the two player names show while flag F028 is set.
 inline constexpr const char* kNameWhileF028 = "\x82\xd6\x82\xbd\x82\xea";
 

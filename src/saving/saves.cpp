@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 #include "base/files.h"
 #include "base/log.h"
@@ -10,6 +11,7 @@
 #include "graphics/scene_arguments.h"
 #include "host/engine.h"
 #include "host/settings.h"
+#include "host/texts.h"
 
 namespace zorvel {
 namespace {
@@ -19,6 +21,8 @@ constexpr std::string_view kSavedNotice =
     "\x83\x5a\x81\x5b\x83\x75\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
 constexpr std::string_view kLoadingNotice = "\x83\x8d\x81\x5b\x83\x68\x82\xb5\x82\xdc\x82\xb7";
 constexpr int kSavedNoticeMs = 500;
+// Long enough to be read: the player has to learn that the slot still holds the old game.
+constexpr int kSaveFailedNoticeMs = 1500;
 constexpr int kLoadingNoticeMs = 300;
 constexpr int kMapScreenMode = 4;
 // Transition of the scene rebuilt by a load.
@@ -59,10 +63,15 @@ class EngineSlotStorage final : public SlotStorage {
     auto bytes = readFileRange(*path, 0, std::min<uint64_t>(size, kSlotHeaderSize));
     return bytes ? std::move(*bytes) : Bytes{};
   }
-  void save(int slot) override { saves_.saveSlot(slot, true); }
+  bool save(int slot, std::string_view comment) override {
+    return saves_.saveSlot(slot, true, comment);
+  }
   void load(int slot) override { saves_.loadSlot(slot, true); }
-  void writeComment(int slot, std::string_view sjis) override { saves_.writeComment(slot, sjis); }
+  bool writeComment(int slot, std::string_view sjis) override {
+    return saves_.writeComment(slot, sjis);
+  }
   void remove(int slot) override { saves_.deleteSlot(slot); }
+  std::string_view saveFailedText() const override { return texts::kSaveFailed; }
 
  private:
   Saves& saves_;
@@ -82,12 +91,17 @@ void Saves::syncSystemData() {
   std::ranges::copy(v.readMarks.bytes(), memory.readMarks.begin());
 
   std::optional<SystemData> stored;
-  if (auto bytes = readFile(dir / "save0.dat")) {
-    SystemDataParseResult parsed = parseSystemDataFile(*bytes);
+  std::error_code exists;
+  if (std::filesystem::exists(dir / "save0.dat", exists)) {
+    // Never more than the file's fixed size is read: a larger one is not ours.
+    auto bytes = readFile(dir / "save0.dat", kSystemDataSize);
+    SystemDataParseResult parsed;
+    if (bytes) parsed = parseSystemDataFile(*bytes);
     if (parsed.data)
       stored = parsed.data;
     else
-      logWarn("save0.dat is damaged: it is replaced and the read marks start afresh");
+      logWarn("save0.dat is damaged, unreadable or not ", kSystemDataSize,
+              " bytes: it is replaced and the read marks start afresh");
   }
   const SystemData merged = mergeSystemData(memory, stored);
   std::ranges::copy(merged.eFlags, v.e.bytes().begin());
@@ -106,6 +120,23 @@ void Saves::syncSystemData() {
 
   if (!writeFileAtomic(dir / "kaiso.dat", writePlayListFile(playLists_)))
     logWarn("kaiso.dat cannot be written in ", dir.string());
+}
+
+void Saves::removeStaleTemporaries() {
+  const std::filesystem::path dir = engine_.saveDir();
+  const std::vector<std::string> systemFiles = {"save0.dat", "kaiso.dat"};
+  zorvel::removeStaleTemporaries(dir, systemFiles);
+  if (auto first = slotPath(kFirstSlot); first && folderStaysInsideParent(first->parent_path())) {
+    std::vector<std::string> slots;
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot)
+      slots.push_back(slotPath(slot)->filename().string());
+    zorvel::removeStaleTemporaries(first->parent_path(), slots);
+  }
+  const std::filesystem::path& settings = engine_.settingsStore.file();
+  const std::vector<std::string> settingsFile = {settings.filename().string()};
+  zorvel::removeStaleTemporaries(
+      settings.has_parent_path() ? settings.parent_path() : std::filesystem::path("."),
+      settingsFile);
 }
 
 // ---- Commands and the list ----
@@ -219,20 +250,31 @@ SlotFile Saves::captureSlot() const {
   return slot;
 }
 
-bool Saves::saveSlot(int slot, bool quiet) {
+bool Saves::saveSlot(int slot, bool quiet, std::string_view sjisComment) {
   auto path = slotPath(slot);
   if (!path) return false;
   if (!quiet) {
     engine_.vars.setS(26, 0);
     engine_.quickButtons.refresh();
   }
+  // A "save" folder that links out of the save folder (a game folder can carry one) would put
+  // slot files wherever its maker chose.
+  if (!folderStaysInsideParent(path->parent_path())) {
+    logWarn("slot ", slot, " not written: ", path->parent_path().string(),
+            " is a link that leads out of ", engine_.saveDir().string());
+    announceSaveFailure();
+    return false;
+  }
   std::error_code ec;
   std::filesystem::create_directories(path->parent_path(), ec);
   engine_.host.busy = true;
-  const Bytes bytes = writeSlotFile(captureSlot());
+  SlotFile captured = captureSlot();
+  setSlotComment(captured.header, sjisComment);
+  const Bytes bytes = writeSlotFile(captured);
   if (!writeDurably(*path, bytes, writeHook_)) {
-    // The slot that was there stays; nothing is announced or remembered.
-    logWarn("slot ", slot, " cannot be written to ", path->string());
+    // The slot that was there stays and nothing is remembered; the player must know.
+    logWarn("slot ", slot, " cannot be written to ", path->string(), "; it keeps what it held");
+    announceSaveFailure();
     engine_.host.busy = false;
     return false;
   }
@@ -246,14 +288,19 @@ bool Saves::saveSlot(int slot, bool quiet) {
   return true;
 }
 
-void Saves::quickSave() {
-  if (saveSlot(kQuickSaveSlot, false)) writeComment(kQuickSaveSlot, kQuickSaveComment);
+void Saves::announceSaveFailure() {
+  const bool wasBusy = engine_.host.busy;
+  engine_.host.busy = true;
+  engine_.notices.showNotice(texts::kSaveFailed, kSaveFailedNoticeMs);
+  engine_.host.busy = wasBusy;
 }
+
+void Saves::quickSave() { saveSlot(kQuickSaveSlot, false, kQuickSaveComment); }
 
 bool Saves::writeComment(int slot, std::string_view sjis) {
   auto path = slotPath(slot);
   if (!path) return false;
-  auto bytes = readFile(*path);
+  auto bytes = readFile(*path, kSlotFileSize);
   if (!bytes) return false;
   // A file too short to have a comment field grows to hold it, as an update in place would.
   if (bytes->size() < kSlotHeaderSize) bytes->resize(kSlotHeaderSize, 0);
@@ -311,8 +358,15 @@ bool Saves::loadSlot(int slot, bool quiet) {
   std::error_code ec;
   if (!path || !std::filesystem::exists(*path, ec)) return false;
 
-  // Everything is read and checked before the running game is touched.
-  auto bytes = readFile(*path);
+  // Everything is read and checked before the running game is touched. A file larger than a
+  // slot is refused by its size alone, before any of it is read.
+  const uint64_t size = std::filesystem::file_size(*path, ec);
+  if (!ec && size > kSlotFileSize) {
+    logWarn("slot ", slot, " refused: ", path->string(), " is ", size, " bytes, more than the ",
+            kSlotFileSize, " of a slot");
+    return false;
+  }
+  auto bytes = readFile(*path, kSlotFileSize);
   if (!bytes) {
     logWarn("slot ", slot, ": ", path->string(), " cannot be read");
     return false;
@@ -378,8 +432,9 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   for (int i = 0; i < kCallStackLevels; ++i)
     calls.frames[size_t(i)].returnOffset = uint32_t(st.returnOffsets[size_t(i)]);
   e.windowGraphics.setWindowShown(st.windowShown != 0);
-  e.wait.waitTicks = st.waitTicks;
-  e.wait.charDelay = st.charDelay;
+  // Held to about a minute: the game must answer clicks again soon after any load.
+  e.wait.waitTicks = std::min(st.waitTicks, kMaxRestoredWaitTicks);
+  e.wait.charDelay = std::min(st.charDelay, kMaxRestoredWaitTicks + 1);
   e.wait.waitState = st.waitState;
   e.host.screenMode = ScreenMode(st.screenMode);
   lastPictureWasGrb_ = st.lastPictureWasGrb != 0 ? 1 : 0;

@@ -30,23 +30,30 @@ class Saves {
   void writeSystemData() { syncSystemData(); }
   // Merges save0.dat with memory and writes it back, then GV00–GV09 and kaiso.dat.
   void syncSystemData();
+  // At start-up: the temporary files a crash left in the save folders and beside the settings
+  // file go (only our own names; see removeStaleTemporaries).
+  void removeStaleTemporaries();
 
   // The list dialog in save or load mode (the menu items play their sound before this).
   void openSaveList();
   void openLoadList();
   void showSaveLoadList(SaveLoadMode mode);
 
-  // `saveSlot`: true when the slot file was written. Quiet saves come from the list dialog.
-  bool saveSlot(int slot, bool quiet);
+  // `saveSlot`: true when the slot file was written, with `sjisComment` in its comment field
+  // (one durable write: the slot never exists without its comment). Quiet saves come from the
+  // list dialog. A slot that cannot be written keeps the game it held, and the player is told
+  // with the "セーブできませんでした" notice, quiet or not; the game goes on.
+  bool saveSlot(int slot, bool quiet, std::string_view sjisComment = {});
   // `loadSlot`: true when the slot's game replaced the running one. A missing file changes
   // nothing; a file with a value the engine cannot restore is refused (logged at warn) and the
   // running game stays exactly as it was.
   bool loadSlot(int slot, bool quiet);
-  // Slot 99, not quiet, with the comment "Quick Save".
+  // Slot 99, not quiet, with the comment "Quick Save" in the same write.
   void quickSave();
   // The yes answer to "クイックロードしますか？".
   void quickLoad() { loadSlot(kQuickSaveSlot, false); }
-  // Bytes 96–127 of an existing slot file (cut to 30 bytes on a character boundary).
+  // Bytes 96–127 of an existing slot file (cut to 30 bytes on a character boundary), for the
+  // list's comment button: the whole file is written again durably.
   bool writeComment(int slot, std::string_view sjis);
   bool deleteSlot(int slot);
 
@@ -63,6 +70,7 @@ class Saves {
 
  private:
   void restoreSlot(const SlotFile& slot, int slotNumber, bool quiet);
+  void announceSaveFailure();
   bool validateAgainstScripts(const SlotFile& slot, std::string& reason) const;
 
   Engine& engine_;

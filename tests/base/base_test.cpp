@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "base/bitmap.h"
 #include "base/bytes.h"
@@ -36,7 +37,10 @@ TEST(Crc32, MatchesTheStandardTableWithoutInversions) {
 
 TEST(Sjis, UpperCaseLeavesTrailBytesAlone) {
   // 0x83 0x61 is katakana "ダ": its trail byte is the ASCII code of 'a' and must not change.
-  EXPECT_EQ(sjisUpper("ab\x83\x61" "c"), "AB\x83\x61" "C");
+  EXPECT_EQ(sjisUpper("ab\x83\x61"
+                      "c"),
+            "AB\x83\x61"
+            "C");
   EXPECT_TRUE(sjisEqualsNoCase("Main", "MAIN"));
   EXPECT_FALSE(sjisEqualsNoCase("\x83\x61", "\x83\x41"));
 }
@@ -82,6 +86,29 @@ TEST(Files, AtomicWriteReplacesAndCaseInsensitiveLookupFinds) {
   EXPECT_FALSE(readFileRange(path, 2, 2));
   EXPECT_FALSE(readFile(dir.path()));  // a directory is not a file, and must not throw
   EXPECT_FALSE(readFile(dir / "missing"));
+}
+
+// Peak memory of this process so far, in bytes.
+uint64_t peakMemory() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return uint64_t(usage.ru_maxrss) * 1024;
+}
+
+TEST(Files, TheSizeIsCheckedBeforeAnythingIsRead) {
+  test::TempDir dir;
+  const auto small = dir / "small";
+  ASSERT_TRUE(writeFileAtomic(small, Bytes(100, 7)));
+  EXPECT_EQ(readFile(small, 100), Bytes(100, 7));
+  EXPECT_EQ(readFile(small, 99), std::nullopt);
+  EXPECT_EQ(readFile(small), Bytes(100, 7));
+  // Three gigabytes that cost nothing on disk: refused by their size, never allocated.
+  const auto sparse = dir / "sparse";
+  ASSERT_TRUE(writeFileAtomic(sparse, Bytes(1, 1)));
+  fs::resize_file(sparse, 3ull << 30);
+  for (uint64_t limit : {uint64_t(1) << 20, uint64_t(144978), uint64_t(2) << 30})
+    EXPECT_EQ(readFile(sparse, limit), std::nullopt) << limit;
+  EXPECT_LT(peakMemory(), uint64_t(1) << 30);
 }
 
 }  // namespace

@@ -30,14 +30,19 @@ class FakeStorage : public SlotStorage {
     if (it == files.end()) return std::nullopt;
     return it->second;
   }
-  void save(int slot) override {
-    calls.push_back("save " + std::to_string(slot));
-    files[slot] = header("2026/01/02 03:04:05", "saved", "");
+  bool failWrites = false;  // as on a full disk
+  bool save(int slot, std::string_view sjis) override {
+    calls.push_back("save " + std::to_string(slot) + " " + std::string(sjis));
+    if (failWrites) return false;
+    files[slot] = header("2026/01/02 03:04:05", "saved", std::string(sjis));
+    return true;
   }
   void load(int slot) override { calls.push_back("load " + std::to_string(slot)); }
-  void writeComment(int slot, std::string_view sjis) override {
+  bool writeComment(int slot, std::string_view sjis) override {
     calls.push_back("comment " + std::to_string(slot) + " " + std::string(sjis));
+    return !failWrites;
   }
+  std::string_view saveFailedText() const override { return "not saved"; }
   void remove(int slot) override {
     calls.push_back("remove " + std::to_string(slot));
     files.erase(slot);
@@ -131,16 +136,15 @@ TEST_F(SaveLoadListTest, LoadingAnEmptySlotKeepsTheDialogOpen) {
   EXPECT_FALSE(third.answer("save 7"));
 }
 
-TEST_F(SaveLoadListTest, SavingWritesTheSlotThenTheCutComment) {
+TEST_F(SaveLoadListTest, SavingWritesTheSlotWithTheCutCommentInOneWrite) {
   SaveLoadList list(SaveLoadMode::Save, storage, memory);
   // 20 full-width characters (40 bytes) keep their first 15.
   const std::string twenty = sjisFromUtf8Literal("あいうえおかきくけこさしすせそたちつてと");
   const std::string fifteen = sjisFromUtf8Literal("あいうえおかきくけこさしすせそ");
   EXPECT_TRUE(list.answer("save 5 あいうえおかきくけこさしすせそたちつてと"));
-  ASSERT_EQ(storage.calls.size(), 2u);
-  EXPECT_EQ(storage.calls[0], "save 5");
-  EXPECT_EQ(storage.calls[1], "comment 5 " + fifteen);
+  EXPECT_EQ(storage.calls, std::vector<std::string>{"save 5 " + fifteen});
   EXPECT_EQ(list.commentBox(), fifteen);
+  EXPECT_EQ(list.status(), "");
 
   // An odd cut never keeps half a character: 1 + 14 full-width characters leaves 29 bytes.
   SaveLoadList odd(SaveLoadMode::Save, storage, memory);
@@ -150,7 +154,26 @@ TEST_F(SaveLoadListTest, SavingWritesTheSlotThenTheCutComment) {
   storage.calls.clear();
   SaveLoadList keep(SaveLoadMode::Save, storage, memory);
   EXPECT_TRUE(keep.answer("save 3"));
-  EXPECT_EQ(storage.calls.back(), "comment 3 beta");
+  EXPECT_EQ(storage.calls.back(), "save 3 beta");
+}
+
+TEST_F(SaveLoadListTest, ASaveThatCannotBeWrittenKeepsTheListOpenAndSaysSo) {
+  storage.failWrites = true;
+  SaveLoadList list(SaveLoadMode::Save, storage, memory);
+  const SaveLoadRow three = list.rows()[2];
+  EXPECT_FALSE(list.answer("save 3 new words"));
+  EXPECT_EQ(list.status(), "not saved");
+  EXPECT_TRUE(list.actionEnabled());
+  EXPECT_EQ(list.rows()[2].columns, three.columns) << "the row must still show the old game";
+  // The comment button fails the same way and the row keeps its old comment.
+  EXPECT_FALSE(list.answer("comment 3 other words"));
+  EXPECT_EQ(list.rows()[2].columns[3], "beta");
+  EXPECT_EQ(list.status(), "not saved");
+  // Once the disk takes the file the status goes and the dialog closes.
+  storage.failWrites = false;
+  EXPECT_TRUE(list.answer("save 4 fine"));
+  EXPECT_EQ(list.status(), "");
+  EXPECT_EQ(storage.calls.back(), "save 4 fine");
 }
 
 TEST_F(SaveLoadListTest, CommentAndDeleteButtons) {

@@ -4,7 +4,10 @@
 // read back with an independent reader; failed writes and bad files leave everything as it was;
 // the system data keeps its marks across a lost or damaged save0.dat.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,9 +16,12 @@
 #include "audio/audio_game.h"
 #include "base/bytes.h"
 #include "base/files.h"
+#include "base/log.h"
+#include "base/png_io.h"
 #include "base/sjis.h"
 #include "e2e/e2e_support.h"
 #include "host/settings.h"
+#include "host/texts.h"
 #include "formats/system_data.h"
 
 namespace zorvel::test {
@@ -292,6 +298,171 @@ TEST_F(SavingGame, AWriteThatFailsHalfWayLeavesTheSlotThatWasThere) {
   EXPECT_EQ(e.vars.v(1), 7);
 }
 
+// The disk fills after `room` more bytes: writes then fail with ENOSPC.
+WriteHook fullDiskAfter(size_t room, size_t& written) {
+  return [room, &written](int fd, const uint8_t* data, size_t size) -> ssize_t {
+    if (written >= room) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t w = systemWrite(fd, data, std::min(size, room - written));
+    if (w > 0) written += size_t(w);
+    return w;
+  };
+}
+
+TEST_F(SavingGame, TheCommentIsWrittenWithTheSlotInOneWrite) {
+  writeGame(choiceScript(false));
+  HeadlessRun a = run(1500);
+  Engine& e = *a.engine;
+  // Room for one slot file and no more: a second rewrite for the comment would not fit.
+  size_t written = 0;
+  e.saves.setWriteHook(fullDiskAfter(kSlotFileSize, written));
+  e.saves.quickSave();
+  auto quick = readFile(slot(99));
+  ASSERT_TRUE(quick);
+  EXPECT_EQ(field(*quick, 96, 32), "Quick Save");
+  written = 0;
+  ASSERT_TRUE(e.saves.saveSlot(7, true, sj("雨の日")));
+  EXPECT_EQ(field(*readFile(slot(7)), 96, 32), sj("雨の日"));
+  EXPECT_EQ(written, kSlotFileSize) << "the slot was written more than once";
+  // Through the list dialog the same way.
+  HeadlessRun b = run(3000, "1500 key S\n1600 answer save 12 最初の選択\n");
+  EXPECT_EQ(field(*readFile(slot(12)), 96, 32), sj("最初の選択"));
+}
+
+TEST_F(SavingGame, ASaveOntoAFullDiskKeepsTheOldSlotTellsThePlayerAndTheGameGoesOn) {
+  writeGame("!S000=0\n!S028=1\n" + kLine + "\n\\\n!V005=5\n@sleep -1\n");
+  HeadlessRun a = run(3000);
+  Engine& e = *a.engine;
+  ASSERT_EQ(e.wait.waitState, 1);
+  e.saves.quickSave();
+  ASSERT_TRUE(e.saves.saveSlot(4, true));
+  const Bytes oldQuick = *readFile(slot(99)), oldFour = *readFile(slot(4));
+  const int lastBefore = e.settings.LastSaveSlot;
+  const Bitmap picture = e.layers.paintBox;
+  a.warnings.clear();
+  setLogHook([&](LogLevel level, const std::string& text) {
+    if (level <= LogLevel::Warn) a.warnings.push_back(text);
+  });
+
+  size_t written = 0;
+  e.saves.setWriteHook(fullDiskAfter(kSlotFileSize / 3, written));
+  struct Case {
+    const char* what;
+    std::function<bool()> save;
+  };
+  const Case cases[] = {
+      {"quick save",
+       [&] {
+         e.saves.quickSave();
+         return readFile(slot(99)) != oldQuick;
+       }},
+      {"quiet save", [&] { return e.saves.saveSlot(4, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    written = 0;
+    const uint32_t t0 = a.platform->ticks();
+    EXPECT_FALSE(c.save());
+    const uint32_t took = a.platform->ticks() - t0;
+    // The failure notice: sixteen 20 ms steps in, 1500 ms held, sixteen out.
+    EXPECT_GE(took, 1500u + 2 * 15 * 20);
+    EXPECT_LE(took, 1500u + 2 * 17 * 20 + 60);
+    EXPECT_TRUE(e.layers.paintBox == picture) << "the notice left the picture changed";
+    EXPECT_FALSE(e.host.modalBand);
+    EXPECT_FALSE(e.host.busy);
+  }
+  setLogHook(nullptr);
+  EXPECT_EQ(readFile(slot(99)), oldQuick);
+  EXPECT_EQ(readFile(slot(4)), oldFour);
+  EXPECT_EQ(e.settings.LastSaveSlot, lastBefore);
+  ASSERT_EQ(a.warnings.size(), 2u);
+  EXPECT_NE(a.warnings[0].find("slot 99 cannot be written"), std::string::npos) << a.warnings[0];
+
+  // The game goes on: the click releases the page and the script runs past it.
+  e.onMouseDown(400, 500, MouseButton::Left);
+  e.onMouseUp(400, 500, MouseButton::Left);
+  for (int i = 0; i < 20 && e.vars.v(5) != 5; ++i) advance(a, 1);
+  EXPECT_EQ(e.vars.v(5), 5);
+}
+
+// Lowers the file size limit of this process (and of the children it starts) for a scope: a
+// file cannot grow past it, as on a full file system. SIGXFSZ is ignored so that the write
+// fails with EFBIG instead of ending the program.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = std::min(bytes, old_.rlim_max);
+    ok_ = setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit old_{};
+  bool ok_ = false;
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(SavingGame, TheProgramOnAFileSystemThatTakesNoSlotKeepsTheOldOneAndShowsTheFailure) {
+  writeGame("!S000=0\n!S028=1\n" + kLine + "\n\\\n!V005=5\n@sleep -1\n");
+  const auto events = [&](const std::string& name) {
+    const std::string text = "2500 key Q\n2900 shot " + (dir / (name + ".png")).string() +
+                             "\n5000 click 400 500\n5500 dump " +
+                             (dir / (name + ".json")).string() + "\n6000 quit\n";
+    const auto path = dir / (name + ".events");
+    EXPECT_TRUE(writeFileAtomic(path, Bytes(text.begin(), text.end())));
+    return path.string();
+  };
+  const std::vector<std::string> env = {"XDG_DATA_HOME=" + (dir / "data").string()};
+  const auto zorvel = [&](const std::string& name) {
+    return runProgram("zorvel",
+                      {"--headless", "--font", kFont, "--config-dir", (dir / "config").string(),
+                       "--save-dir", game().string(), "--events", events(name), game().string()},
+                      env);
+  };
+  ProcessResult first = zorvel("saved");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const auto old = readFile(slot(99));
+  ASSERT_TRUE(old);
+  ProcessResult full;
+  {
+    // Room for the system data, the settings and a picture, not for a slot file.
+    FileSizeLimit limit(100000);
+    ASSERT_TRUE(limit.ok());
+    full = zorvel("full");
+  }
+  EXPECT_EQ(full.exitCode, 0) << full.err;
+  EXPECT_NE(full.err.find("slot 99 cannot be written"), std::string::npos) << full.err;
+  EXPECT_EQ(readFile(slot(99)), old);
+  // The game went on: the click after the notice released the page.
+  auto dump = readFile(dir / "full.json");
+  ASSERT_TRUE(dump);
+  EXPECT_NE(std::string(dump->begin(), dump->end()).find("\"V\":[0,0,0,0,0,5,"), std::string::npos);
+
+  // Both runs showed a band at the same place, with other words on it.
+  auto saved = readPng(dir / "saved.png"), failed = readPng(dir / "full.png");
+  ASSERT_TRUE(saved && failed);
+  const Colour tint = failed->pixel(10, 240), plain = failed->pixel(10, 100);
+  EXPECT_GT(colourBlue(tint), colourBlue(plain) + 40) << "no band in the failed run";
+  EXPECT_EQ(saved->pixel(10, 240), tint);
+  int differing = 0;
+  for (int y = 214; y < 266; ++y)
+    for (int x = 0; x < 800; ++x) differing += saved->pixel(x, y) != failed->pixel(x, y);
+  EXPECT_GT(differing, 200) << "the failed save showed the words of a good one";
+  for (int y = 0; y < 600; y += 7)
+    if (y < 214 || y >= 266) {
+      ASSERT_EQ(saved->pixel(5, y), failed->pixel(5, y)) << y;
+    }
+}
+
 TEST_F(SavingGame, BadSlotFilesAreRefusedAndTheGameStaysAsItWas) {
   writeGame(storyScript());
   HeadlessRun a = run(3000);
@@ -342,6 +513,133 @@ TEST_F(SavingGame, BadSlotFilesAreRefusedAndTheGameStaysAsItWas) {
   // A missing file changes nothing either.
   EXPECT_FALSE(e.saves.loadSlot(6, true));
   EXPECT_TRUE(stateOf(e) == before);
+}
+
+// A downloaded game folder can carry links; none of them may make a save write anywhere else.
+TEST_F(SavingGame, LinksPlantedInTheGameFolderNeverRedirectAWrite) {
+  writeGame(choiceScript(false));
+  const auto victim = dir / "victim";
+  const Bytes precious(100, 'v');
+  ASSERT_TRUE(writeFileAtomic(victim, precious));
+  std::filesystem::create_directories(game() / "save");
+  std::filesystem::create_directories(dir / "elsewhere");
+  // At the temporary names the engine once used, for every file it writes.
+  const std::filesystem::path tmpLinks[] = {
+      game() / "kaiso.dat.tmp", game() / "save0.dat.tmp", game() / "save" / "save01.dat.tmp",
+      game() / "save" / "save99.dat.tmp", dir / "settings.ini.tmp"};
+  for (const auto& link : tmpLinks) std::filesystem::create_symlink(victim, link);
+  {
+    HeadlessRun a = run(1500);
+    Engine& e = *a.engine;
+    // Start-up already synchronised the system data and removed the stale names.
+    for (const auto& link : tmpLinks)
+      EXPECT_FALSE(std::filesystem::is_symlink(link)) << link << " was left";
+    for (const auto& link : tmpLinks) std::filesystem::create_symlink(victim, link);
+    EXPECT_TRUE(e.saves.saveSlot(1, true));
+    e.saves.quickSave();
+    e.writeSetting("BGM_ENA", 0);
+    EXPECT_EQ(readFile(victim), precious);
+    EXPECT_EQ(std::filesystem::file_size(slot(1)), kSlotFileSize);
+    EXPECT_EQ(std::filesystem::file_size(game() / "save0.dat"), 10884u);
+    EXPECT_NE(readFile(dir / "settings.ini"), std::nullopt);
+  }
+  // Links at the files themselves: each write is refused and the link stays as it was.
+  const std::filesystem::path targetLinks[] = {game() / "kaiso.dat", game() / "save0.dat", slot(1),
+                                               slot(99), dir / "settings.ini"};
+  for (const auto& link : targetLinks) {
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(victim, link);
+  }
+  {
+    HeadlessRun b = run(1500);
+    Engine& e = *b.engine;
+    EXPECT_FALSE(e.saves.saveSlot(1, true));
+    e.saves.quickSave();
+    e.writeSetting("BGM_ENA", 1);
+    e.saves.syncSystemData();
+    EXPECT_EQ(readFile(victim), precious);
+    for (const auto& link : targetLinks) EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+  }
+  // A "save" folder that links out of the game folder takes no slot.
+  std::filesystem::remove_all(game() / "save");
+  std::filesystem::create_symlink(dir / "elsewhere", game() / "save");
+  {
+    HeadlessRun c = run(1500);
+    EXPECT_FALSE(c.engine->saves.saveSlot(2, true));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+  }
+  EXPECT_EQ(readFile(victim), precious);
+}
+
+// A slot may carry any wait a script can ask for; after the load the game still answers clicks
+// within about a minute.
+TEST_F(SavingGame, AnEndlessSavedWaitIsHeldToAMinuteAfterTheLoad) {
+  writeGame("!S000=0\n!S028=1\n" + kLine + "\n\\\n!V005=5\n@sleep -1\n");
+  {
+    HeadlessRun a = run(3000);
+    ASSERT_EQ(a.engine->wait.waitState, 1);
+    ASSERT_TRUE(a.engine->saves.saveSlot(1, true));
+  }
+  Bytes file = *readFile(slot(1));
+  storeU32(file.data() + 17570 + 4 * 11, uint32_t(INT32_MAX));  // waitTicks
+  storeU32(file.data() + 17570 + 4 * 12, uint32_t(INT32_MAX));  // charDelay
+  ASSERT_TRUE(writeFileAtomic(slot(1), file));
+  // Loaded through the list at 1 s, then clicked at now and then, as a player would.
+  std::string events =
+      "1000 key L\n1100 answer load 1\n1200 dump " + (dir / "loaded.json").string() + "\n";
+  for (int t = 5000; t <= 65000; t += 5000) events += std::to_string(t) + " click 400 500\n";
+  HeadlessRun b = run(67000, events);
+  Engine& e = *b.engine;
+  const auto dump = readFile(dir / "loaded.json");
+  ASSERT_TRUE(dump);
+  const std::string text(dump->begin(), dump->end());
+  const size_t at = text.find("\"ticks\":");
+  ASSERT_NE(at, std::string::npos);
+  const int ticks = std::atoi(text.c_str() + at + 8);
+  EXPECT_LE(ticks, kMaxRestoredWaitTicks);
+  EXPECT_GE(ticks, kMaxRestoredWaitTicks - 5) << "the wait right after the load";
+  EXPECT_EQ(e.wait.charDelay, kMaxRestoredWaitTicks + 1);
+  EXPECT_EQ(e.vars.v(5), 5) << "the game never went on";
+}
+
+// Files of three gigabytes that cost nothing on disk stand where the engine's own files go: each
+// is refused by its size before anything is read.
+TEST_F(SavingGame, HugeSparseFilesAreRefusedByTheirSizeAlone) {
+  writeGame(choiceScript(false));
+  const uint64_t huge = 3ull << 30;
+  std::filesystem::create_directories(game() / "save");
+  for (const auto& path : {game() / "save0.dat", slot(5), slot(6), dir / "settings.ini"}) {
+    ASSERT_TRUE(writeFileAtomic(path, Bytes{1}));
+    std::filesystem::resize_file(path, huge);
+  }
+  // One byte more than a slot is refused as well.
+  ASSERT_TRUE(writeFileAtomic(slot(7), Bytes(kSlotFileSize + 1, 0)));
+  HeadlessRun a = run(1500);
+  Engine& e = *a.engine;
+  // save0.dat is taken as damaged and replaced; the settings file, which may hold what the
+  // player chose, is read as empty (every default) and never overwritten.
+  EXPECT_EQ(std::filesystem::file_size(game() / "save0.dat"), kSystemDataSize);
+  EXPECT_EQ(e.settings.FONTSIZE, 19);
+  e.writeSetting("BGM_ENA", 0);
+  EXPECT_EQ(std::filesystem::file_size(dir / "settings.ini"), huge);
+
+  const std::string before = stateOf(e);
+  std::vector<std::string> warnings;
+  setLogHook([&](LogLevel level, const std::string& text) {
+    if (level <= LogLevel::Warn) warnings.push_back(text);
+  });
+  EXPECT_FALSE(e.saves.loadSlot(5, true));
+  EXPECT_FALSE(e.saves.loadSlot(7, true));
+  EXPECT_FALSE(e.saves.writeComment(6, "x"));
+  setLogHook(nullptr);
+  EXPECT_TRUE(stateOf(e) == before);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("3221225472 bytes, more than the 144978 of a slot"), std::string::npos)
+      << warnings[0];
+  EXPECT_EQ(std::filesystem::file_size(slot(6)), huge);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(uint64_t(usage.ru_maxrss) * 1024, 1ull << 30);
 }
 
 TEST_F(SavingGame, ReadMarksSurviveALostSave0AndADamagedOneIsReplaced) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <fstream>
 
@@ -238,6 +239,59 @@ TEST(ArchiveIndex, ReadEntryReadsWholeEntriesAndRechecksTheFile) {
   EXPECT_EQ(readEntry(index, 0), bytesOf("first"));
   fs::remove(path);
   EXPECT_EQ(readEntry(index, 0), std::nullopt);
+}
+
+// A media archive of one header and `count` records of `width`-byte names, the first record
+// naming an entry at `offset` of `size` bytes, made `fileSize` long without writing its bytes.
+fs::path sparseArchive(const fs::path& path, uint32_t count, uint32_t width, uint32_t offset,
+                       uint32_t size, uint64_t fileSize) {
+  ByteWriter w;
+  w.u32(count);
+  w.u32(width);
+  Bytes name(width, 0);
+  std::copy_n("BIG", 3, name.begin());
+  w.bytes(name);
+  w.u32(offset);
+  w.u32(size);
+  writeBytes(path, w.take());
+  fs::resize_file(path, fileSize);
+  return path;
+}
+
+TEST(ArchiveIndex, HugeEntriesAndIndexesAreRefusedBeforeTheyAreRead) {
+  test::TempDir dir;
+  std::vector<std::string> warnings;
+  setLogHook([&](LogLevel level, const std::string& text) {
+    if (level <= LogLevel::Warn) warnings.push_back(text);
+  });
+  // An entry of three gigabytes in a sparse file: it lies inside the file, so the index keeps it,
+  // but it is never read into memory.
+  const uint32_t big = 3u << 30;
+  ArchiveIndex index = openArchive(sparseArchive(dir / "zr_bgm.zrv", 1, 16, 32, big, 32ull + big),
+                                   ArchiveLayout::Media);
+  ASSERT_EQ(index.size(), 1);
+  EXPECT_EQ(readEntry(index, 0), std::nullopt);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_THAT(warnings[0], HasSubstr("\"BIG\" is 3221225472 bytes"));
+  // The largest entry still read whole.
+  ArchiveIndex limit = openArchive(
+      sparseArchive(dir / "zr_se0.zrv", 1, 16, 32, kMaxEntryReadSize, 32ull + kMaxEntryReadSize),
+      ArchiveLayout::Media);
+  auto whole = readEntry(limit, 0);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->size(), kMaxEntryReadSize);
+  whole.reset();
+  // An index table of three gigabytes: three million records of 1024-byte names.
+  warnings.clear();
+  ArchiveIndex huge = openArchive(
+      sparseArchive(dir / "zr_gra.zrv", 3000000, 1024, 0, 0, 3200000000ull), ArchiveLayout::Media);
+  EXPECT_TRUE(huge.empty());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_THAT(warnings[0], HasSubstr("more than the 67108864 an archive index may"));
+  setLogHook(nullptr);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(uint64_t(usage.ru_maxrss) * 1024, uint64_t(kMaxEntryReadSize) * 2);
 }
 
 TEST(ArchiveIndex, OpenArchiveOfAMissingOrUnusableFileIsEmpty) {

@@ -258,6 +258,10 @@ TEST(SlotFile, RefusesValuesTheEngineCannotRestore) {
       {"backlog in a complete line", 17658, le32(21 * 70 - 1), SlotFault::kBacklogPosition},
       {"page counter -1", 17690, le32(-1), SlotFault::kPageCounter},
       {"wait state 6", 17622, le32(6), SlotFault::kWaitState},
+      {"wait of -1 ticks", 17614, le32(-1), SlotFault::kWaitTicks},
+      {"wait of 2^31-1 ticks (a script can ask for it)", 17614, le32(INT32_MAX), SlotFault::kNone},
+      {"character pause INT_MIN", 17618, le32(INT32_MIN), SlotFault::kCharDelay},
+      {"character pause of a negative delay tag", 17618, le32(-INT32_MAX), SlotFault::kNone},
       {"screen mode 10", 17626, le32(10), SlotFault::kScreenMode},
       {"call name 9 unterminated", 34114, Bytes(30, 'A'), SlotFault::kUnterminatedText},
       {"script name unterminated", 34174, Bytes(30, 'A'), SlotFault::kUnterminatedText},
@@ -279,6 +283,11 @@ TEST(SlotFile, RefusesValuesTheEngineCannotRestore) {
       EXPECT_FALSE(r.reason.empty()) << c.what;
     }
   }
+
+  // A file longer than the layout was not written by a save.
+  Bytes longer = good;
+  longer.push_back(0);
+  EXPECT_EQ(parseSlotFile(longer).fault, SlotFault::kTooLarge);
 
   // The step goes on from the position in the line up to a NUL, so one must follow it.
   Bytes file = good;
