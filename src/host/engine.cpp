@@ -47,7 +47,37 @@ Engine::Engine(Platform& p, EngineOptions o)
       recollection(*this),
       configScreen(*this),
       selectionTree(*this),
-      quickButtons(*this) {
+      quickButtons(*this),
+      commandContext{platform,
+                     options.gameDir,
+                     archives,
+                     scripts,
+                     definition,
+                     settingsStore,
+                     settings,
+                     vars,
+                     random,
+                     wait,
+                     host,
+                     layers,
+                     script,
+                     scene,
+                     choiceGraphics,
+                     effects,
+                     animations,
+                     windowGraphics,
+                     viewer,
+                     text,
+                     backlog,
+                     credits,
+                     audio,
+                     saves,
+                     quickButtons,
+                     [this] { refreshCommands(); },
+                     [this](std::string_view name, ScriptTarget target) {
+                       return loadScript(name, target);
+                     }} {
+  script.setCommands(commandTable(), commandContext);
   platform.attach(*this);
 }
 

@@ -30,6 +30,7 @@
 #include "screens/quick_buttons.h"
 #include "screens/recollection.h"
 #include "screens/selection_tree.h"
+#include "script/commands/commands.h"
 #include "script/random.h"
 #include "script/script_engine.h"
 #include "script/script_store.h"
@@ -124,6 +125,9 @@ class Engine final : public EngineHandlers {
   ConfigScreen configScreen;
   SelectionTree selectionTree;
   QuickButtons quickButtons;
+
+  // What the script commands work on (handed to the step with the command table).
+  CommandContext commandContext;
 
  private:
   void paceFrom(uint32_t t0, uint32_t minimumMs);
