@@ -3,15 +3,15 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "formats/wady_stream.h"
 #include "base/bytes.h"
+#include "formats/wady_stream.h"
 #include "platform/sound_device.h"
 
 namespace zorvel {

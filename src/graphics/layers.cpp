@@ -57,7 +57,9 @@ void flushPaintBox(Platform& platform, const Layers& layers, Rect area) {
   if (x1 > x0 && y1 > y0) platform.present(layers.paintBox, {x0, y0, x1 - x0, y1 - y0});
 }
 
-void flushPaintBox(Engine& engine, Rect area) { flushPaintBox(engine.platform, engine.layers, area); }
+void flushPaintBox(Engine& engine, Rect area) {
+  flushPaintBox(engine.platform, engine.layers, area);
+}
 
 void presentScreen(Platform& platform, Layers& layers) {
   layers.paintBox.copyFrom(layers.screen, kScreenRect, 0, 0);

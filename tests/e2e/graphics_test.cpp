@@ -500,7 +500,8 @@ TEST_P(Transitions, EndWithTheNewPictureInTheirTimeAndStopAtAClick) {
   {
     start();
     bgCommand(engine->commandContext, "A01");
-    const uint32_t ms = timed([&] { bgCommand(engine->commandContext, "A02 " + std::to_string(c.n)); });
+    const uint32_t ms =
+        timed([&] { bgCommand(engine->commandContext, "A02 " + std::to_string(c.n)); });
     EXPECT_EQ(ms, c.ms);
     EXPECT_TRUE(shown() == picture("A02"));
     EXPECT_EQ(engine->vars.s(19), 0);
@@ -511,7 +512,8 @@ TEST_P(Transitions, EndWithTheNewPictureInTheirTimeAndStopAtAClick) {
   const uint32_t at = c.ms > 0 ? 50 : 0;
   start(std::to_string(at) + " click 400 300\n");
   bgCommand(engine->commandContext, "A01");
-  const uint32_t ms = timed([&] { bgCommand(engine->commandContext, "A02 " + std::to_string(c.n)); });
+  const uint32_t ms =
+      timed([&] { bgCommand(engine->commandContext, "A02 " + std::to_string(c.n)); });
   if (c.n != 6) {
     EXPECT_LT(ms, std::max<uint32_t>(c.ms, 1));  // cut short
   } else {
@@ -785,7 +787,8 @@ TEST_F(GraphicsGame, FullScreenLayoutShowsABackgroundChangeInTwoStages) {
   };
   for (const Case& c : cases) {
     e.vars.setS(9, c.s009);
-    EXPECT_EQ(timed([&] { graCommand(e.commandContext, c.command); }), c.ms) << c.s009 << " " << c.command;
+    EXPECT_EQ(timed([&] { graCommand(e.commandContext, c.command); }), c.ms)
+        << c.s009 << " " << c.command;
   }
 }
 

@@ -8,13 +8,13 @@
 #include <optional>
 #include <set>
 
-#include "formats/archive_set.h"
-#include "formats/archive_writer.h"
 #include "base/bytes.h"
 #include "base/files.h"
 #include "base/sjis.h"
-#include "graphics/scene_arguments.h"
+#include "formats/archive_set.h"
+#include "formats/archive_writer.h"
 #include "formats/game_definition.h"
+#include "graphics/scene_arguments.h"
 #include "script/commands/commands.h"
 #include "script/script_store.h"
 #include "text/text_grid.h"
@@ -255,7 +255,8 @@ class Linter {
     } else if (is({"if"})) {
       ifCommand(line, depth);
     } else if (is({"movie"})) {
-      if (!findNoCase(gameDir_, arg)) report("movie: no file " + quote(arg) + " in the game folder");
+      if (!findNoCase(gameDir_, arg))
+        report("movie: no file " + quote(arg) + " in the game folder");
     } else if (is({"roll"})) {
       if (!script(arg)) report("roll: no credits script " + quote(arg));
     } else if (is({"effect"})) {
