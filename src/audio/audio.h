@@ -1,5 +1,6 @@
 // The eight sound channels over the platform's sound device, the streamed WADY music with its
-// fades, Ogg Vorbis voices and music, effects, and the audio script commands and movies.
+// fades, Ogg Vorbis voices and music, effects, and movies (the sound commands that use them are in
+// script/commands/sound.cpp).
 #pragma once
 
 #include <array>

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "base/files.h"
 #include "base/log.h"
 #include "host/engine.h"
 #include "platform/movie_player.h"

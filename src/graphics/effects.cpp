@@ -7,7 +7,6 @@
 #include "graphics/effect_sequence.h"
 #include "graphics/layers.h"
 #include "graphics/picture_filters.h"
-#include "graphics/scene_arguments.h"
 #include "host/engine.h"
 
 namespace zorvel {

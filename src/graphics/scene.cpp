@@ -8,7 +8,6 @@
 #include "graphics/picture_filters.h"
 #include "graphics/scene_arguments.h"
 #include "host/engine.h"
-#include "script/expression.h"
 
 namespace zorvel {
 namespace {

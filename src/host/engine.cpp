@@ -8,6 +8,7 @@
 #include "base/log.h"
 #include "base/sjis.h"
 #include "host/texts.h"
+#include "script/commands/commands.h"
 
 namespace zorvel {
 namespace {
@@ -48,35 +49,36 @@ Engine::Engine(Platform& p, EngineOptions o)
       configScreen(*this),
       selectionTree(*this),
       quickButtons(*this),
-      commandContext{
-          platform,
-          options.gameDir,
-          archives,
-          scripts,
-          definition,
-          settingsStore,
-          settings,
-          vars,
-          random,
-          wait,
-          host,
-          layers,
-          script,
-          scene,
-          choiceGraphics,
-          effects,
-          animations,
-          windowGraphics,
-          viewer,
-          text,
-          backlog,
-          credits,
-          audio,
-          saves,
-          quickButtons,
-          [this] { refreshCommands(); },
-          [this](std::string_view name, ScriptTarget target) { return loadScript(name, target); }} {
-  script.setCommands(commandTable(), commandContext);
+      commandContext_(new CommandContext{platform,
+                                         options.gameDir,
+                                         archives,
+                                         scripts,
+                                         definition,
+                                         settingsStore,
+                                         settings,
+                                         vars,
+                                         random,
+                                         wait,
+                                         host,
+                                         layers,
+                                         script,
+                                         scene,
+                                         choiceGraphics,
+                                         effects,
+                                         animations,
+                                         windowGraphics,
+                                         viewer,
+                                         text,
+                                         backlog,
+                                         credits,
+                                         audio,
+                                         saves,
+                                         quickButtons,
+                                         [this] { refreshCommands(); },
+                                         [this](std::string_view name, ScriptTarget target) {
+                                           return loadScript(name, target);
+                                         }}) {
+  script.setCommands(commandTable(), *commandContext_);
   platform.attach(*this);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,7 +31,6 @@
 #include "screens/quick_buttons.h"
 #include "screens/recollection.h"
 #include "screens/selection_tree.h"
-#include "script/commands/commands.h"
 #include "script/random.h"
 #include "script/script_engine.h"
 #include "script/script_store.h"
@@ -40,6 +40,8 @@
 #include "text/text_display.h"
 
 namespace zorvel {
+
+struct CommandContext;
 
 struct EngineOptions {
   std::filesystem::path gameDir;                 // archives, movies, icon/, panic.bmp
@@ -127,7 +129,7 @@ class Engine final : public EngineHandlers {
   QuickButtons quickButtons;
 
   // What the script commands work on (handed to the step with the command table).
-  CommandContext commandContext;
+  CommandContext& commandContext() { return *commandContext_; }
 
  private:
   void paceFrom(uint32_t t0, uint32_t minimumMs);
@@ -135,6 +137,7 @@ class Engine final : public EngineHandlers {
   void failStartUp(std::string_view sjisMessage);
 
   std::filesystem::path saveDir_;
+  std::unique_ptr<CommandContext> commandContext_;
 };
 
 }  // namespace zorvel

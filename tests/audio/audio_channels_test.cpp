@@ -10,6 +10,7 @@
 #include "host/engine.h"
 #include "platform/event_script.h"
 #include "platform/headless/headless_platform.h"
+#include "script/commands/commands.h"
 #include "support/test_support.h"
 
 namespace zorvel {
@@ -73,7 +74,7 @@ class AudioChannels : public ::testing::Test {
   }
 
   Audio& audio() { return engine->audio; }
-  CommandContext& commands() { return engine->commandContext; }
+  CommandContext& commands() { return engine->commandContext(); }
   void advance(uint32_t ms) { platform->sleep(ms); }
   // Timer ticks as the engine's timer runs them for the audio subsystem.
   void ticks(int n) {
@@ -429,12 +430,12 @@ TEST_F(AudioChannels, WithoutADeviceEverythingIsSilentAndTheGameRunsOn) {
   silent.host.soundDevice = false;
   Audio& a = silent.audio;
   EXPECT_EQ(a.playSound("V1"), 0);
-  EXPECT_EQ(musicCommand(silent.commandContext, "1"), CommandResult::GoOn);
+  EXPECT_EQ(musicCommand(silent.commandContext(), "1"), CommandResult::GoOn);
   EXPECT_EQ(silent.vars.s(5), 1);
-  EXPECT_EQ(seCommand(silent.commandContext, "E1"), CommandResult::GoOn);
-  EXPECT_EQ(seloopCommand(silent.commandContext, "LOOP"), CommandResult::GoOn);
-  EXPECT_EQ(cvCommand(silent.commandContext, "V1"), CommandResult::GoOn);
-  EXPECT_EQ(waitVEndCommand(silent.commandContext, ""), CommandResult::EndStep);
+  EXPECT_EQ(seCommand(silent.commandContext(), "E1"), CommandResult::GoOn);
+  EXPECT_EQ(seloopCommand(silent.commandContext(), "LOOP"), CommandResult::GoOn);
+  EXPECT_EQ(cvCommand(silent.commandContext(), "V1"), CommandResult::GoOn);
+  EXPECT_EQ(waitVEndCommand(silent.commandContext(), ""), CommandResult::EndStep);
   EXPECT_FALSE(silent.wait.voiceEndWait);
   a.housekeeping();
   a.pauseSound();
