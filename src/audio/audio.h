@@ -1,16 +1,18 @@
 // The eight sound channels over the platform's sound device, the streamed WADY music with its
-// fades, Ogg Vorbis voices and music, effects, and the audio script commands and movies.
+// fades, Ogg Vorbis voices and music, effects, and movies (the sound commands that use them are in
+// script/commands/sound.cpp).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "formats/wady_stream.h"
 #include "base/bytes.h"
+#include "formats/wady_stream.h"
 #include "platform/sound_device.h"
 
 namespace zorvel {
@@ -47,14 +49,11 @@ class Audio {
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
-  // Script commands (dispatcher results).
-  int commandMusic(std::string_view argument);     // "music "
-  int commandCv(std::string_view argument);        // "cv "
-  int commandWaitVEnd(std::string_view argument);  // "wait_v_end"
-  int commandMovie(std::string_view argument);     // "movie "
-  int commandSe(std::string_view argument);        // "se "
-  int commandSeloop(std::string_view argument);    // "seloop "
-  int commandSeoff(std::string_view argument);     // "seoff"
+  // "music ": track n becomes the requested one (S003) and starts; 0 stops the music and −n fades
+  // it out in steps of n. Nothing changes while that track already plays or music is off.
+  void requestMusic(std::string_view argument);
+  // "movie ": plays the movie file at `path` to its end (or to a click after its grace ticks).
+  void playMovie(const std::filesystem::path& path);
 
   // The device and the channels.
   // Opens the device at the first idle pass; without one every operation below does nothing.

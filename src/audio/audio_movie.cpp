@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "base/files.h"
 #include "base/log.h"
 #include "host/engine.h"
 #include "platform/movie_player.h"
@@ -22,46 +21,13 @@ constexpr int kMovieSoundRate = 44100;
 constexpr size_t kMovieQuarterFrames = kMovieSoundRate / 4;
 constexpr uint32_t kMovieFrameMs = 10;
 
-// A movie name from the script names a file in the game directory (or below it), never one
-// outside: no absolute paths, no "..".
-bool plainGameFileName(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = name.size();
-    if (name.substr(start, end - start) == "..") return false;
-    start = end + 1;
-  }
-  return name.find(':') == std::string_view::npos;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
-int Audio::commandMovie(std::string_view argument) {
-  std::string_view name = trimmed(argument);
-  if (!plainGameFileName(name)) {
-    logWarn("movie ", name, ": not a file name inside the game directory");
-    return 0;
-  }
-  std::optional<std::filesystem::path> path = findNoCase(engine_.options.gameDir, name);
-  std::error_code ec;
-  if (!path || !std::filesystem::is_regular_file(*path, ec)) {
-    logWarn("movie ", name, ": no such file beside the game");
-    return 0;
-  }
+void Audio::playMovie(const std::filesystem::path& path) {
   std::unique_ptr<MoviePlayer> player =
-      MoviePlayer::open(*path, kPictureWidth, kPictureHeight, kMovieSoundRate);
-  if (!player) return 0;  // logged by the player
+      MoviePlayer::open(path, kPictureWidth, kPictureHeight, kMovieSoundRate);
+  if (!player) return;  // logged by the player
   runMovie(*player);
-  return 0;
 }
 
 void Audio::runMovie(MoviePlayer& player) {

@@ -166,7 +166,7 @@ void Audio::startTrack(int track) {
   }
 }
 
-int Audio::commandMusic(std::string_view argument) {
+void Audio::requestMusic(std::string_view argument) {
   int n = leadingNumber(argument);
   int fadeStep = 0;
   if (n < 0) {
@@ -175,7 +175,7 @@ int Audio::commandMusic(std::string_view argument) {
   }
   VariableBanks& v = engine_.vars;
   v.setS(3, n);
-  if (n == v.s(5)) return 0;
+  if (n == v.s(5)) return;
   if (engine_.settings.BGM_ENA != 0) {
     if (n > 0)
       startTrack(n);
@@ -188,7 +188,6 @@ int Audio::commandMusic(std::string_view argument) {
     if (v.s(5) != 0) stopMusicStream();
     v.setS(5, 0);
   }
-  return 0;
 }
 
 void Audio::deferredMusicTick() {
@@ -200,8 +199,8 @@ void Audio::deferredMusicTick() {
 void Audio::restartMusic() {
   VariableBanks& v = engine_.vars;
   int requested = v.s(3);
-  commandMusic("0");
-  commandMusic(std::to_string(requested));
+  requestMusic("0");
+  requestMusic(std::to_string(requested));
   v.setS(3, requested);
 }
 

@@ -14,18 +14,6 @@ class Animations {
  public:
   explicit Animations(Engine& engine) : engine_(engine) {}
 
-  // "bg_anim" (dispatcher result)
-  int commandBgAnim(std::string_view argument);
-  // "anim" (dispatcher result)
-  int commandAnim(std::string_view argument);
-  // "scroll " (dispatcher result)
-  int commandScroll(std::string_view argument);
-  // "manpu " (dispatcher result)
-  int commandManpu(std::string_view argument);
-  // "sprmv " (dispatcher result)
-  int commandSprmv(std::string_view argument);
-  // "efxanim " (dispatcher result)
-  int commandEfxanim(std::string_view argument);
   // the sprite-position reset ("INIT")
   void resetSpritePositions(std::string_view name);
   // a background animation is loaded
@@ -36,8 +24,6 @@ class Animations {
   void advanceBackground(uint32_t idlePass);
   // every timer tick outside movies: the effect duties (mood marks)
   void timerDuties();
-  // "animq" (dispatcher result): the second variant of "anim"
-  int commandAnimq(std::string_view argument);
 
   // Added for the graphics engine (do nothing until this subsystem lands).
   // a background animation is running (frames shown)

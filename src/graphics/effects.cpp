@@ -7,22 +7,9 @@
 #include "graphics/effect_sequence.h"
 #include "graphics/layers.h"
 #include "graphics/picture_filters.h"
-#include "graphics/scene_arguments.h"
 #include "host/engine.h"
 
 namespace zorvel {
-namespace {
-
-constexpr Colour kWhite = 0x00FFFFFF;
-
-// The E flags whose share "special 6" shows.
-struct FlagRange {
-  int first, last;
-};
-constexpr FlagRange kCompletionFlags[] = {{1, 38},    {101, 131}, {201, 250}, {301, 337},
-                                          {401, 444}, {501, 521}, {601, 607}};
-
-}  // namespace
 
 // ---- Flags and records ----
 
@@ -106,13 +93,7 @@ void Effects::crossfade(int step, int periodMs) {
   show(l.screen);
 }
 
-// ---- "effect" ----
-
-int Effects::commandEffect(std::string_view argument) {
-  if (engine_.wait.skipMode != 0 && engine_.settings.EFX_CUT != 0) return 1;
-  playSequence(argument);
-  return 1;
-}
+// ---- Effect sequences ----
 
 void Effects::playSequence(std::string_view argument) {
   std::string_view name = argument.substr(0, argument.find('\0'));
@@ -164,121 +145,6 @@ void Effects::playSequence(std::string_view argument) {
   }
   show(l.screen);
   p.setWindowOffset(0, 0);
-}
-
-// ---- "shake" ----
-
-int Effects::commandShake(std::string_view argument) {
-  if (engine_.wait.skipMode != 0 && engine_.settings.EFX_CUT != 0) return 1;
-  const std::string_view text = argument.substr(0, argument.find('\0'));
-  const std::vector<int> fields = commaNumbers(text);
-  const int kind = fields.empty() ? 0 : fields[0];
-  const int amplitude = fields.size() > 1 && leadingNumber(commaField(text, 1)) ? fields[1] : 20;
-  const int period = fields.size() > 2 && leadingNumber(commaField(text, 2)) ? fields[2] : 50;
-  Platform& p = engine_.platform;
-  startFrameClock();
-  for (int a = amplitude; a > 0; a -= 2 * waitFrame(period)) {
-    int dx = 0, dy = 0;
-    const int sign = (a & 2) != 0 ? 1 : -1;
-    switch (kind) {
-      case 0:
-        dy = sign * a;
-        break;
-      case 1:
-        dx = sign * a;
-        break;
-      case 2: {
-        // 0 up, then clockwise in steps of 45 degrees.
-        static constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-        static constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-        const int d = engine_.random.next() & 7;
-        dx = kDx[d] * a;
-        dy = kDy[d] * a;
-        break;
-      }
-      default:
-        break;
-    }
-    p.setWindowOffset(dx, dy);
-  }
-  p.setWindowOffset(0, 0);
-  return 1;
-}
-
-// ---- "special " ----
-
-int Effects::commandSpecial(std::string_view argument) {
-  if (engine_.wait.skipMode != 0 && engine_.settings.EFX_CUT != 0) return 1;
-  const std::string_view text = argument.substr(0, argument.find('\0'));
-  if (text.empty()) return 1;
-  Layers& l = engine_.layers;
-  Platform& p = engine_.platform;
-  switch (text[0]) {
-    case '0': {  // white flashes
-      ensureScreenSize(l.effect);
-      l.effect.copyFrom(l.paintBox, kScreenRect, 0, 0);
-      for (int i = 0; i < 7; ++i) {
-        l.paintBox.fill(kWhite);
-        flushPaintBox(engine_);
-        p.sleep(20);
-        show(l.effect);
-        p.sleep(20);
-      }
-      break;
-    }
-    case '1': {  // a vertical shake
-      for (int a = 20; a >= 2; a -= 2) {
-        p.setWindowOffset(0, (a & 2) != 0 ? 20 : -20);
-        flushPaintBox(engine_);
-        p.sleep(50);
-      }
-      p.setWindowOffset(0, 0);
-      break;
-    }
-    case '2': {  // darkened bands above and below
-      std::string_view rest = text.substr(1);
-      if (!rest.empty() && (rest.front() == ',' || rest.front() == ' ')) rest.remove_prefix(1);
-      const std::vector<int> v = commaNumbers(rest);
-      if (v.size() < 3 || !leadingNumber(commaField(rest, 2))) {
-        logWarn("special 2 needs three numbers: \"", text, "\"");
-        break;
-      }
-      darkenBands(l.screen, v[0], v[1], v[2]);
-      presentScreen(engine_);
-      break;
-    }
-    case '3':
-    case '4': {  // the scene turns sepia and fades in
-      sepiaPicture(l.scene);
-      l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
-      engine_.scene.pasteTextWindow();
-      ensureScreenSize(l.effect);
-      engine_.host.busy = true;
-      startFrameClock();
-      for (int a = 48; a < 256; a += 8 * waitFrame(20)) {
-        l.pixels.blendScreens(l.screen, l.previous, a, l.effect, l.weights);
-        show(l.effect);
-      }
-      show(l.screen);
-      engine_.host.busy = false;
-      break;
-    }
-    case '5':
-      engine_.credits.runStaffRoll("endroll");
-      break;
-    case '6': {  // how much of the game has been seen, in per cent
-      int count = 0, total = 0;
-      for (const FlagRange& r : kCompletionFlags)
-        for (int n = r.first; n <= r.last; ++n, ++total) count += engine_.vars.e.test(n) ? 1 : 0;
-      const std::string percent = std::to_string(count * 100 / total);
-      engine_.text.drawRightAlignedString(l.paintBox, 570, 12, percent, kWhite, 32);
-      flushPaintBox(engine_);
-      break;
-    }
-    default:
-      break;
-  }
-  return 1;
 }
 
 }  // namespace zorvel

@@ -1,4 +1,4 @@
-// Numbered transitions, the frame clock and the screen effects ("effect", "shake", "special "),
+// Numbered transitions, the frame clock and the effect sequences of the "effect" definition,
 // with the flags through which a click or a close request cuts a running effect short.
 #pragma once
 
@@ -18,12 +18,9 @@ class Effects {
  public:
   explicit Effects(Engine& engine) : engine_(engine) {}
 
-  // "effect" (dispatcher result)
-  int commandEffect(std::string_view argument);
-  // "shake" (dispatcher result)
-  int commandShake(std::string_view argument);
-  // "special " (dispatcher result)
-  int commandSpecial(std::string_view argument);
+  // Plays effect `name` of the "effect" definition script ("effect"); a name the definition
+  // lacks, or one it describes wrongly, is logged and shows nothing.
+  void playSequence(std::string_view name);
   // a close was asked for while a transition runs
   void recordCloseRequest();
   // a click while a transition runs
@@ -78,8 +75,6 @@ class Effects {
   void zoomFade();
   void slideFade(bool leftwards);
   void star();
-
-  void playSequence(std::string_view name);
 
   Engine& engine_;
   uint32_t frameClock_ = 0;

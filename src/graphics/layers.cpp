@@ -50,12 +50,20 @@ void ensureScreenSize(Bitmap& layer) {
     layer.resize(kScreenWidth, kScreenHeight);
 }
 
-void flushPaintBox(Engine& engine, Rect area) {
+void flushPaintBox(Platform& platform, const Layers& layers, Rect area) {
   const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
   const int x1 = std::min(area.x + area.w, kScreenWidth),
             y1 = std::min(area.y + area.h, kScreenHeight);
-  if (x1 > x0 && y1 > y0)
-    engine.platform.present(engine.layers.paintBox, {x0, y0, x1 - x0, y1 - y0});
+  if (x1 > x0 && y1 > y0) platform.present(layers.paintBox, {x0, y0, x1 - x0, y1 - y0});
+}
+
+void flushPaintBox(Engine& engine, Rect area) {
+  flushPaintBox(engine.platform, engine.layers, area);
+}
+
+void presentScreen(Platform& platform, Layers& layers) {
+  layers.paintBox.copyFrom(layers.screen, kScreenRect, 0, 0);
+  flushPaintBox(platform, layers);
 }
 
 void showLayer(Engine& engine, const Bitmap& layer, Rect area) {

@@ -13,6 +13,7 @@ namespace zorvel {
 
 class ArchiveSet;
 class Engine;
+class Platform;
 
 inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
@@ -68,6 +69,9 @@ void flushPaintBox(Engine& engine, Rect area = kScreenRect);
 void showLayer(Engine& engine, const Bitmap& layer, Rect area = kScreenRect);
 // `presentScreen`: the whole `ScreenLayer` to the picture area.
 void presentScreen(Engine& engine);
+// The same, for code that has the platform and the layers rather than the engine.
+void flushPaintBox(Platform& platform, const Layers& layers, Rect area = kScreenRect);
+void presentScreen(Platform& platform, Layers& layers);
 // The screen update rule of a repaint: the `ScreenLayer`, or the `SceneLayer` while the text
 // window is hidden (screen mode 1).
 void repaintPictureArea(Engine& engine);

@@ -11,9 +11,6 @@ class Objects {
  public:
   explicit Objects(Engine& engine) : engine_(engine) {}
 
-  // "obj_" (dispatcher result)
-  int commandObj(std::string_view argument);
-
  private:
   [[maybe_unused]] Engine& engine_;
 };

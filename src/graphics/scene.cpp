@@ -8,7 +8,6 @@
 #include "graphics/picture_filters.h"
 #include "graphics/scene_arguments.h"
 #include "host/engine.h"
-#include "script/expression.h"
 
 namespace zorvel {
 namespace {
@@ -26,8 +25,6 @@ constexpr DrawOrder kOrderRightOnTop[5] = {
     {{}, 0}, {{0}, 1}, {{0, 1}, 2}, {{0, 2, 1}, 3}, {{0, 1, 3, 2}, 4}};
 constexpr DrawOrder kOrderLeftOnTop[5] = {
     {{}, 0}, {{0}, 1}, {{1, 0}, 2}, {{0, 2, 1}, 3}, {{3, 2, 0, 1}, 4}};
-
-constexpr Colour kCyan = 0x00FFFF00;  // red 0, green 255, blue 255: the parts sheet's colour key
 
 std::string_view untilNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
@@ -47,18 +44,6 @@ void writeDefaultSpritePositions(VariableBanks& vars) {
 }
 
 // ---- The picture commands ----
-
-int Scene::commandGra(std::string_view argument) {
-  noRedraw_ = false;
-  pictureCommand(argument);
-  return 0;
-}
-
-int Scene::commandGrb(std::string_view argument) {
-  noRedraw_ = true;
-  pictureCommand(argument);
-  return 0;
-}
 
 void Scene::clearSprites() {
   count_ = 0;
@@ -140,18 +125,6 @@ void Scene::pictureCommand(std::string_view argument) {
     default:
       break;
   }
-}
-
-int Scene::commandBg(std::string_view argument) {
-  const PictureArgument a = parsePictureArgument(argument);
-  recordBackground(backgroundName_);
-  if (a.name.empty()) return 0;
-  if (a.name[0] == 'S' || a.name[0] == 's') {
-    solidBackground(a.name, a.transition);
-  } else {
-    backgroundPicture(a.name, a.transition, false);
-  }
-  return 0;
 }
 
 int Scene::spriteCommand(std::string_view lineArgument) {
@@ -236,18 +209,7 @@ void Scene::loadSpriteEntry(int index, const std::string& name) {
   loadOrWarn(engine_, maskName, entry.mask);
 }
 
-int Scene::commandSpr(std::string_view argument) {
-  const std::string_view line = untilNul(argument);
-  const int transition = spriteCommand(line);
-  redrawScene(transition);
-  spriteLine_ = std::string(line);
-  recordedSprites_ = spriteLine_;
-  recordedSpriteCount_ = count_;
-  recordedLine_ = engine_.scripts.run().lineStart;
-  return 0;
-}
-
-int Scene::commandClrb(std::string_view argument) {
+void Scene::removeSprites(std::string_view argument) {
   const std::string_view text = untilNul(argument);
   const char last = text.empty() ? '\0' : text.back();
   if (last == 'L' || last == 'l') {
@@ -260,24 +222,13 @@ int Scene::commandClrb(std::string_view argument) {
     clearSprites();
   }
   redrawScene(leadingNumber(text).value_or(0));
-  return 0;
 }
 
-int Scene::commandOvr(std::string_view argument) {
-  const OverlayArgument a = parseOverlayArgument(argument);
-  if (a.x) engine_.vars.setS(21, *a.x);
-  if (a.y) engine_.vars.setS(22, *a.y);
-  overlayName_ = a.name;
-  if (!sjisEqualsNoCase(a.name, "OFF")) {
-    // A missing picture still turns the overlay on, with the picture it had before.
-    loadOrWarn(engine_, a.name, engine_.layers.overlay);
-    engine_.vars.setS(35, 1);
-  } else {
-    engine_.vars.setS(35, 0);
-  }
-  redrawScene(a.transition);
-  engine_.windowGraphics.setWindowShown(false);
-  return 1;
+void Scene::recordSpriteLine(std::string_view line, uint32_t lineStart) {
+  spriteLine_ = std::string(line);
+  recordedSprites_ = spriteLine_;
+  recordedSpriteCount_ = count_;
+  recordedLine_ = lineStart;
 }
 
 // ---- Composition ----
@@ -390,89 +341,9 @@ void Scene::redrawScene(int transition) {
   engine_.effects.runTransition(transition);
 }
 
-// ---- Commands that draw straight onto the picture area ----
-
-int Scene::commandFix(std::string_view) {
-  Layers& l = engine_.layers;
-  l.scene.copyFrom(l.paintBox, kScreenRect, 0, 0);
-  engine_.vars.setS(23, 0);
-  l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
-  return 0;
-}
-
-int Scene::commandCgfull(std::string_view) {
-  const int count = std::min(engine_.viewer.galleryCount(), 2000);
-  for (int k = 0; k < count; ++k) engine_.vars.galleryFlags.set(k);
-  return 1;
-}
-
-int Scene::commandPartsload(std::string_view argument) {
-  const std::string_view text = untilNul(argument);
-  Layers& l = engine_.layers;
-  const size_t comma = text.find(',');
-  if (comma == std::string_view::npos) {
-    loadOrWarn(engine_, text, l.partsSheet);
-    engine_.vars.setS(15, 0);
-  } else {
-    loadOrWarn(engine_, text.substr(0, comma), l.partsSheet);
-    loadOrWarn(engine_, text.substr(comma + 1), l.effect);
-    engine_.vars.setS(15, 1);
-  }
-  return 0;
-}
-
 const Bitmap* Scene::partsSheet() const {
   const Bitmap& sheet = engine_.layers.partsSheet;
   return sheet.empty() ? nullptr : &sheet;
-}
-
-int Scene::commandPtset(std::string_view argument) {
-  std::string text = sjisUpper(untilNul(argument));
-  for (char& c : text)
-    if (c == '\t') c = ' ';
-  std::array<int, 6> v{};
-  std::string_view rest = text;
-  for (size_t i = 0; i < v.size(); ++i) {
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    const Evaluation e = evaluateExpression(rest, engine_.vars, engine_.random);
-    v[i] = e.value;
-    rest.remove_prefix(std::min(e.end, rest.size()));
-    const size_t comma = rest.find(',');
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  const Rect area{v[0], v[1], v[2] - v[0], v[3] - v[1]};
-  Layers& l = engine_.layers;
-  copyWithColourKey(l.partsSheet, area, l.paintBox, v[4], v[5], kCyan);
-  flushPaintBox(engine_, {v[4], v[5], area.w, area.h});
-  return 0;
-}
-
-int Scene::commandDirect(std::string_view argument) {
-  const std::string_view text = untilNul(argument);
-  Platform& p = engine_.platform;
-  const uint32_t start = p.ticks();
-  const size_t comma = text.find(',');
-  const std::string_view name = text.substr(0, comma);
-  const std::vector<int> numbers =
-      comma == std::string_view::npos ? std::vector<int>{} : commaNumbers(text.substr(comma + 1));
-  auto number = [&](size_t i) { return i < numbers.size() ? numbers[i] : 0; };
-  const int ms = number(0), x = number(1), y = number(2);
-  RunBuffer& run = engine_.scripts.run();
-  run.scriptRunning = false;
-  Layers& l = engine_.layers;
-  if (loadOrWarn(engine_, name, l.partsSheet)) {
-    l.paintBox.copyFrom(l.partsSheet, {0, 0, l.partsSheet.width(), l.partsSheet.height()}, x, y);
-    flushPaintBox(engine_, {x, y, l.partsSheet.width(), l.partsSheet.height()});
-    // Messages go on being handled while the picture stands (in short sleeps, not a busy loop).
-    while (int64_t(p.ticks() - start) < ms) {
-      p.processMessages();
-      const uint32_t left = uint32_t(ms) - (p.ticks() - start);
-      if (int32_t(left) > 0) p.sleep(std::min<uint32_t>(left, 10));
-    }
-  }
-  run.scriptRunning = true;
-  return 0;
 }
 
 // Added for saved games (the load validates the names before it gets here).

@@ -29,29 +29,6 @@ class Scene {
 
   explicit Scene(Engine& engine) : engine_(engine) {}
 
-  // "gra " (dispatcher result)
-  int commandGra(std::string_view argument);
-  // "grb " (dispatcher result)
-  int commandGrb(std::string_view argument);
-  // "bg " (dispatcher result)
-  int commandBg(std::string_view argument);
-  // "spr " (dispatcher result)
-  int commandSpr(std::string_view argument);
-  // "clrb" (dispatcher result)
-  int commandClrb(std::string_view argument);
-  // "ovr" (dispatcher result)
-  int commandOvr(std::string_view argument);
-  // "fix" (dispatcher result)
-  int commandFix(std::string_view argument);
-  // "cgfull" (dispatcher result)
-  int commandCgfull(std::string_view argument);
-  // "partsload " (dispatcher result)
-  int commandPartsload(std::string_view argument);
-  // "ptset " (dispatcher result)
-  int commandPtset(std::string_view argument);
-  // "direct " (dispatcher result)
-  int commandDirect(std::string_view argument);
-
   // recomposes the scene and shows it through transition `transition`
   void redrawScene(int transition);
   // the parts sheet loaded by "partsload ", or nothing
@@ -59,6 +36,20 @@ class Scene {
 
   // `pictureCommand`: "gra"/"grb" after the no-redraw flag is set or cleared.
   void pictureCommand(std::string_view argument);
+  // What "bg " shows: a solid colour ("S" and its digits) or a background picture (with
+  // `recordAfterLoad` the page history records it once it has loaded).
+  void solidBackground(std::string_view name, int transition);
+  void backgroundPicture(std::string_view name, int transition, bool recordAfterLoad);
+  // The page history records background `name` at the current script line.
+  void recordBackground(std::string_view name);
+  // "clrb": the sprites named by the argument's last letter leave (L the left, R the right, else
+  // all) and the scene is shown again through the transition its number gives.
+  void removeSprites(std::string_view argument);
+  // After a sprite line has been shown: it becomes the line in force and what the page history
+  // records, at script line `lineStart`.
+  void recordSpriteLine(std::string_view line, uint32_t lineStart);
+  // The overlay picture in force ("OFF" when none).
+  void setOverlayName(std::string_view name) { overlayName_ = std::string(name); }
   // The sprite command on a sprite line; returns the transition number it asks for.
   int spriteCommand(std::string_view line);
   // `composeScene`: background, overlay and sprites into the `SceneLayer` (no post filter).
@@ -99,9 +90,6 @@ class Scene {
   void clearSprites();
   void drawOverlay();
   void setGalleryFlag(std::string_view name);
-  void recordBackground(std::string_view name);
-  void solidBackground(std::string_view name, int transition);
-  void backgroundPicture(std::string_view name, int transition, bool recordFirst);
 
   Engine& engine_;
   std::string backgroundName_;

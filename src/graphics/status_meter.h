@@ -11,11 +11,6 @@ class StatusMeter {
  public:
   explicit StatusMeter(Engine& engine) : engine_(engine) {}
 
-  // "map" (dispatcher result)
-  int commandMap(std::string_view argument);
-  // "chgprm" (dispatcher result)
-  int commandChgprm(std::string_view argument);
-
   // Added for the script engine and input routing (do nothing until this subsystem lands).
   // the mouse cursor of that number (the set loaded at start-up)
   void setCursor(int number);

@@ -1,15 +1,6 @@
 #include "graphics/viewer.h"
 
-#include "base/log.h"
-
 namespace zorvel {
-
-// Not built yet: these are recognised and do nothing until this subsystem lands.
-
-int Viewer::commandViewer(std::string_view) {
-  logDebug("viewer: ", "not built yet");
-  return 1;
-}
 
 // Added for the script engine and input routing: do nothing until this subsystem lands.
 void Viewer::step() {}

@@ -13,9 +13,6 @@ class Viewer {
  public:
   explicit Viewer(Engine& engine) : engine_(engine) {}
 
-  // "viewer" (dispatcher result)
-  int commandViewer(std::string_view argument);
-
   // Added for the script engine and input routing (do nothing until this subsystem lands).
   // one idle pass in screen mode 6
   void step();

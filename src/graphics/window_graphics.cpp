@@ -142,14 +142,4 @@ void WindowGraphics::closeWindow() {
   text.markPageEmpty();
 }
 
-int WindowGraphics::commandWinOpen(std::string_view) {
-  openWindow();
-  return 0;
-}
-
-int WindowGraphics::commandWinClose(std::string_view) {
-  if (engine_.vars.s(150) == 0) closeWindow();
-  return 0;
-}
-
 }  // namespace zorvel

@@ -20,11 +20,6 @@ class WindowGraphics {
  public:
   explicit WindowGraphics(Engine& engine) : engine_(engine) {}
 
-  // "win_open" (dispatcher result)
-  int commandWinOpen(std::string_view argument);
-  // "win_close" (dispatcher result)
-  int commandWinClose(std::string_view argument);
-
   // Start-up: the window layers at the game's sizes and the window picture.
   void prepare();
   // The window picture from "sys_tw1" and the window colour and opacity settings.

@@ -10,6 +10,7 @@
 #include "base/sjis.h"
 #include "host/save_location.h"
 #include "host/texts.h"
+#include "script/commands/commands.h"
 
 namespace zorvel {
 namespace {
@@ -49,7 +50,37 @@ Engine::Engine(Platform& p, EngineOptions o)
       recollection(*this),
       configScreen(*this),
       selectionTree(*this),
-      quickButtons(*this) {
+      quickButtons(*this),
+      commandContext_(new CommandContext{platform,
+                                         options.gameDir,
+                                         archives,
+                                         scripts,
+                                         definition,
+                                         settingsStore,
+                                         settings,
+                                         vars,
+                                         random,
+                                         wait,
+                                         host,
+                                         layers,
+                                         script,
+                                         scene,
+                                         choiceGraphics,
+                                         effects,
+                                         animations,
+                                         windowGraphics,
+                                         viewer,
+                                         text,
+                                         backlog,
+                                         credits,
+                                         audio,
+                                         saves,
+                                         quickButtons,
+                                         [this] { refreshCommands(); },
+                                         [this](std::string_view name, ScriptTarget target) {
+                                           return loadScript(name, target);
+                                         }}) {
+  script.setCommands(commandTable(), *commandContext_);
   platform.attach(*this);
 }
 

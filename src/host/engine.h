@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "formats/archive_set.h"
 #include "audio/audio.h"
+#include "formats/archive_set.h"
+#include "formats/game_definition.h"
+#include "formats/settings_store.h"
 #include "graphics/animations.h"
 #include "graphics/choice_graphics.h"
 #include "graphics/effects.h"
@@ -20,9 +23,7 @@
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
 #include "host/engine_state.h"
-#include "formats/game_definition.h"
 #include "host/settings.h"
-#include "formats/settings_store.h"
 #include "platform/platform.h"
 #include "saving/saves.h"
 #include "screens/config_screen.h"
@@ -39,6 +40,8 @@
 #include "text/text_display.h"
 
 namespace zorvel {
+
+struct CommandContext;
 
 struct EngineOptions {
   std::filesystem::path gameDir;                 // archives, movies, icon/, panic.bmp
@@ -125,12 +128,16 @@ class Engine final : public EngineHandlers {
   SelectionTree selectionTree;
   QuickButtons quickButtons;
 
+  // What the script commands work on (handed to the step with the command table).
+  CommandContext& commandContext() { return *commandContext_; }
+
  private:
   void paceFrom(uint32_t t0, uint32_t minimumMs);
   std::filesystem::path chooseSaveDir() const;
   void failStartUp(std::string_view sjisMessage);
 
   std::filesystem::path saveDir_;
+  std::unique_ptr<CommandContext> commandContext_;
 };
 
 }  // namespace zorvel

@@ -25,8 +25,6 @@ constexpr int kSavedNoticeMs = 500;
 constexpr int kSaveFailedNoticeMs = 1500;
 constexpr int kLoadingNoticeMs = 300;
 constexpr int kMapScreenMode = 4;
-// Transition of the scene rebuilt by a load.
-constexpr int kLoadTransition = 7;
 
 template <size_t N, size_t M>
 void copyField(const std::array<char, N>& from, TextField<M>& to) {
@@ -140,17 +138,6 @@ void Saves::removeStaleTemporaries() {
 }
 
 // ---- Commands and the list ----
-
-int Saves::commandSave(std::string_view) {
-  showSaveLoadList(SaveLoadMode::Save);
-  return 1;
-}
-
-int Saves::commandLoad(std::string_view) {
-  if (engine_.wait.skipMode == 3) engine_.scene.redrawScene(kLoadTransition);
-  showSaveLoadList(SaveLoadMode::Load);
-  return 1;
-}
 
 void Saves::openSaveList() { showSaveLoadList(SaveLoadMode::Save); }
 
@@ -410,7 +397,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   syncSystemData();
 
   // 5
-  e.audio.commandMusic("0");
+  e.audio.requestMusic("0");
   if (slotNumber <= kLastSoundedSlot) e.audio.playSystemSound("SSE06");
   if (!quiet) e.notices.showNotice(kLoadingNotice, kLoadingNoticeMs);
   const int32_t rememberedTrack = v.s(5);
@@ -490,7 +477,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   if (v.s(5) != rememberedTrack) {
     const int32_t track = v.s(5);
     v.setS(5, 0);
-    e.audio.commandMusic(std::to_string(track));
+    e.audio.requestMusic(std::to_string(track));
   }
   if (st.screenMode == kMapScreenMode) {
     e.windowGraphics.setWindowShown(false);

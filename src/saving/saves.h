@@ -18,14 +18,13 @@ namespace zorvel {
 
 class Engine;
 
+// Transition of the scene rebuilt by a load.
+inline constexpr int kLoadTransition = 7;
+
 class Saves {
  public:
   explicit Saves(Engine& engine) : engine_(engine) {}
 
-  // "save" (dispatcher result)
-  int commandSave(std::string_view argument);
-  // "load" (dispatcher result)
-  int commandLoad(std::string_view argument);
   // `syncSystemData` (the name the rest of the engine calls it by).
   void writeSystemData() { syncSystemData(); }
   // Merges save0.dat with memory and writes it back, then GV00–GV09 and kaiso.dat.

@@ -187,7 +187,7 @@ void Notices::returnToTitle() {
   Engine& e = engine_;
   VariableBanks& v = e.vars;
   v.setS(4, 0);
-  e.audio.commandMusic("0");
+  e.audio.requestMusic("0");
   v.setS(151, 1);
   v.setS(152, v.s(153));
   e.platform.setMenuItem(MenuItem::SceneSkip, MenuItemState{true, false, false});

@@ -13,9 +13,6 @@ class Recollection {
  public:
   explicit Recollection(Engine& engine) : engine_(engine) {}
 
-  // "kaisou" (dispatcher result)
-  int commandKaisou(std::string_view argument);
-
   // Added for the script engine and input routing (do nothing until this subsystem lands).
   // every timer tick in screen mode 8
   void tick();

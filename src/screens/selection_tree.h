@@ -11,9 +11,6 @@ class SelectionTree {
  public:
   explicit SelectionTree(Engine& engine) : engine_(engine) {}
 
-  // "seltree" (dispatcher result)
-  int commandSeltree(std::string_view argument);
-
   // Added for the script engine and input routing (do nothing until this subsystem lands).
   void hover(int x, int y);
   void chooseHovered();

@@ -1,6 +1,6 @@
-// Choices: `select` and `clickmap ` fill the choice table from the blocks after the command, the
-// pointer hovers over them, a click (or the replay of a recorded scene, or a timed map's timeout)
-// takes one and the script continues in its block.
+// Choices: once `select` or `clickmap ` (script/commands/choices.cpp) has filled the choice table,
+// the pointer hovers over them, a click (or the replay of a recorded scene, or a timed map's
+// timeout) takes one and the script continues in its block.
 #include <algorithm>
 
 #include "base/log.h"
@@ -8,148 +8,9 @@
 #include "host/engine.h"
 #include "script/choice_layout.h"
 #include "script/click_map.h"
-#include "script/expression.h"
 #include "script/script_engine.h"
 
 namespace zorvel {
-namespace {
-
-// Calls `visit(target, body)` for every "{" line from `pos` up to the first "}" line, with the
-// start of the line after it and the text after the "{"; returns where the "}" line begins
-// (kScriptEnd when there is none).
-template <typename Visit>
-uint32_t forEachChoiceBlock(ByteView script, uint32_t pos, Visit visit) {
-  while (pos < script.size()) {
-    const std::string_view line = scriptLineAt(script, pos);
-    const uint32_t next =
-        std::min<uint32_t>(pos + uint32_t(line.size()) + 1, uint32_t(script.size()));
-    if (!line.empty() && line[0] == '}') return pos;
-    if (!line.empty() && line[0] == '{') visit(next, line.substr(1));
-    pos = next;
-  }
-  return kScriptEnd;
-}
-
-// A leading "(condition)" of a block line: its truth, and the text after the ")".
-bool takeCondition(std::string_view& body, VariableBanks& vars, Random& random) {
-  if (body.empty() || body[0] != '(') return true;
-  const bool holds = condition(body, vars, random);
-  const size_t close = body.find(')');
-  body = close == std::string_view::npos ? std::string_view() : body.substr(close + 1);
-  return holds;
-}
-
-int leadingInt(std::string_view text) {
-  int64_t v = 0;
-  for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    v = std::min<int64_t>(v * 10 + (text[i] - '0'), 100000000);
-  return int(v);
-}
-
-}  // namespace
-
-int ScriptEngine::commandSelect() {
-  Engine& e = engine_;
-  breakOnSelect();
-  if (e.wait.skipMode == 0) e.audio.playSystemSound("SSE02");
-  e.host.busy = true;
-  const ChoiceKind kind = e.vars.s(150) == 1 ? ChoiceKind::FullScreenText : ChoiceKind::Window;
-  RunBuffer& run = e.scripts.run();
-  choices = ChoiceTable{};
-  const uint32_t close =
-      forEachChoiceBlock(run.script(), run.readPos, [&](uint32_t target, std::string_view body) {
-        if (!takeCondition(body, e.vars, e.random)) return;
-        std::string_view text = body;
-        if (body.size() == 2 && body[0] == '$') {
-          const char d = body[1];
-          text = e.vars.string(d >= '0' && d <= '9' ? d - '0' : 0);
-        } else if (body.size() >= 64) {
-          logWarn("select: a choice text of ", body.size(), " bytes is not offered");
-          return;
-        }
-        if (choices.count >= ChoiceTable::kMaxChoices) return;
-        Choice& c = choices.entries[size_t(++choices.count)];
-        c.text = std::string(sjisTruncate(text, 63));
-        c.target = target;
-      });
-  choices.entries[0].target = close;
-  e.wait.choiceKind = kind;
-  if (kind == ChoiceKind::Window) {
-    choices.windowTop = windowChoiceTop(choices.count);
-  } else {
-    const int w = e.choiceGraphics.fullScreenButtonWidth();
-    const int h = e.choiceGraphics.fullScreenButtonHeight();
-    const int firstRow = e.text.textRow();
-    for (int i = 1; i <= choices.count; ++i)
-      choices.entries[size_t(i)].rect = fullScreenChoiceRect(
-          firstRow + i - 1, w, h, e.definition.TX2_PITCH_Y, e.definition.TX2_OFS_Y);
-  }
-  e.choiceGraphics.present(choices);
-  e.host.busy = false;
-
-  // A replayed scene makes the recorded choices by itself, then recording goes on.
-  if (kind == ChoiceKind::Window && e.vars.s(151) == 2) {
-    const int index = e.vars.s(153);
-    if (index >= 0 && index < e.vars.s(152) && size_t(index) < FlowState::kRecordingSize) {
-      const int recorded = flow.recording[size_t(index)];
-      e.vars.setS(153, index + 1);
-      if (recorded >= 1 && recorded <= choices.count) {
-        choices.hovered = recorded;
-        selectChoice(recorded, true);
-      }
-    }
-    if (e.vars.s(153) >= e.vars.s(152)) {
-      e.vars.setS(151, 1);
-      e.vars.setS(152, e.vars.s(153));
-    }
-  }
-  return 1;
-}
-
-int ScriptEngine::commandClickmap(std::string_view name) {
-  Engine& e = engine_;
-  breakOnSelect();
-  std::optional<ClickMapDefinition> map;
-  if (e.loadScript("map", ScriptTarget::Definition))
-    map = readClickMap(e.scripts.definition().script(), name);
-  if (!map) {
-    logWarn("clickmap: no map \"", sjisToUtf8(name), "\" in the definition script \"map\"");
-    map.emplace();
-  }
-  RunBuffer& run = e.scripts.run();
-  choices = ChoiceTable{};
-  const uint32_t close =
-      forEachChoiceBlock(run.script(), run.readPos, [&](uint32_t target, std::string_view body) {
-        if (choices.count >= ChoiceTable::kMaxChoices) return;
-        const int index = ++choices.count;
-        Choice& c = choices.entries[size_t(index)];
-        c.target = target;
-        c.enabled = takeCondition(body, e.vars, e.random);
-        if (!body.empty() && body[0] == '@') {
-          // A timed map: this block is taken when the player has not chosen in time.
-          choices.defaultChoice = index;
-          choices.timeoutTicks = leadingInt(body.substr(1)) * 20;
-        }
-        if (index <= map->count) {
-          const ClickRegion& r = map->regions[size_t(index - 1)];
-          c.text = r.label;
-          c.rect = r.rect;
-          c.regionKind = r.kind;
-          c.secondSource = r.secondSource;
-          c.secondX = r.secondX;
-          c.secondY = r.secondY;
-          c.keyColour = r.keyColour;
-          c.cursor = r.cursor;
-        } else {
-          c.rect = Rect{};  // a block without a region can only be taken by the timeout
-        }
-      });
-  choices.entries[0].target = close;
-  e.wait.choiceKind = ChoiceKind::ClickMap;
-  e.choiceGraphics.present(choices);
-  hoverChoiceAt(e.host.mouseX, e.host.mouseY);
-  return 1;
-}
 
 void ScriptEngine::hoverChoiceAt(int x, int y) {
   Engine& e = engine_;

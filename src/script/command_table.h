@@ -1,98 +1,44 @@
-// The script language's vocabulary: the 64 command keywords and the 10 inline tags, in the order
-// in which a line is matched against them, with where each command's argument begins.
+// The script language's vocabulary as the step matches it: the rows of a command table (keyword,
+// where its argument begins, handler; the table itself is built with the handlers in
+// script/commands/ and handed to the step), and the 10 inline tags.
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace zorvel {
 
-// Command numbers are positions in the table; matching stops at the first keyword that fits, so
-// the order decides ("exitgame" before "exit", "bg_anim" never taken for "bg ").
-enum class Command : int {
-  Gra,
-  Music,
-  Cv,
-  Go,
-  Clrb,
-  Select,
-  Clickmap,
-  Switch,
-  Chain,
-  WaitVEnd,
-  Spr,
-  Calc,
-  If,
-  Ptset,
-  Call,
-  End,
-  Mode,
-  Load,
-  Gameinit,
-  Grb,
-  WinClose,
-  Special,
-  Gameclr,
-  Partsload,
-  Movie,
-  Mark,
-  Bg,
-  Fix,
-  Sleep,
-  Seltree,
-  String,
-  Direct,
-  Save,
-  Break,
-  WinOpen,
-  Title,
-  Backto,
-  Map,
-  BgAnim,
-  Roll,
-  Anim,
-  Shake,
-  Cjmp,
-  Setname,
-  Ovr,
-  Viewer,
-  Se,
-  Seloop,
-  Seoff,
-  Exitgame,
-  Rec,
-  TwSet,
-  Exit,
-  Obj,
-  Sroll,
-  Scroll,
-  Kaisou,
-  Chgprm,
-  Cgfull,
-  Effect,
-  Vend,
-  Manpu,
-  Sprmv,
-  Efxanim,
-};
-inline constexpr int kCommandCount = 64;
+struct CommandContext;  // the parts a handler works on; defined where the handlers are
 
-struct CommandEntry {
+// What a command asks of the step after it ran.
+enum class CommandResult {
+  GoOn,     // the step goes on with the next line
+  EndStep,  // the step ends here
+  ActAgain  // the command rewrote the line buffer: the step acts on it again
+};
+
+// A handler gets the line's argument (a copy: it may rewrite the line buffer or load another
+// script).
+using CommandHandler = CommandResult (*)(CommandContext& context, std::string_view argument);
+
+// One row per keyword. A line is matched against the rows in table order and the first keyword
+// that fits wins, so the order decides ("exitgame" before "exit", "animq" before "anim"; "bg_anim"
+// is never taken for "bg " because that keyword ends in its blank).
+struct CommandRow {
   std::string_view keyword;  // lower case; a trailing blank is part of the keyword
   // Index in the line (the leading "*" or "@" is 0) where the handler's argument begins.
   int argumentOffset;
+  CommandHandler handler;
 };
 
-extern const std::array<CommandEntry, kCommandCount> kCommandTable;
-
-// The command whose keyword begins `text` (the bytes after the "*" or "@"), letter case ignored;
+// The row whose keyword begins `text` (the bytes after the "*" or "@"), letter case ignored;
 // nothing when no keyword fits.
-int findCommand(std::string_view text);
+const CommandRow* findCommand(std::span<const CommandRow> table, std::string_view text);
 
-// The argument of command `index` in `line` (which still begins with its "*" or "@"): from the
-// command's argument offset to the end of the line; empty when the line is shorter. "anim" takes
-// its argument one byte later when it is the "animq" form.
-std::string_view commandArgument(int index, std::string_view line);
+// The argument of `row` in `line` (which still begins with its "*" or "@"): from the row's
+// argument offset to the end of the line; empty when the line is shorter.
+std::string_view commandArgument(const CommandRow& row, std::string_view line);
 
 enum class InlineTag : int { Gra, Narrow, Wide, Col, Wait, Cv, Clrb, Delay, Expression, String };
 inline constexpr int kInlineTagCount = 10;

@@ -1,14 +1,16 @@
 // The script interpreter: one step over the run buffer's lines (text, speaker, wait and command
-// lines), the command dispatcher, and the flow-control and choice commands.
+// lines, the commands looked up in the table it is given), and the choices the commands offer.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "script/choice_table.h"
+#include "script/command_table.h"
 #include "script/script_store.h"
 
 namespace zorvel {
@@ -58,13 +60,12 @@ class ScriptEngine {
   void step();
   // charDelay 1, clickFast off, no wait, no choice, text row and column 0.
   void waitReset();
-  // Runs command `index` of the command table on the line buffer (which still begins with its
-  // "*" or "@"): 0 go on in the same step, 1 end the step, 2 the line buffer was rewritten and must
-  // be acted on again.
-  int dispatchCommand(int index);
+  // The commands the step knows and the parts their handlers work on, from whoever builds the
+  // engine; until then every command line is an unknown command.
+  void setCommands(std::span<const CommandRow> table, CommandContext& context);
 
   // The read position becomes the line after the label; nothing when there is no such label.
-  // The line starting at `passOver`, when given, is not searched (see `commandCall`).
+  // The line starting at `passOver`, when given, is not searched (see the "call" command).
   void jumpToLabel(std::string_view label, std::optional<uint32_t> passOver = std::nullopt);
   // A left click or Enter while a choice is pending: takes the hovered one.
   void chooseHovered();
@@ -84,6 +85,14 @@ class ScriptEngine {
   // the indicator (2) or the choice picture (3); the automatic mode clears the window only when
   // it is shown and leaves the indicator alone.
   void releaseWait(bool byAutoMode = false);
+  // Skip and auto mode off when the player asked for that at choices.
+  void breakOnSelect();
+  // Takes choice `choice` of the table (replaying: as a recorded scene makes it).
+  void selectChoice(int choice, bool replaying);
+  // Loads a script into the run buffer; false (with a warning) when no archive holds it.
+  bool loadIntoRun(std::string_view name);
+  // The line being executed, up to its NUL.
+  std::string_view lineView() const;
 
   StepState stepState;
   ChoiceTable choices;
@@ -102,30 +111,10 @@ class ScriptEngine {
   void returnFromScriptEnd();
   void beginPageWait(int state, bool storePage, bool commitBacklog);
   void speakerLine();
-  std::string_view lineView() const;
-
-  // Flow commands (result for the dispatcher).
-  int commandGra(std::string_view argument);
-  int commandCall(std::string_view argument);
-  int commandEnd();
-  int commandChain(std::string_view argument);
-  int commandIf(std::string_view argument);
-  int commandCjmp();
-  int commandSwitch(std::string_view name);
-  int commandMark(std::string_view argument);
-  int commandSleep(std::string_view argument);
-  int commandBreak();
-  int commandRec();
-  int commandGameclr();
-  int commandSetname();
-  int commandString();
-  int commandSelect();
-  int commandClickmap(std::string_view name);
-  void breakOnSelect();
-  void selectChoice(int choice, bool replaying);
-  bool loadIntoRun(std::string_view name);
 
   Engine& engine_;
+  std::span<const CommandRow> commands_;
+  CommandContext* commandContext_ = nullptr;
   // The chosen row blinks on the frame clock, which delivers input: a click then must not
   // choose a second time.
   bool choosing_ = false;

@@ -72,6 +72,11 @@ void ScriptEngine::step() {
   }
 }
 
+void ScriptEngine::setCommands(std::span<const CommandRow> table, CommandContext& context) {
+  commands_ = table;
+  commandContext_ = &context;
+}
+
 void ScriptEngine::returnFromScriptEnd() {
   CallStack& stack = engine_.scripts.callStack();
   if (stack.depth <= 0) return;  // the script has ended: nothing to do until something loads
@@ -127,15 +132,22 @@ ScriptEngine::LineResult ScriptEngine::actOnLine() {
       return LineResult::NextLine;
     case '*':
     case '@': {
-      const int index = findCommand(line.substr(1));
-      if (index < 0) {
+      const CommandRow* row = findCommand(commands_, line.substr(1));
+      if (!row) {
         logWarn("script \"", sjisToUtf8(run.loadedName.view()), "\": unknown command \"",
                 sjisToUtf8(line), "\"");
         return LineResult::NextLine;
       }
-      const int result = dispatchCommand(index);
-      if (result == 0) return LineResult::NextLine;
-      if (result == 2) return LineResult::Redo;
+      // Handlers may rewrite the line buffer or load another script: give them a copy.
+      const std::string argument(commandArgument(*row, line));
+      switch (row->handler(*commandContext_, argument)) {
+        case CommandResult::GoOn:
+          return LineResult::NextLine;
+        case CommandResult::ActAgain:
+          return LineResult::Redo;
+        case CommandResult::EndStep:
+          break;
+      }
       return LineResult::EndStep;
     }
     default:
@@ -324,7 +336,8 @@ size_t ScriptEngine::runInlineTag(size_t pos, bool& endStep, bool& lineDone) {
 
   switch (tag) {
     case int(InlineTag::Gra):
-      e.scene.commandGra(std::string(bracketed));
+      e.scene.setNoRedraw(false);
+      e.scene.pictureCommand(std::string(bracketed));
       break;
     case int(InlineTag::Narrow):
       e.text.setWideSpacing(false);
@@ -348,7 +361,7 @@ size_t ScriptEngine::runInlineTag(size_t pos, bool& endStep, bool& lineDone) {
       break;
     }
     case int(InlineTag::Clrb):
-      e.scene.commandClrb(std::string(bracketed));
+      e.scene.removeSprites(std::string(bracketed));
       e.scene.redrawScene(0);
       break;
     case int(InlineTag::Delay):

@@ -1,20 +1,8 @@
 #include "text/credits.h"
 
-#include "base/log.h"
-
 namespace zorvel {
 
-// Not built yet: these are recognised and do nothing until this subsystem lands.
-
-int Credits::commandRoll(std::string_view) {
-  logDebug("roll: ", "not built yet");
-  return 1;
-}
-
-int Credits::commandSroll(std::string_view) {
-  logDebug("sroll: ", "not built yet");
-  return 1;
-}
+// Not built yet: these do nothing until this subsystem lands.
 
 void Credits::setDialogOpen(bool) {
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/decimal.h"
 #include "base/log.h"
 #include "graphics/layers.h"
 #include "host/engine.h"
@@ -307,31 +306,9 @@ void TextDisplay::drawRuby(std::string_view ruby) {
   showScreenRect(Rect{left, top, width + 2, kRubyPixelHeight + 4});
 }
 
-int TextDisplay::commandMode(std::string_view argument) {
-  Engine& e = engine_;
-  const int n = leadingInt(argument);
-  e.vars.setS(37, int32_t(kWhite));
+void TextDisplay::resetTextColour() {
   ensureFont();
   renderer_.setTextColour(0, defaultColour());
-  if (n != e.vars.s(150)) {
-    clearTextGrid();
-    const bool entering = e.vars.s(150) == 0;
-    e.vars.setS(150, entering ? 1 : 0);
-    if (entering) {
-      e.windowGraphics.invalidateWindowBackground();
-      e.windowGraphics.recomputeWindowBackground();
-      repaintMessageWindow();
-    }
-    e.scene.redrawScene(6);
-  }
-  e.scripts.run().needNewLine = true;
-  return 1;
-}
-
-int TextDisplay::commandTwSet(std::string_view argument) {
-  clearTextGrid();
-  engine_.windowGraphics.setWindowShown(leadingInt(argument) != 0);
-  return 0;
 }
 
 const Bitmap* TextDisplay::clickWaitPicture() {

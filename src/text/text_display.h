@@ -36,11 +36,8 @@ class TextDisplay {
   // Text already on the screen stays as it is until redrawn.
   void applyFontSettings();
   GlyphRenderer& renderer() { return renderer_; }
-
-  // "mode " (dispatcher result)
-  int commandMode(std::string_view argument);
-  // "tw_set " (dispatcher result)
-  int commandTwSet(std::string_view argument);
+  // Colour 0 back to the layout's default (the font is created first when it is not yet).
+  void resetTextColour();
 
   // `drawMessageCharacter`: one character of one or two bytes at the cursor.
   void outputCharacter(std::string_view bytes);

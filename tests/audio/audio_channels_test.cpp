@@ -10,6 +10,7 @@
 #include "host/engine.h"
 #include "platform/event_script.h"
 #include "platform/headless/headless_platform.h"
+#include "script/commands/commands.h"
 #include "support/test_support.h"
 
 namespace zorvel {
@@ -73,6 +74,7 @@ class AudioChannels : public ::testing::Test {
   }
 
   Audio& audio() { return engine->audio; }
+  CommandContext& commands() { return engine->commandContext(); }
   void advance(uint32_t ms) { platform->sleep(ms); }
   // Timer ticks as the engine's timer runs them for the audio subsystem.
   void ticks(int n) {
@@ -211,7 +213,7 @@ TEST_F(AudioChannels, OnlyTheOwnWindowsStartSounds) {
   EXPECT_EQ(platform->sound().masterVolume(), 0);
 
   // A music start is put off and retried three ticks later, as often as needed.
-  audio().commandMusic("1");
+  musicCommand(commands(), "1");
   EXPECT_EQ(engine->vars.s(5), 1);
   EXPECT_FALSE(audio().musicStreaming());
   for (int i = 0; i < 3; ++i) audio().deferredMusicTick();
@@ -277,11 +279,11 @@ TEST_F(AudioChannels, MusicStreamsThroughItsLoopPointWithoutAGap) {
 
   advance(10);
   const size_t onset = nowFrame();
-  audio().commandMusic("1");
+  musicCommand(commands(), "1");
   EXPECT_EQ(engine->vars.s(3), 1);
   EXPECT_EQ(engine->vars.s(5), 1);
   ticks(100);
-  audio().commandMusic("1");  // already playing
+  musicCommand(commands(), "1");  // already playing
   ticks(180);
   const auto& rec = platform->recordedSound();
   ASSERT_GE(rec.size() / 2, onset + 15 * size_t(kRate));
@@ -295,10 +297,10 @@ TEST_F(AudioChannels, MusicStreamsThroughItsLoopPointWithoutAGap) {
 
 TEST_F(AudioChannels, FadeOfStep100FromMinus500StopsOnThe25thTick) {
   engine->settings.Vol3 = -500;
-  audio().commandMusic("1");
+  musicCommand(commands(), "1");
   ticks(3);
   EXPECT_EQ(audio().musicLevel(), -500);
-  audio().commandMusic("-100");
+  musicCommand(commands(), "-100");
   EXPECT_EQ(engine->vars.s(3), 0);
   EXPECT_EQ(engine->vars.s(5), 0);  // at once
   EXPECT_EQ(audio().fadeLevel(), -501);
@@ -318,10 +320,10 @@ TEST_F(AudioChannels, FadeOfStep100FromMinus500StopsOnThe25thTick) {
 }
 
 TEST_F(AudioChannels, MusicCommandFollowsTheRequestAndTheSwitch) {
-  audio().commandMusic("1");
+  musicCommand(commands(), "1");
   ticks(4);
   EXPECT_GT(recent(500), 4000);
-  audio().commandMusic("2");  // a different track switches
+  musicCommand(commands(), "2");  // a different track switches
   ticks(4);
   EXPECT_LT(recent(500), 50);
   EXPECT_GT(recent(700), 4000);
@@ -330,7 +332,7 @@ TEST_F(AudioChannels, MusicCommandFollowsTheRequestAndTheSwitch) {
   // Music off: a request stops the music, keeps S003 and leaves S005 at 0; restarting with
   // the switch on plays the request.
   engine->settings.BGM_ENA = 0;
-  audio().commandMusic("1");
+  musicCommand(commands(), "1");
   EXPECT_EQ(engine->vars.s(3), 1);
   EXPECT_EQ(engine->vars.s(5), 0);
   EXPECT_FALSE(audio().musicStreaming());
@@ -343,64 +345,64 @@ TEST_F(AudioChannels, MusicCommandFollowsTheRequestAndTheSwitch) {
 
   // Three digits name "M100"; a track only the Ogg archive holds loops on channel 5, and the
   // stream's "music 0" leaves it playing beside.
-  audio().commandMusic("100");
+  musicCommand(commands(), "100");
   ticks(4);
   EXPECT_GT(recent(800), 4000);
-  audio().commandMusic("4");
+  musicCommand(commands(), "4");
   EXPECT_TRUE(audio().channelFilled(kDecodedMusicChannel));
   ticks(60);  // past its 2 s: it loops
   EXPECT_GT(recent(600), 4000);
   EXPECT_GT(recent(800), 4000);
-  audio().commandMusic("0");
+  musicCommand(commands(), "0");
   EXPECT_FALSE(audio().musicStreaming());
   ticks(2);
   EXPECT_GT(recent(600), 4000);
   audio().stopMusic();
   EXPECT_FALSE(audio().channelFilled(kDecodedMusicChannel));
   // A track no archive holds plays nothing.
-  audio().commandMusic("9");
+  musicCommand(commands(), "9");
   EXPECT_FALSE(audio().musicStreaming());
   EXPECT_EQ(engine->vars.s(5), 9);
 }
 
 TEST_F(AudioChannels, EffectCommandsApplyTheirSwitches) {
   engine->settings.SE[2] = 0;
-  audio().commandSe("seh2a");
+  seCommand(commands(), "seh2a");
   EXPECT_FALSE(audio().channelFilled(kEffectChannel));
   engine->settings.SE[2] = 1;
-  audio().commandSe("seh2a");
+  seCommand(commands(), "seh2a");
   EXPECT_TRUE(audio().channelFilled(kEffectChannel));
   audio().stopAllChannels();
 
   // While skipping, EFX_CUT drops one-shot effects but not looping ones.
   engine->wait.skipMode = 1;
-  audio().commandSe("E1");
+  seCommand(commands(), "E1");
   EXPECT_FALSE(audio().channelFilled(kEffectChannel));
   engine->settings.EFX_CUT = 0;
-  audio().commandSe("E1");
+  seCommand(commands(), "E1");
   EXPECT_TRUE(audio().channelFilled(kEffectChannel));
   engine->settings.EFX_CUT = 1;
-  audio().commandSeloop("LOOP");
+  seloopCommand(commands(), "LOOP");
   EXPECT_EQ(audio().loopEffectName(), "LOOP");
   engine->wait.skipMode = 0;
 
   // Category 4 loops take their level variant: character 9 picks SE_LVL0, which raises
   // character 11 from '0' to '2'.
   engine->settings.SE_LVL[0] = 2;
-  audio().commandSeloop("seh4loop1_0");
+  seloopCommand(commands(), "seh4loop1_0");
   EXPECT_EQ(audio().loopEffectName(), "SEH4LOOP1_2");
-  audio().commandSeoff("");
+  seoffCommand(commands(), "");
   EXPECT_EQ(audio().loopEffectName(), "");
   EXPECT_FALSE(audio().channelFilled(kLoopEffectChannel));
 }
 
 TEST_F(AudioChannels, VoiceCommandPrefersTheVariantForChangedNames) {
-  audio().commandCv("V1");
+  cvCommand(commands(), "V1");
   EXPECT_EQ(audio().lastVoice(), "V1");
   advance(200);
   EXPECT_GT(recent(300), 8000);
   engine->vars.setS(6, 1);
-  audio().commandCv("V1");
+  cvCommand(commands(), "V1");
   EXPECT_EQ(audio().lastVoice(), "V1X");
   advance(200);
   EXPECT_GT(recent(400), 8000);
@@ -408,7 +410,7 @@ TEST_F(AudioChannels, VoiceCommandPrefersTheVariantForChangedNames) {
   // No variant: the name itself; while skipping nothing plays but the name is kept.
   audio().stopVoice();
   engine->wait.skipMode = 1;
-  audio().commandCv("V1X");
+  cvCommand(commands(), "V1X");
   EXPECT_FALSE(audio().channelFilled(kVoiceChannel));
   EXPECT_EQ(audio().lastVoice(), "V1X");
   engine->wait.skipMode = 0;
@@ -416,7 +418,7 @@ TEST_F(AudioChannels, VoiceCommandPrefersTheVariantForChangedNames) {
   advance(100);
   EXPECT_GT(recent(400, 90), 8000);
   // wait_v_end holds the script only where there is a sound output.
-  EXPECT_EQ(audio().commandWaitVEnd(""), 1);
+  EXPECT_EQ(waitVEndCommand(commands(), ""), CommandResult::EndStep);
   EXPECT_TRUE(engine->wait.voiceEndWait);
 }
 
@@ -428,12 +430,12 @@ TEST_F(AudioChannels, WithoutADeviceEverythingIsSilentAndTheGameRunsOn) {
   silent.host.soundDevice = false;
   Audio& a = silent.audio;
   EXPECT_EQ(a.playSound("V1"), 0);
-  EXPECT_EQ(a.commandMusic("1"), 0);
+  EXPECT_EQ(musicCommand(silent.commandContext(), "1"), CommandResult::GoOn);
   EXPECT_EQ(silent.vars.s(5), 1);
-  EXPECT_EQ(a.commandSe("E1"), 0);
-  EXPECT_EQ(a.commandSeloop("LOOP"), 0);
-  EXPECT_EQ(a.commandCv("V1"), 0);
-  EXPECT_EQ(a.commandWaitVEnd(""), 1);
+  EXPECT_EQ(seCommand(silent.commandContext(), "E1"), CommandResult::GoOn);
+  EXPECT_EQ(seloopCommand(silent.commandContext(), "LOOP"), CommandResult::GoOn);
+  EXPECT_EQ(cvCommand(silent.commandContext(), "V1"), CommandResult::GoOn);
+  EXPECT_EQ(waitVEndCommand(silent.commandContext(), ""), CommandResult::EndStep);
   EXPECT_FALSE(silent.wait.voiceEndWait);
   a.housekeeping();
   a.pauseSound();

@@ -10,9 +10,10 @@
 
 #include "base/files.h"
 #include "e2e/e2e_support.h"
-#include "graphics/layers.h"
 #include "formats/packed_picture_encoder.h"
+#include "graphics/layers.h"
 #include "platform/event_script.h"
+#include "script/commands/commands.h"
 
 namespace zorvel::test {
 namespace {
@@ -309,13 +310,13 @@ TEST_P(ComposedFrame, BackgroundSpritesOverlayAndWindowMatchTheFormulas) {
   const OverlayCase c = GetParam();
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   e.vars.setS(82, 420);  // B02 overlaps B01
-  e.scene.commandSpr("B01,B02,0");
+  sprCommand(e.commandContext(), "B01,B02,0");
   e.vars.setS(20, c.placement);
   e.vars.setS(23, c.level);
-  e.scene.commandOvr(std::string(c.name) + ",0,240,150");
-  e.windowGraphics.commandWinOpen("");
+  ovrCommand(e.commandContext(), std::string(c.name) + ",0,240,150");
+  winOpenCommand(e.commandContext(), "");
 
   // The scene: the background, then the overlay below or above the two sprites of layout 2
   // (position 0 at S081, position 1 at S082, drawn in that order, so B02 lies over B01).
@@ -373,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Overlays, ComposedFrame,
 TEST_F(GraphicsGame, SpriteLinesPlaceSpritesByTheirForms) {
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   const Bitmap bg = picture("A01");
   struct Case {
     std::string command;  // "spr ARG" or "gra ARG"
@@ -394,9 +395,9 @@ TEST_F(GraphicsGame, SpriteLinesPlaceSpritesByTheirForms) {
     const std::string arg = c.command.substr(4);
     const uint32_t ms = timed([&] {
       if (c.command.rfind("spr", 0) == 0) {
-        e.scene.commandSpr(arg);
+        sprCommand(e.commandContext(), arg);
       } else {
-        e.scene.commandGra(arg);
+        graCommand(e.commandContext(), arg);
       }
     });
     EXPECT_EQ(ms, c.ms) << c.command;
@@ -414,14 +415,14 @@ TEST_F(GraphicsGame, SpriteCacheReplacesItsOldestEntryAndKeepsPixelsOfMissingPic
   start();
   Engine& e = *engine;
   for (const char* name : {"B01", "B02", "B05", "B07", "B11"})
-    e.scene.commandSpr(std::string(name) + ",0");
+    sprCommand(e.commandContext(), std::string(name) + ",0");
   const auto& cache = e.layers.spriteCache;
   EXPECT_EQ(cache[0].name, "B01");
   EXPECT_EQ(cache[4].name, "B11");  // in no archive: named, but keeping its earlier pixels
   EXPECT_EQ(cache[4].image.width(), 200);
-  e.scene.commandSpr("B01,0");  // a hit loads nothing
+  sprCommand(e.commandContext(), "B01,0");  // a hit loads nothing
   EXPECT_EQ(e.scene.replacementIndex(), 0);
-  e.scene.commandSpr("B12,0");  // the sixth name evicts the first loaded
+  sprCommand(e.commandContext(), "B12,0");  // the sixth name evicts the first loaded
   EXPECT_EQ(cache[0].name, "B12");
   EXPECT_TRUE(cache[0].image == spriteImage(0));
   EXPECT_EQ(e.scene.replacementIndex(), 1);
@@ -430,7 +431,7 @@ TEST_F(GraphicsGame, SpriteCacheReplacesItsOldestEntryAndKeepsPixelsOfMissingPic
 TEST_F(GraphicsGame, LayoutFourUsesItsOwnRowOfPositionsAndDrawingOrder) {
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   // B01 overlaps B02, which overlaps B05; B01 and B07 reach past the edges.
   const int xs[4] = {100, 260, 380, 720}, ys[4] = {0, 0, 40, 90};
   for (int p = 0; p < 4; ++p) {
@@ -439,7 +440,7 @@ TEST_F(GraphicsGame, LayoutFourUsesItsOwnRowOfPositionsAndDrawingOrder) {
   }
   for (int order : {0, 1}) {
     e.vars.setS(24, order);
-    e.scene.commandSpr("B01,B02,B05,B07,0");
+    sprCommand(e.commandContext(), "B01,B02,B05,B07,0");
     Bitmap expected = picture("A01");
     const std::vector<int> drawOrder =
         order == 0 ? std::vector{0, 1, 3, 2} : std::vector{3, 2, 0, 1};
@@ -461,7 +462,7 @@ TEST_F(GraphicsGame, PostFiltersChangeTheComposedScene) {
   for (const Case& c : cases) {
     e.vars.setS(11, c.kind);
     e.vars.setS(13, c.brightness);
-    e.scene.commandBg("A03 0");
+    bgCommand(e.commandContext(), "A03 0");
     for (auto [x, y] : {std::pair{0, 0}, {123, 45}, {799, 599}, {400, 300}}) {
       const uint8_t* s = bg.row(y) + 3 * x;
       uint8_t want[3] = {s[0], s[1], s[2]};
@@ -499,8 +500,9 @@ TEST_P(Transitions, EndWithTheNewPictureInTheirTimeAndStopAtAClick) {
   // Untouched.
   {
     start();
-    engine->scene.commandBg("A01");
-    const uint32_t ms = timed([&] { engine->scene.commandBg("A02 " + std::to_string(c.n)); });
+    bgCommand(engine->commandContext(), "A01");
+    const uint32_t ms =
+        timed([&] { bgCommand(engine->commandContext(), "A02 " + std::to_string(c.n)); });
     EXPECT_EQ(ms, c.ms);
     EXPECT_TRUE(shown() == picture("A02"));
     EXPECT_EQ(engine->vars.s(19), 0);
@@ -510,8 +512,9 @@ TEST_P(Transitions, EndWithTheNewPictureInTheirTimeAndStopAtAClick) {
   // A click 50 ms in (or at once for the one transition that takes no time).
   const uint32_t at = c.ms > 0 ? 50 : 0;
   start(std::to_string(at) + " click 400 300\n");
-  engine->scene.commandBg("A01");
-  const uint32_t ms = timed([&] { engine->scene.commandBg("A02 " + std::to_string(c.n)); });
+  bgCommand(engine->commandContext(), "A01");
+  const uint32_t ms =
+      timed([&] { bgCommand(engine->commandContext(), "A02 " + std::to_string(c.n)); });
   if (c.n != 6) {
     EXPECT_LT(ms, std::max<uint32_t>(c.ms, 1));  // cut short
   } else {
@@ -541,39 +544,39 @@ INSTANTIATE_TEST_SUITE_P(All, Transitions,
 TEST_F(GraphicsGame, TransitionNumbersOutsideTheTableAndSettingsThatCutThem) {
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   // −1 is a cut; 30 leaves the old picture until the next repaint.
-  EXPECT_EQ(timed([&] { e.scene.commandBg("A02"); }), 0u);
+  EXPECT_EQ(timed([&] { bgCommand(e.commandContext(), "A02"); }), 0u);
   EXPECT_TRUE(shown() == picture("A02"));
-  EXPECT_EQ(timed([&] { e.scene.commandBg("A01 30"); }), 0u);
+  EXPECT_EQ(timed([&] { bgCommand(e.commandContext(), "A01 30"); }), 0u);
   EXPECT_TRUE(shown() == picture("A02"));
   e.onPaint();
   EXPECT_TRUE(shown() == picture("A01"));
   // GMode and skip mode make every transition a cut.
   e.settings.GMode = 1;
-  EXPECT_EQ(timed([&] { e.scene.commandBg("A02 13"); }), 0u);
+  EXPECT_EQ(timed([&] { bgCommand(e.commandContext(), "A02 13"); }), 0u);
   EXPECT_TRUE(shown() == picture("A02"));
   e.settings.GMode = 0;
   e.wait.skipMode = 1;
-  EXPECT_EQ(timed([&] { e.scene.commandBg("A01 9"); }), 0u);
+  EXPECT_EQ(timed([&] { bgCommand(e.commandContext(), "A01 9"); }), 0u);
   EXPECT_TRUE(shown() == picture("A01"));
 }
 
 TEST_F(GraphicsGame, IrisFollowsS020AndS021AndCheckeredFadeFollowsS016) {
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   e.vars.setS(20, 400);
   e.vars.setS(21, 300);
   // R = 500: radii 5 … 495, fifty steps of 20 ms; the far corners stay old.
-  EXPECT_EQ(timed([&] { e.scene.commandBg("A02 4"); }), 1000u);
+  EXPECT_EQ(timed([&] { bgCommand(e.commandContext(), "A02 4"); }), 1000u);
   EXPECT_EQ(shown().pixel(0, 0), picture("A01").pixel(0, 0));
   EXPECT_EQ(shown().pixel(400, 300), picture("A02").pixel(400, 300));
   for (auto [levels, ms] : {std::pair{1, 200u}, {0, 3200u}, {129, 3200u}, {4, 800u}}) {
     e.vars.setS(16, levels);
-    EXPECT_EQ(timed([&] { e.scene.commandBg("A01 17"); }), ms) << levels;
+    EXPECT_EQ(timed([&] { bgCommand(e.commandContext(), "A01 17"); }), ms) << levels;
     EXPECT_TRUE(shown() == picture("A01"));
-    e.scene.commandBg("A02");
+    bgCommand(e.commandContext(), "A02");
   }
 }
 
@@ -582,14 +585,14 @@ TEST_F(GraphicsGame, IrisFollowsS020AndS021AndCheckeredFadeFollowsS016) {
 TEST_F(GraphicsGame, EffectSequencesShowTheirEntriesForTheirDurations) {
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   const Bitmap normal = picture("A01");
   Bitmap negative = normal;
   for (uint8_t& b : negative.bytes()) b = uint8_t(255 - b);
 
   platform->presents.clear();
   platform->captureAt = {0, 1, 2, 3};
-  EXPECT_EQ(timed([&] { e.effects.commandEffect("neg"); }), 300u);
+  EXPECT_EQ(timed([&] { effectCommand(e.commandContext(), "neg"); }), 300u);
   ASSERT_EQ(platform->presents.size(), 4u);
   const uint32_t times[4] = {0, 100, 200, 300};
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(platform->presents[i].time, times[i]) << i;
@@ -601,7 +604,7 @@ TEST_F(GraphicsGame, EffectSequencesShowTheirEntriesForTheirDurations) {
   // Flashes: the screen, red, then blue blended in at level 128.
   platform->presents.clear();
   platform->captures.clear();
-  EXPECT_EQ(timed([&] { e.effects.commandEffect("FLASH"); }), 180u);
+  EXPECT_EQ(timed([&] { effectCommand(e.commandContext(), "FLASH"); }), 180u);
   ASSERT_EQ(platform->presents.size(), 4u);
   EXPECT_TRUE(platform->captures[0] == normal);
   EXPECT_EQ(platform->captures[1].pixel(10, 10), makeColour(255, 0, 0));
@@ -613,15 +616,15 @@ TEST_F(GraphicsGame, EffectSequencesShowTheirEntriesForTheirDurations) {
 
   // Window moves from where the window was, and back at the end.
   platform->offsets.clear();
-  EXPECT_EQ(timed([&] { e.effects.commandEffect("shake"); }), 90u);
+  EXPECT_EQ(timed([&] { effectCommand(e.commandContext(), "shake"); }), 90u);
   EXPECT_EQ(platform->offsets,
             (std::vector<std::pair<int, int>>{{10, 0}, {-10, 0}, {0, 10}, {0, 0}}));
 
   // Unknown names do nothing; with skip mode on and EFX_CUT set nothing runs either.
-  EXPECT_EQ(timed([&] { e.effects.commandEffect("NONE"); }), 0u);
+  EXPECT_EQ(timed([&] { effectCommand(e.commandContext(), "NONE"); }), 0u);
   e.wait.skipMode = 1;
-  EXPECT_EQ(timed([&] { e.effects.commandEffect("NEG"); }), 0u);
-  EXPECT_EQ(timed([&] { e.effects.commandShake("2"); }), 0u);
+  EXPECT_EQ(timed([&] { effectCommand(e.commandContext(), "NEG"); }), 0u);
+  EXPECT_EQ(timed([&] { shakeCommand(e.commandContext(), "2"); }), 0u);
 }
 
 TEST_F(GraphicsGame, ShakesMoveTheWindowOncePerFrameUntilTheAmplitudeIsSpent) {
@@ -638,7 +641,7 @@ TEST_F(GraphicsGame, ShakesMoveTheWindowOncePerFrameUntilTheAmplitudeIsSpent) {
                {"0,4,0", 2, 2}};  // a period of 0 counts as 1 ms
   for (const Case& c : cases) {
     platform->offsets.clear();
-    EXPECT_EQ(timed([&] { e.effects.commandShake(c.arg); }), c.ms) << c.arg;
+    EXPECT_EQ(timed([&] { shakeCommand(e.commandContext(), c.arg); }), c.ms) << c.arg;
     ASSERT_EQ(platform->offsets.size(), c.moves + 1) << c.arg;
     EXPECT_EQ(platform->offsets.back(), (std::pair{0, 0}));
     if (c.arg == "0,6,10") {
@@ -662,11 +665,11 @@ TEST_F(GraphicsGame, ShakesMoveTheWindowOncePerFrameUntilTheAmplitudeIsSpent) {
 TEST_F(GraphicsGame, SpecialEffectsDarkenBandsAndFlash) {
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   const Bitmap bg = picture("A01");
-  EXPECT_EQ(timed([&] { e.effects.commandSpecial("0"); }), 280u);
+  EXPECT_EQ(timed([&] { specialCommand(e.commandContext(), "0"); }), 280u);
   EXPECT_TRUE(shown() == bg);
-  e.effects.commandSpecial("2,100,500,8");
+  specialCommand(e.commandContext(), "2,100,500,8");
   for (int y : {0, 99, 100, 499, 500, 599}) {
     const uint8_t* want = bg.row(y) + 3 * 5;
     const uint8_t* got = shown().row(y) + 3 * 5;
@@ -681,41 +684,41 @@ TEST_F(GraphicsGame, SpecialEffectsDarkenBandsAndFlash) {
 TEST_F(GraphicsGame, WindowFadesInAndOutAndACachedBackgroundIsReused) {
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   WindowGraphics& w = e.windowGraphics;
-  EXPECT_EQ(timed([&] { w.commandWinOpen(""); }), 320u);
+  EXPECT_EQ(timed([&] { winOpenCommand(e.commandContext(), ""); }), 320u);
   const Bitmap opened = e.layers.screen;
   EXPECT_TRUE(shown() == opened);
   EXPECT_TRUE(w.windowBackgroundValid());
-  EXPECT_EQ(timed([&] { w.commandWinOpen(""); }), 0u);  // already shown
+  EXPECT_EQ(timed([&] { winOpenCommand(e.commandContext(), ""); }), 0u);  // already shown
   // A sprite command makes the cached background stale; the next build blends again.
   e.scene.spriteCommand("B01");
   EXPECT_FALSE(w.windowBackgroundValid());
   e.scene.buildScreen();
   EXPECT_TRUE(w.windowBackgroundValid());
-  e.scene.commandSpr("");
-  EXPECT_EQ(timed([&] { w.commandWinClose(""); }), 320u);
+  sprCommand(e.commandContext(), "");
+  EXPECT_EQ(timed([&] { winCloseCommand(e.commandContext(), ""); }), 320u);
   EXPECT_FALSE(w.windowShown());
   EXPECT_TRUE(shown() == picture("A01"));
-  EXPECT_EQ(timed([&] { w.commandWinClose(""); }), 0u);
+  EXPECT_EQ(timed([&] { winCloseCommand(e.commandContext(), ""); }), 0u);
   // In the full-screen layout "win_close" does nothing.
-  w.commandWinOpen("");
+  winOpenCommand(e.commandContext(), "");
   e.vars.setS(150, 1);
-  EXPECT_EQ(timed([&] { w.commandWinClose(""); }), 0u);
+  EXPECT_EQ(timed([&] { winCloseCommand(e.commandContext(), ""); }), 0u);
   EXPECT_TRUE(w.windowShown());
   e.vars.setS(150, 0);
   // With skip mode on both change the picture without a fade.
   e.wait.skipMode = 1;
-  EXPECT_EQ(timed([&] { w.commandWinClose(""); }), 0u);
-  EXPECT_EQ(timed([&] { w.commandWinOpen(""); }), 0u);
+  EXPECT_EQ(timed([&] { winCloseCommand(e.commandContext(), ""); }), 0u);
+  EXPECT_EQ(timed([&] { winOpenCommand(e.commandContext(), ""); }), 0u);
   EXPECT_TRUE(shown() == opened);
 }
 
 TEST_F(GraphicsGame, AClickDuringTheWindowFadeShowsTheOpenedWindowAtOnce) {
   start("100 click 10 10\n");
   Engine& e = *engine;
-  e.scene.commandBg("A01");
-  EXPECT_LT(timed([&] { e.windowGraphics.commandWinOpen(""); }), 320u);
+  bgCommand(e.commandContext(), "A01");
+  EXPECT_LT(timed([&] { winOpenCommand(e.commandContext(), ""); }), 320u);
   EXPECT_TRUE(shown() == e.layers.screen);
   EXPECT_TRUE(e.windowGraphics.windowShown());
 }
@@ -725,7 +728,7 @@ TEST_F(GraphicsGame, FullScreenLayoutDarkensTheSceneIntoTheBackdrop) {
   Engine& e = *engine;
   e.vars.setS(150, 1);
   e.windowGraphics.setWindowShown(true);
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   const Bitmap bg = picture("A01");
   const int level = 255 - e.settings.TXBG_A2;  // TXW_ALPHA2 = 200
   for (auto [x, y] : {std::pair{0, 0}, {400, 500}})
@@ -738,30 +741,30 @@ TEST_F(GraphicsGame, FullScreenLayoutDarkensTheSceneIntoTheBackdrop) {
 TEST_F(GraphicsGame, MissingPicturesLeaveTheSceneAsItWas) {
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
-  e.scene.commandGra("A99 9");
+  bgCommand(e.commandContext(), "A01");
+  graCommand(e.commandContext(), "A99 9");
   EXPECT_TRUE(shown() == picture("A01"));
   EXPECT_EQ(e.scene.backgroundName(), "A99");  // the name is taken even so
   // "ovr" with a missing picture still turns the overlay on and redraws.
-  e.scene.commandOvr("O99,0");
+  ovrCommand(e.commandContext(), "O99,0");
   EXPECT_EQ(e.vars.s(35), 1);
-  e.scene.commandOvr("off,0");
+  ovrCommand(e.commandContext(), "off,0");
   EXPECT_EQ(e.vars.s(35), 0);
 }
 
 TEST_F(GraphicsGame, PartsSheetDrawsWithItsColourKeyAndFixKeepsIt) {
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
-  e.scene.commandPartsload("P01");
-  e.scene.commandPtset("0,0,40,20,V001+100,50");
+  bgCommand(e.commandContext(), "A01");
+  partsloadCommand(e.commandContext(), "P01");
+  ptsetCommand(e.commandContext(), "0,0,40,20,V001+100,50");
   const Bitmap bg = picture("A01");
   EXPECT_EQ(shown().pixel(105, 55), bg.pixel(105, 55));       // through the cyan
   EXPECT_EQ(shown().pixel(115, 55), makeColour(9, 200, 30));  // the sheet
   EXPECT_TRUE(e.layers.screen == bg);                         // no layer changed
-  e.scene.commandFix("");
+  fixCommand(e.commandContext(), "");
   EXPECT_EQ(e.layers.scene.pixel(115, 55), makeColour(9, 200, 30));
-  EXPECT_EQ(timed([&] { e.scene.commandDirect("P01,250,700,0"); }), 250u);
+  EXPECT_EQ(timed([&] { directCommand(e.commandContext(), "P01,250,700,0"); }), 250u);
   EXPECT_EQ(shown().pixel(715, 5), makeColour(9, 200, 30));
 }
 
@@ -772,7 +775,7 @@ TEST_F(GraphicsGame, FullScreenLayoutShowsABackgroundChangeInTwoStages) {
   Engine& e = *engine;
   e.vars.setS(150, 1);
   e.windowGraphics.setWindowShown(true);
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   struct Case {
     int s009;
     const char* command;
@@ -785,7 +788,8 @@ TEST_F(GraphicsGame, FullScreenLayoutShowsABackgroundChangeInTwoStages) {
   };
   for (const Case& c : cases) {
     e.vars.setS(9, c.s009);
-    EXPECT_EQ(timed([&] { e.scene.commandGra(c.command); }), c.ms) << c.s009 << " " << c.command;
+    EXPECT_EQ(timed([&] { graCommand(e.commandContext(), c.command); }), c.ms)
+        << c.s009 << " " << c.command;
   }
 }
 
@@ -794,7 +798,7 @@ TEST_F(GraphicsGame, FullScreenLayoutShowsABackgroundChangeInTwoStages) {
 TEST_F(GraphicsGame, WindowChoicesAreRowsOfButtonsWithAHighlightLayer) {
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   ChoiceTable table;
   table.count = 4;  // labels stay empty here: the buttons alone are compared
   e.wait.choiceKind = ChoiceKind::Window;
@@ -861,7 +865,7 @@ TEST_F(GraphicsGame, WindowChoicesAreRowsOfButtonsWithAHighlightLayer) {
 TEST_F(GraphicsGame, FullScreenChoicesStandOnTextRowsWithHalfHeightHitRectangles) {
   start();
   Engine& e = *engine;
-  e.scene.commandBg("A01");
+  bgCommand(e.commandContext(), "A01");
   ChoiceTable table;
   table.count = 2;
   e.wait.choiceKind = ChoiceKind::FullScreenText;
@@ -924,10 +928,10 @@ TEST_F(GraphicsGame, ScriptCommandsReachTheSceneAndTheTransitions) {
   EXPECT_TRUE(run.platform->shownPicture() == e.layers.screen);
   // The same commands called directly give the same picture.
   start();
-  engine->scene.commandBg("A01");
-  engine->scene.commandSpr("B01,B02,9");
-  engine->scene.commandOvr("O01,0,240,150");
-  engine->windowGraphics.commandWinOpen("");
+  bgCommand(engine->commandContext(), "A01");
+  sprCommand(engine->commandContext(), "B01,B02,9");
+  ovrCommand(engine->commandContext(), "O01,0,240,150");
+  winOpenCommand(engine->commandContext(), "");
   EXPECT_TRUE(e.layers.screen == engine->layers.screen);
   EXPECT_FALSE(engine->layers.screen == picture("A01"));
 }
@@ -939,7 +943,7 @@ TEST_F(GraphicsGame, WindowOfAnOddWidthBlendsWholeGroupsAndKeepsTheSceneInItsLas
   e.definition.TXW_SIZE_Y = 100;
   const Bitmap frame = ellipseMask(757, 100);
   e.windowGraphics.setWindowPicture(makeWindowPicture(frame, makeColour(10, 200, 90), 255));
-  e.scene.commandBg("A03");
+  bgCommand(e.commandContext(), "A03");
   e.windowGraphics.recomputeWindowBackground();
   const Bitmap bg = picture("A03");
   const Bitmap& wb = e.windowGraphics.windowBackground();

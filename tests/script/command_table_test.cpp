@@ -6,76 +6,95 @@
 
 #include <set>
 
+#include "script/commands/commands.h"
+
 namespace zorvel {
 namespace {
 
-TEST(CommandTable, FirstMatchingKeywordInTableOrderWins) {
-  struct Case {
-    const char* text;  // what follows the "@"
-    int command;       // -1: none
-  };
-  const Case cases[] = {
-      {"exitgame", int(Command::Exitgame)},  // found before "exit"
-      {"EXIT", int(Command::Exit)},
-      {"exit now", int(Command::Exit)},
-      {"bg_anim a,1", int(Command::BgAnim)},  // "bg " needs its blank
-      {"bg room", int(Command::Bg)},
-      {"bg", -1},
-      {"If (V001=1) @go x", int(Command::If)},
-      {"iF(V001=1)", -1},  // "if " ends in a blank
-      {"animq 1", int(Command::Anim)},
-      {"seloop a", int(Command::Seloop)},  // not "se "
-      {"se a", int(Command::Se)},
-      {"endx", int(Command::End)},  // prefixes match
-      {"vend", int(Command::Vend)},
-      {"select", int(Command::Select)},
-      {"sel", -1},
-      {"scroll p", int(Command::Scroll)},
-      {"sroll", int(Command::Sroll)},
-      {"map", int(Command::Map)},
-      {"obj_move 1", int(Command::Obj)},
-      {"efxanim a", int(Command::Efxanim)},
-      {"nosuch", -1},
-      {"", -1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(findCommand(c.text), c.command) << c.text;
+// The keyword of the row that takes `text` (what follows the "@"); empty when none does.
+std::string_view matched(std::string_view text) {
+  const CommandRow* row = findCommand(commandTable(), text);
+  return row ? row->keyword : std::string_view();
 }
 
-TEST(CommandTable, KeywordsAreDistinctAndLowerCase) {
+TEST(CommandTable, FirstMatchingKeywordInTableOrderWins) {
+  struct Case {
+    const char* text;     // what follows the "@"
+    const char* keyword;  // "": none
+  };
+  const Case cases[] = {
+      {"exitgame", "exitgame"},  // found before "exit"
+      {"EXIT", "exit"},
+      {"exit now", "exit"},
+      {"bg_anim a,1", "bg_anim"},  // "bg " needs its blank
+      {"bg room", "bg "},
+      {"bg", ""},
+      {"If (V001=1) @go x", "if "},
+      {"iF(V001=1)", ""},  // "if " ends in a blank
+      {"animq 1", "animq"},
+      {"ANIMQ y", "animq"},
+      {"anim 1", "anim"},
+      {"seloop a", "seloop "},  // not "se "
+      {"se a", "se "},
+      {"endx", "end"},  // prefixes match
+      {"vend", "vend"},
+      {"select", "select"},
+      {"sel", ""},
+      {"scroll p", "scroll "},
+      {"sroll", "sroll"},
+      {"map", "map"},
+      {"obj_move 1", "obj_"},
+      {"efxanim a", "efxanim "},
+      {"nosuch", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(matched(c.text), c.keyword) << c.text;
+}
+
+TEST(CommandTable, KeywordsAreDistinctAndLowerCaseAndEveryRowRunsSomething) {
   std::set<std::string_view> seen;
-  for (const CommandEntry& command : kCommandTable) {
-    EXPECT_TRUE(seen.insert(command.keyword).second) << command.keyword;
-    for (char c : command.keyword) EXPECT_FALSE(c >= 'A' && c <= 'Z') << command.keyword;
+  for (const CommandRow& row : commandTable()) {
+    EXPECT_TRUE(seen.insert(row.keyword).second) << row.keyword;
+    for (char c : row.keyword) EXPECT_FALSE(c >= 'A' && c <= 'Z') << row.keyword;
+    EXPECT_NE(row.handler, nullptr) << row.keyword;
+    // The argument begins after the "*" or "@" and the keyword.
+    EXPECT_GE(size_t(row.argumentOffset), 1 + row.keyword.size()) << row.keyword;
   }
-  EXPECT_EQ(kCommandTable[size_t(Command::Efxanim)].keyword, "efxanim ");
-  EXPECT_EQ(kCommandTable[size_t(Command::Gra)].keyword, "gra ");
+  // The 64 commands of the language; "animq" has a row of its own before "anim".
+  EXPECT_EQ(commandTable().size(), 65u);
+  EXPECT_EQ(commandTable().front().keyword, "gra ");
+  EXPECT_EQ(commandTable().back().keyword, "efxanim ");
+  // Both ends of a replay run the same handler.
+  EXPECT_EQ(findCommand(commandTable(), "exit")->handler,
+            findCommand(commandTable(), "vend")->handler);
 }
 
 TEST(CommandTable, ArgumentsBeginAtTheCommandsOffset) {
   struct Case {
-    Command command;
     const char* line;
+    const char* keyword;  // the row whose argument is read
     const char* argument;
   };
   const Case cases[] = {
-      {Command::Gra, "@gra bg01,0", "bg01,0"},
-      {Command::Clrb, "@clrb 1", "1"},  // one byte after the keyword is passed over
-      {Command::Switch, "@switch name", "name"},
-      {Command::Switch, "@switch", ""},
-      {Command::Cjmp, "@cjmp V001", "V001"},
-      {Command::String, "@string 3 abc", "3 abc"},
-      {Command::Anim, "@anim x", "x"},
-      {Command::Anim, "@animq y", "y"},
-      {Command::Anim, "@ANIMQ y", "y"},
-      {Command::Seltree, "@seltree 2", "2"},
-      {Command::Obj, "@obj_set 1", "set 1"},
-      {Command::Clickmap, "@clickmap MAP1", "MAP1"},
-      {Command::Go, "@go", ""},
+      {"@gra bg01,0", "gra ", "bg01,0"},
+      {"@clrb 1", "clrb", "1"},  // one byte after the keyword is passed over
+      {"@switch name", "switch", "name"},
+      {"@switch", "switch", ""},
+      {"@cjmp V001", "cjmp", "V001"},
+      {"@string 3 abc", "string ", "3 abc"},
+      {"@anim x", "anim", "x"},
+      {"@animq y", "animq", "y"},
+      {"@ANIMQ y", "animq", "y"},
+      {"@seltree 2", "seltree", "2"},
+      {"@obj_set 1", "obj_", "set 1"},
+      {"@clickmap MAP1", "clickmap ", "MAP1"},
+      {"@go", "go ", ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(commandArgument(int(c.command), c.line), c.argument) << c.line;
-  EXPECT_EQ(commandArgument(-1, "@gra x"), "");
-  EXPECT_EQ(commandArgument(kCommandCount, "@gra x"), "");
+  for (const Case& c : cases) {
+    const CommandRow* row = findCommand(commandTable(), c.keyword);
+    ASSERT_TRUE(row && row->keyword == c.keyword) << c.keyword;
+    EXPECT_EQ(commandArgument(*row, c.line), c.argument) << c.line;
+  }
 }
 
 TEST(InlineTagTable, MatchesInOrderWithoutLetterCase) {

@@ -1,5 +1,5 @@
 // The script step: line kinds, text with its inline codes and pauses, speaker lines, waits, and
-// the dispatcher's results, driven step by step on a headless engine.
+// the command results, driven step by step on a headless engine.
 #include <gtest/gtest.h>
 
 #include "base/sjis.h"

@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
 
-#include "formats/archive_set.h"
-#include "formats/archive_writer.h"
 #include "base/bytes.h"
 #include "base/files.h"
 #include "base/sjis.h"
-#include "graphics/scene_arguments.h"
+#include "formats/archive_set.h"
+#include "formats/archive_writer.h"
 #include "formats/game_definition.h"
-#include "script/command_table.h"
+#include "graphics/scene_arguments.h"
+#include "script/commands/commands.h"
 #include "script/script_store.h"
 #include "text/text_grid.h"
 
@@ -118,9 +119,9 @@ class Linter {
       while (pos < s.bytes.size()) {
         const std::string_view line = scriptLineAt(s.bytes, pos);
         pos += uint32_t(line.size()) + 1;
-        if (!line.empty() && (line[0] == '*' || line[0] == '@') &&
-            findCommand(line.substr(1)) == int(Command::Roll))
-          credits.insert(sjisUpper(commandArgument(int(Command::Roll), line)));
+        if (line.empty() || (line[0] != '*' && line[0] != '@')) continue;
+        const CommandRow* row = findCommand(commandTable(), line.substr(1));
+        if (row && row->keyword == "roll ") credits.insert(sjisUpper(commandArgument(*row, line)));
       }
     }
     for (Script& s : scripts_)
@@ -204,99 +205,70 @@ class Linter {
 
   void lintCommand(std::string_view line, int depth = 0) {
     const std::string_view body = line.substr(1);
-    const int index = findCommand(body);
-    if (index < 0) {
+    const CommandRow* row = findCommand(commandTable(), body);
+    if (!row) {
       const std::string_view word = body.substr(0, body.find_first_of(" \t,("));
       std::string message = "unknown command " + quote(word);
-      if (findCommand(std::string(word) + " ") >= 0 && word.size() == body.size())
+      if (findCommand(commandTable(), std::string(word) + " ") && word.size() == body.size())
         message += " (the command is written with a blank after it)";
       report(message);
       return;
     }
-    const std::string_view arg = commandArgument(index, line);
-    const std::string_view keyword = kCommandTable[size_t(index)].keyword;
+    const std::string_view arg = commandArgument(*row, line);
+    const std::string_view keyword = row->keyword;
+    // The command is known by its keyword without the trailing blank.
     const std::string what(keyword.substr(0, keyword.find_last_not_of(' ') + 1));
-    switch (Command(index)) {
-      case Command::Gra:
-      case Command::Grb:
-        pictureCommand(what, arg);
-        break;
-      case Command::Bg: {
-        const PictureArgument picture = parsePictureArgument(arg);
-        if (!sjisStartsWithNoCase(picture.name, "S")) needPicture(what, picture.name);
-        break;
-      }
-      case Command::Spr:
-        spriteLine(what, arg);
-        break;
-      case Command::Ovr: {
-        const std::string name = parseOverlayArgument(arg).name;
-        if (!sjisEqualsNoCase(name, "OFF")) needPicture(what, name);
-        break;
-      }
-      case Command::Partsload: {
-        const size_t comma = arg.find(',');
-        needPicture(what, arg.substr(0, comma));
-        if (comma != std::string_view::npos) needPicture(what, arg.substr(comma + 1));
-        break;
-      }
-      case Command::Direct:
-        needPicture(what, arg.substr(0, arg.find(',')));
-        break;
-      case Command::Se:
-      case Command::Cv:
-        needSound(what, arg);
-        break;
-      case Command::Seloop:
-        // Category-4 loops pick their variant from a level setting at play time.
-        if (!sjisStartsWithNoCase(arg, "SEH4")) needSound(what, arg);
-        break;
-      case Command::Music: {
-        const int track = leadingNumber(arg).value_or(0);
-        char name[16];
-        std::snprintf(name, sizeof name, "M%02d", track);
-        if (track > 0 && !archives_.findMusic(name))
-          report("music: no music archive holds the track " + std::string(name));
-        break;
-      }
-      case Command::Go:
-        needLabel(what, *current_, arg);
-        break;
-      case Command::Call:
-      case Command::Chain:
-        needScriptAndLabel(what, arg);
-        break;
-      case Command::If:
-        ifCommand(line, depth);
-        break;
-      case Command::Movie:
-        if (!findNoCase(gameDir_, arg))
-          report("movie: no file " + quote(arg) + " in the game folder");
-        break;
-      case Command::Roll:
-        if (!script(arg)) report("roll: no credits script " + quote(arg));
-        break;
-      case Command::Effect:
-        effectCommand(arg);
-        break;
-      case Command::Mode: {
-        const bool full = leadingNumber(arg).value_or(0) == 1;
-        if (full != fullScreen_) resetPage();
-        fullScreen_ = full;
-        break;
-      }
-      case Command::Select:
-      case Command::Clickmap:
-      case Command::Seltree:
-      case Command::TwSet:
-      case Command::WinClose:
-      case Command::End:
-        resetPage();
-        break;
-      default:
-        break;
+    auto is = [&](std::initializer_list<std::string_view> names) {
+      return std::find(names.begin(), names.end(), what) != names.end();
+    };
+    if (is({"gra", "grb"})) {
+      pictureCommand(what, arg);
+    } else if (is({"bg"})) {
+      const PictureArgument picture = parsePictureArgument(arg);
+      if (!sjisStartsWithNoCase(picture.name, "S")) needPicture(what, picture.name);
+    } else if (is({"spr"})) {
+      spriteLine(what, arg);
+    } else if (is({"ovr"})) {
+      const std::string name = parseOverlayArgument(arg).name;
+      if (!sjisEqualsNoCase(name, "OFF")) needPicture(what, name);
+    } else if (is({"partsload"})) {
+      const size_t comma = arg.find(',');
+      needPicture(what, arg.substr(0, comma));
+      if (comma != std::string_view::npos) needPicture(what, arg.substr(comma + 1));
+    } else if (is({"direct"})) {
+      needPicture(what, arg.substr(0, arg.find(',')));
+    } else if (is({"se", "cv"})) {
+      needSound(what, arg);
+    } else if (is({"seloop"})) {
+      // Category-4 loops pick their variant from a level setting at play time.
+      if (!sjisStartsWithNoCase(arg, "SEH4")) needSound(what, arg);
+    } else if (is({"music"})) {
+      const int track = leadingNumber(arg).value_or(0);
+      char name[16];
+      std::snprintf(name, sizeof name, "M%02d", track);
+      if (track > 0 && !archives_.findMusic(name))
+        report("music: no music archive holds the track " + std::string(name));
+    } else if (is({"go"})) {
+      needLabel(what, *current_, arg);
+    } else if (is({"call", "chain"})) {
+      needScriptAndLabel(what, arg);
+    } else if (is({"if"})) {
+      ifCommand(line, depth);
+    } else if (is({"movie"})) {
+      if (!findNoCase(gameDir_, arg))
+        report("movie: no file " + quote(arg) + " in the game folder");
+    } else if (is({"roll"})) {
+      if (!script(arg)) report("roll: no credits script " + quote(arg));
+    } else if (is({"effect"})) {
+      effectCommand(arg);
+    } else if (is({"mode"})) {
+      const bool full = leadingNumber(arg).value_or(0) == 1;
+      if (full != fullScreen_) resetPage();
+      fullScreen_ = full;
+    } else if (is({"select", "clickmap", "seltree", "tw_set", "win_close", "end"})) {
+      resetPage();
     }
-    if (Command(index) == Command::Call || Command(index) == Command::Chain) resetPage();
+    if (is({"call", "chain"})) resetPage();
   }
 
   void pictureCommand(const std::string& what, std::string_view arg) {

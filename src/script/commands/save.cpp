@@ -1,0 +1,23 @@
+// The save and load commands: the save and load list opened from the script.
+#include "graphics/scene.h"
+#include "host/engine_state.h"
+#include "saving/saves.h"
+#include "script/commands/commands.h"
+#include "script/script_engine.h"
+
+namespace zorvel {
+
+CommandResult saveCommand(CommandContext& c, std::string_view) {
+  c.script.breakOnSelect();
+  c.saves.showSaveLoadList(SaveLoadMode::Save);
+  return CommandResult::EndStep;
+}
+
+CommandResult loadCommand(CommandContext& c, std::string_view) {
+  c.script.breakOnSelect();
+  if (c.wait.skipMode == 3) c.scene.redrawScene(kLoadTransition);
+  c.saves.showSaveLoadList(SaveLoadMode::Load);
+  return CommandResult::EndStep;
+}
+
+}  // namespace zorvel
