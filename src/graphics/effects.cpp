@@ -217,20 +217,23 @@ int Effects::commandSpecial(std::string_view argument) {
     case '0': {  // white flashes
       ensureScreenSize(l.effect);
       l.effect.copyFrom(l.paintBox, kScreenRect, 0, 0);
+      // Each frame waits on the frame clock, which hands it to the window and takes input.
+      startFrameClock();
       for (int i = 0; i < 7; ++i) {
         l.paintBox.fill(kWhite);
         flushPaintBox(engine_);
-        p.sleep(20);
+        waitFrame(20);
         show(l.effect);
-        p.sleep(20);
+        waitFrame(20);
       }
       break;
     }
     case '1': {  // a vertical shake
+      startFrameClock();
       for (int a = 20; a >= 2; a -= 2) {
         p.setWindowOffset(0, (a & 2) != 0 ? 20 : -20);
         flushPaintBox(engine_);
-        p.sleep(50);
+        waitFrame(50);
       }
       p.setWindowOffset(0, 0);
       break;

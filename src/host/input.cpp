@@ -169,6 +169,9 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
   }
 
   const bool choicePending = wait.choiceKind != ChoiceKind::None;
+  // The click acts on what lies under it, whether or not a move reached the choice before (the
+  // choice may have appeared under a resting pointer, or the move came while the engine was busy).
+  if (choicePending) script.hoverChoiceAt(x, y);
   if (text.windowShown() && wait.skipMode == 0 && vars.s(26) > 0) {
     if (meterClick(*this, x, y)) return;
     if (!choicePending) {

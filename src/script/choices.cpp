@@ -86,6 +86,8 @@ int ScriptEngine::commandSelect() {
   }
   e.choiceGraphics.present(choices);
   e.host.busy = false;
+  // A pointer already resting on a row points at it: the player cannot tell it from one moved.
+  hoverChoiceAt(e.host.mouseX, e.host.mouseY);
 
   // A replayed scene makes the recorded choices by itself, then recording goes on.
   if (kind == ChoiceKind::Window && e.vars.s(151) == 2) {

@@ -54,7 +54,27 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
-void HeadlessPlatform::sleep(uint32_t ms) { advanceClock(ms); }
+void HeadlessPlatform::sleep(uint32_t ms) {
+  // An event falls due at its own time even while a long command sleeps between its frames: the
+  // sleep stops there, the event is delivered, and the rest of the sleep follows. Timer ticks
+  // and close requests still wait for the next processMessages, as they would in the window.
+  const uint32_t target = now_ + ms;
+  while (handlers_ && !stopped_ && nextEvent_ < options_.events.size() &&
+         int32_t(options_.events[nextEvent_].time - target) < 0) {
+    const uint32_t due = options_.events[nextEvent_].time;
+    if (int32_t(due - now_) > 0) advanceClock(due - now_);
+    deliverDueEvents();
+  }
+  if (int32_t(target - now_) > 0) advanceClock(target - now_);
+}
+
+void HeadlessPlatform::deliverDueEvents() {
+  while (!stopped_ && nextEvent_ < options_.events.size() &&
+         options_.events[nextEvent_].time <= now_) {
+    const ScriptedEvent& ev = options_.events[nextEvent_++];
+    deliver(ev);
+  }
+}
 
 void HeadlessPlatform::advanceClock(uint32_t ms) {
   now_ += ms;
@@ -101,11 +121,8 @@ void HeadlessPlatform::deliverTimerTicks() {
 
 void HeadlessPlatform::processMessages() {
   if (!handlers_ || stopped_) return;
-  while (nextEvent_ < options_.events.size() && options_.events[nextEvent_].time <= now_) {
-    const ScriptedEvent& ev = options_.events[nextEvent_++];
-    deliver(ev);
-    if (stopped_) return;
-  }
+  deliverDueEvents();
+  if (stopped_) return;
   if (closeRequested_) {
     closeRequested_ = false;
     if (handlers_->onCloseQuery()) {
@@ -127,21 +144,18 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
       if (toEngine) handlers_->onMouseMove(ev.x, ev.y);
       break;
     case EventVerb::Click:
-      pointerX_ = ev.x;
-      pointerY_ = ev.y;
+      pointTo(ev.x, ev.y, toEngine);
       if (toEngine) {
         handlers_->onMouseDown(ev.x, ev.y, ev.button);
         handlers_->onMouseUp(ev.x, ev.y, ev.button);
       }
       break;
     case EventVerb::Down:
-      pointerX_ = ev.x;
-      pointerY_ = ev.y;
+      pointTo(ev.x, ev.y, toEngine);
       if (toEngine) handlers_->onMouseDown(ev.x, ev.y, ev.button);
       break;
     case EventVerb::Up:
-      pointerX_ = ev.x;
-      pointerY_ = ev.y;
+      pointTo(ev.x, ev.y, toEngine);
       if (toEngine) handlers_->onMouseUp(ev.x, ev.y, ev.button);
       break;
     case EventVerb::Wheel:
@@ -163,7 +177,8 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
       if (!writeShot(ev.text)) logError("events line ", ev.line, ": cannot write ", ev.text);
       break;
     case EventVerb::Wav:
-      if (!writeStereoWav(ev.text, recording_, uint32_t(sound_->deviceRate()))) logError("events line ", ev.line, ": cannot write ", ev.text);
+      if (!writeStereoWav(ev.text, recording_, uint32_t(sound_->deviceRate())))
+        logError("events line ", ev.line, ": cannot write ", ev.text);
       break;
     case EventVerb::Dump: {
       std::ofstream out(ev.text, std::ios::binary);
@@ -179,6 +194,14 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
       handlers_->onDestroy();
       break;
   }
+}
+
+void HeadlessPlatform::pointTo(int x, int y, bool toEngine) {
+  // A real pointer is where it clicks before it clicks: a button event elsewhere moves it first.
+  if (x == pointerX_ && y == pointerY_) return;
+  pointerX_ = x;
+  pointerY_ = y;
+  if (toEngine) handlers_->onMouseMove(x, y);
 }
 
 bool HeadlessPlatform::advanceToNextEvent() {

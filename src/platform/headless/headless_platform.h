@@ -39,12 +39,21 @@ class HeadlessPlatform final : public Platform {
 
   void present(const Bitmap& paintBox, Rect area) override;
   void setCaption(std::string_view sjis) override { caption_ = std::string(sjis); }
-  void setWindowOffset(int dx, int dy) override { offsetX_ = dx; offsetY_ = dy; }
+  void setWindowOffset(int dx, int dy) override {
+    offsetX_ = dx;
+    offsetY_ = dy;
+  }
   void setDisplayKind(DisplayKind kind) override { display_ = kind; }
   DisplayKind displayKind() const override { return display_; }
   int desktopWidth() const override { return 1920; }
-  void setPointerPosition(int x, int y) override { pointerX_ = x; pointerY_ = y; }
-  void pointerPosition(int& x, int& y) const override { x = pointerX_; y = pointerY_; }
+  void setPointerPosition(int x, int y) override {
+    pointerX_ = x;
+    pointerY_ = y;
+  }
+  void pointerPosition(int& x, int& y) const override {
+    x = pointerX_;
+    y = pointerY_;
+  }
 
   void setMenuItem(MenuItem item, MenuItemState state) override;
   void openPopupMenu(int x, int y) override;
@@ -77,6 +86,10 @@ class HeadlessPlatform final : public Platform {
  private:
   void deliver(const ScriptedEvent& ev);
   void deliverTimerTicks();
+  // Delivers every scripted event whose time has come.
+  void deliverDueEvents();
+  // Puts the pointer at (x, y), telling the engine of the move when it went somewhere new.
+  void pointTo(int x, int y, bool toEngine);
   bool finished() const;
   // Advances the clock to the next scripted event and delivers it; false when none is left.
   bool advanceToNextEvent();
