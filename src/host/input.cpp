@@ -439,6 +439,16 @@ void Engine::onKeyUp(Key key) {
 
 void Engine::onMenu(MenuItem item) {
   host.popupOpen = false;
+  // As with their keys: nothing that opens a screen, saves, loads or jumps starts inside a long
+  // command, a save or load, or over a prompt. Started there, it would run nested inside the
+  // command, which then goes on over the state the nested one left (a choice's jump into a
+  // script just loaded, say).
+  const bool startsOperation = item != MenuItem::StripQuit && item != MenuItem::ExitGame &&
+                               item != MenuItem::Exit && item != MenuItem::Auto &&
+                               item != MenuItem::Skip && item != MenuItem::ReplayVoice;
+  if (startsOperation &&
+      (host.busy || host.transitionRunning || host.effectRunning || host.promptKind != 0))
+    return;
   switch (item) {
     case MenuItem::StripQuit:  // the platform opens the quit menu below the button
       script.stopSkipAndAuto();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <system_error>
 
 #include "base/files.h"
@@ -228,17 +229,17 @@ bool Saves::saveSlot(int slot, bool quiet) {
   }
   std::error_code ec;
   std::filesystem::create_directories(path->parent_path(), ec);
-  engine_.host.busy = true;
-  const Bytes bytes = writeSlotFile(captureSlot());
-  if (!writeDurably(*path, bytes, writeHook_)) {
-    // The slot that was there stays; nothing is announced or remembered.
-    logWarn("slot ", slot, " cannot be written to ", path->string());
-    engine_.host.busy = false;
-    return false;
+  {
+    ScopedFlag busy(engine_.host.busy);
+    const Bytes bytes = writeSlotFile(captureSlot());
+    if (!writeDurably(*path, bytes, writeHook_)) {
+      // The slot that was there stays; nothing is announced or remembered.
+      logWarn("slot ", slot, " cannot be written to ", path->string());
+      return false;
+    }
+    syncSystemData();
+    if (!quiet) engine_.notices.showNotice(kSavedNotice, kSavedNoticeMs);
   }
-  syncSystemData();
-  if (!quiet) engine_.notices.showNotice(kSavedNotice, kSavedNoticeMs);
-  engine_.host.busy = false;
   if (slot <= kLastRememberedSlot) {
     engine_.settings.LastSaveSlot = slot;
     engine_.writeSetting("LastSaveSlot", slot);
@@ -351,7 +352,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
     e.wait.choiceKind = ChoiceKind::None;
   }
   // 3: the marks gained in the abandoned game go to the system data first.
-  e.host.busy = true;
+  std::optional<ScopedFlag> busy(std::in_place, e.host.busy);
   run.scriptRunning = false;
   syncSystemData();
 
@@ -479,7 +480,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   }
 
   // 14
-  e.host.busy = false;
+  busy.reset();
   e.refreshCommands();
 }
 

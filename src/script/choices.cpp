@@ -2,6 +2,7 @@
 // pointer hovers over them, a click (or the replay of a recorded scene, or a timed map's timeout)
 // takes one and the script continues in its block.
 #include <algorithm>
+#include <optional>
 
 #include "base/log.h"
 #include "base/sjis.h"
@@ -52,7 +53,7 @@ int ScriptEngine::commandSelect() {
   Engine& e = engine_;
   breakOnSelect();
   if (e.wait.skipMode == 0) e.audio.playSystemSound("SSE02");
-  e.host.busy = true;
+  std::optional<ScopedFlag> busy(std::in_place, e.host.busy);
   const ChoiceKind kind = e.vars.s(150) == 1 ? ChoiceKind::FullScreenText : ChoiceKind::Window;
   RunBuffer& run = e.scripts.run();
   choices = ChoiceTable{};
@@ -85,7 +86,7 @@ int ScriptEngine::commandSelect() {
           firstRow + i - 1, w, h, e.definition.TX2_PITCH_Y, e.definition.TX2_OFS_Y);
   }
   e.choiceGraphics.present(choices);
-  e.host.busy = false;
+  busy.reset();
   // A pointer already resting on a row points at it: the player cannot tell it from one moved.
   hoverChoiceAt(e.host.mouseX, e.host.mouseY);
 
@@ -216,6 +217,9 @@ void ScriptEngine::selectChoice(int choice, bool replaying) {
   Engine& e = engine_;
   if (choosing_) return;
   choosing_ = true;
+  // The blink below lets input in between its frames: while it runs, nothing may load, save or
+  // jump, or the jump to the chosen block would land in whatever script that brought in.
+  ScopedFlag busy(e.host.busy);
   if (e.wait.skipMode == 0) e.audio.playSystemSound(flow.decisionSound);
   if (e.vars.s(151) == 1) {
     const int index = e.vars.s(152);

@@ -71,9 +71,17 @@ void HeadlessPlatform::sleep(uint32_t ms) {
 void HeadlessPlatform::deliverDueEvents() {
   while (!stopped_ && nextEvent_ < options_.events.size() &&
          options_.events[nextEvent_].time <= now_) {
-    const ScriptedEvent& ev = options_.events[nextEvent_++];
+    // A copy: a handler may post more events, and the list may move.
+    const ScriptedEvent ev = options_.events[nextEvent_++];
     deliver(ev);
   }
+}
+
+void HeadlessPlatform::postEvent(ScriptedEvent event) {
+  auto first = options_.events.begin() + ptrdiff_t(nextEvent_);
+  auto at = std::upper_bound(first, options_.events.end(), event.time,
+                             [](uint32_t t, const ScriptedEvent& e) { return t < e.time; });
+  options_.events.insert(at, std::move(event));
 }
 
 void HeadlessPlatform::advanceClock(uint32_t ms) {
@@ -193,6 +201,19 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
       stopped_ = true;
       handlers_->onDestroy();
       break;
+    case EventVerb::Menu: {
+      // Only what the player could click: an item shown and enabled, the strip not frozen.
+      const MenuItemState state = menu_[size_t(ev.item)];
+      const bool onStrip = int(ev.item) <= int(MenuItem::StripLoad);
+      if (!toEngine || !state.enabled || !state.visible || (onStrip && stripFrozen_)) break;
+      popupOpen_ = false;  // choosing an item closes the menu it was in
+      handlers_->onMenu(ev.item);
+      break;
+    }
+    case EventVerb::Close:
+      // As in the window, the close box does nothing while a box or dialog is open.
+      if (toEngine) closeRequested_ = true;
+      break;
   }
 }
 
@@ -206,9 +227,11 @@ void HeadlessPlatform::pointTo(int x, int y, bool toEngine) {
 
 bool HeadlessPlatform::advanceToNextEvent() {
   if (nextEvent_ >= options_.events.size() || stopped_) return false;
-  uint32_t target = options_.events[nextEvent_].time;
-  // Timer ticks and repaints go on while a modal window waits.
-  while (now_ < target) {
+  // Timer ticks and repaints go on while a modal window waits; a handler may post an earlier
+  // event meanwhile, so the next event is looked up again after every tick.
+  while (!stopped_ && nextEvent_ < options_.events.size() &&
+         now_ < options_.events[nextEvent_].time) {
+    const uint32_t target = options_.events[nextEvent_].time;
     uint32_t step = std::min(target - now_, nextTick_ > now_ ? nextTick_ - now_ : 1u);
     advanceClock(step);
     deliverTimerTicks();
@@ -249,23 +272,32 @@ void HeadlessPlatform::openPopupMenu(int x, int y) {
 MessageResult HeadlessPlatform::messageBox(std::string_view sjisText, std::string_view sjisCaption,
                                            MessageButtons buttons, MessageIcon) {
   logInfo("message box \"", sjisToUtf8(sjisCaption), "\": ", sjisToUtf8(sjisText));
-  inModal_ = true;
-  std::optional<std::string> reply;
-  while (!(reply = takeAnswer())) {
-    if (!advanceToNextEvent()) break;
+  const bool outerModal = std::exchange(inModal_, true);
+  std::string outerText = std::exchange(messageText_, std::string(sjisText));
+  ++messageBoxes_;
+  std::optional<MessageResult> result;
+  bool eventsLeft = true;
+  while (!result && eventsLeft) {
+    if (std::optional<std::string> reply = takeAnswer()) {
+      // As in the window: a reply meant for a dialog (one left over, say) does not press a button.
+      if (*reply == "ok" || *reply == "yes")
+        result = MessageResult::Ok;
+      else if (*reply == "cancel" || *reply == "no")
+        result = buttons == MessageButtons::OkCancel ? MessageResult::Cancel : MessageResult::Ok;
+      else
+        logWarn("the answer '", *reply, "' does not fit a message box");
+      continue;
+    }
+    eventsLeft = advanceToNextEvent();
   }
-  inModal_ = false;
-  if (!reply) {
-    logInfo("message box answered ok (no scripted answer)");
-    return MessageResult::Ok;
-  }
-  if (buttons == MessageButtons::OkCancel && (*reply == "cancel" || *reply == "no"))
-    return MessageResult::Cancel;
-  return MessageResult::Ok;
+  messageText_ = std::move(outerText);
+  inModal_ = outerModal;
+  if (!result) logInfo("message box answered ok (no scripted answer)");
+  return result.value_or(MessageResult::Ok);
 }
 
 void HeadlessPlatform::runModal(ModalDialog& dialog) {
-  inModal_ = true;
+  const bool outerModal = std::exchange(inModal_, true);
   std::string outerKind = std::exchange(modalKind_, std::string(dialog.kind()));
   while (!dialog.closed()) {
     if (auto reply = takeAnswer()) {
@@ -279,7 +311,7 @@ void HeadlessPlatform::runModal(ModalDialog& dialog) {
     }
   }
   modalKind_ = std::move(outerKind);
-  inModal_ = false;
+  inModal_ = outerModal;
 }
 
 }  // namespace zorvel

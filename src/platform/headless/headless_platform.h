@@ -68,6 +68,16 @@ class HeadlessPlatform final : public Platform {
   std::string_view modalKind() const override { return modalKind_; }
   // Tests put another program in front with false.
   void setFocused(bool focused) { focused_ = focused; }
+  // Queues an event as if it stood in the events file (at or after the current time, in order).
+  void postEvent(ScriptedEvent event);
+  // Events not yet delivered.
+  size_t pendingEvents() const { return options_.events.size() - nextEvent_; }
+  // The text of the message box being shown (Shift-JIS; empty when none), and how many boxes
+  // have been shown so far.
+  const std::string& messageText() const { return messageText_; }
+  int messageBoxes() const { return messageBoxes_; }
+  // Answers delivered that no box or dialog has taken yet.
+  size_t pendingAnswers() const { return answers_.size(); }
 
   SoundDevice& sound() override { return *sound_; }
   GlyphSource& glyphs() override { return *glyphs_; }
@@ -115,6 +125,8 @@ class HeadlessPlatform final : public Platform {
   bool popupOpen_ = false;
   bool focused_ = true;
   std::string modalKind_;
+  std::string messageText_;
+  int messageBoxes_ = 0;
   bool stripVisible_ = true;
   bool stripFrozen_ = false;
   std::unique_ptr<SoundMixer> sound_;
