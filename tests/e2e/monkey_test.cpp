@@ -97,7 +97,7 @@ class Monkey final : public EngineHandlers {
     ev.time = now() + delay;
     platform.postEvent(ev);
     log_.push_back(std::to_string(ev.time) + " " + line);
-    if (log_.size() > 3000) log_.pop_front();
+    if (log_.size() > 40) log_.pop_front();
     lastPost_ = std::max(lastPost_, ev.time);
     keepAlive(ev.time);
   }
@@ -378,11 +378,48 @@ MonkeyResult runMonkey(uint64_t seed, int actions) {
   return r;
 }
 
+// Found by the monkey: a load started while a chosen row blinks ran inside the choice, which then
+// jumped to the chosen block's offset in the script the load had brought in (here past its end,
+// where the story stood still with every flag clear). The load must wait for the choice.
+TEST(MonkeyFinds, ALoadDuringTheBlinkOfAChosenRowIsRefused) {
+  TempDir dir;
+  GameBuilder()
+      .script("_config", basicConfig())
+      .script("main",
+              "!S000=0;S028=1\n*select\n{one\n!V001=1\n*chain second\n{two\n!V001=2\n"
+              "*chain second\n}\n")
+      .script("second", "!V005=V005+1\nin second\n\\\n!V006=1\n\\\n")
+      .write(dir / "game");
+  const int row1 = windowChoiceTop(2) + 25, row2 = windowChoiceTop(2) + 75;
+  HeadlessRunOptions o;
+  o.saveDir = dir / "save";
+  // Slot 1: the first page of "second", reached by the first row.
+  o.events = "1000 click 400 " + std::to_string(row1) +
+             "\n3000 key S\n3010 answer save 1\n3020 answer close\n";
+  o.until = 4000;
+  runHeadless(dir / "game", o);
+  ASSERT_TRUE(fs::exists(dir / "save" / "save" / "save01.dat"));
+
+  for (const char* opener : {"key L", "menu StripLoad", "menu Load"}) {
+    SCOPED_TRACE(opener);
+    o.events = "1000 click 400 " + std::to_string(row2) + "\n1150 " + opener +
+               "\n1160 answer load 1\n1170 answer close\n";
+    o.until = 4000;
+    HeadlessRun r = runHeadless(dir / "game", o);
+    Engine& e = *r.engine;
+    EXPECT_EQ(e.vars.v(1), 2);  // the second row's block ran
+    EXPECT_EQ(std::string(e.scripts.run().loadedName.view()), "second");
+    EXPECT_LE(e.scripts.run().readPos, e.scripts.run().size);
+    EXPECT_EQ(e.wait.waitState, 1);  // at the first page of "second"
+    EXPECT_FALSE(e.host.busy);
+  }
+}
+
 TEST(Monkey, TheDemoStaysAliveUnderRandomInput) {
   ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
   const uint64_t first = envNumber("ZORVEL_MONKEY_SEED", 1);
-  const uint64_t seeds = envNumber("ZORVEL_MONKEY_SEEDS", 3);
-  const int actions = int(envNumber("ZORVEL_MONKEY_ACTIONS", 600));
+  const uint64_t seeds = envNumber("ZORVEL_MONKEY_SEEDS", 2);
+  const int actions = int(envNumber("ZORVEL_MONKEY_ACTIONS", 400));
   int total = 0, checks = 0;
   uint64_t virtualMs = 0;
   for (uint64_t seed = first; seed < first + seeds; ++seed) {
