@@ -415,6 +415,34 @@ TEST(MonkeyFinds, ALoadDuringTheBlinkOfAChosenRowIsRefused) {
   }
 }
 
+// From the audit of the flags: a prompt taken away by the script's click-to-title mode (S056 = 56)
+// left the commands frozen for good; a notice shown over a prompt unfroze them under it.
+TEST(FlagAudit, PromptsAndNoticesLeaveTheCommandsFrozenExactlyWhileABandIsUp) {
+  TempDir dir;
+  GameBuilder()
+      .script("_config", basicConfig())
+      .script("main", "!S000=0;S028=1\n!S056=56\npage\n\\\n")
+      .script("STITLE", "title\n\\\n")
+      .write(dir / "game");
+  HeadlessRunOptions o;
+  o.saveDir = dir / "save";
+  o.events = "500 menu ReturnToTitle\n800 click 400 300\n";
+  o.until = 1500;
+  HeadlessRun r = runHeadless(dir / "game", o);
+  EXPECT_EQ(std::string(r.engine->scripts.run().loadedName.view()), "STITLE");
+  EXPECT_FALSE(r.engine->host.modalBand);
+  EXPECT_TRUE(r.platform->menuItem(MenuItem::QuickSave).enabled);
+
+  // A quick save's notice while the quick-load prompt is up: the prompt still freezes them.
+  o.events = "500 menu QuickLoad\n";
+  o.until = 800;
+  HeadlessRun prompt = runHeadless(dir / "game", o);
+  ASSERT_EQ(prompt.engine->host.promptKind, 1);
+  prompt.engine->saves.quickSave();
+  EXPECT_TRUE(prompt.engine->host.modalBand);
+  EXPECT_FALSE(prompt.platform->menuItem(MenuItem::QuickSave).enabled);
+}
+
 TEST(Monkey, TheDemoStaysAliveUnderRandomInput) {
   ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
   const uint64_t first = envNumber("ZORVEL_MONKEY_SEED", 1);
