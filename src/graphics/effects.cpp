@@ -13,11 +13,10 @@ namespace zorvel {
 
 // ---- Flags and records ----
 
-void Effects::setRunning(bool busy, bool effectRunning) {
-  engine_.host.busy = busy;
-  engine_.host.effectRunning = effectRunning;
-  engine_.host.transitionRunning = effectRunning;
-}
+Effects::RunningScope::RunningScope(Effects& fx)
+    : busy_(fx.engine_.host.busy),
+      effectRunning_(fx.engine_.host.effectRunning),
+      transitionRunning_(fx.engine_.host.transitionRunning) {}
 
 void Effects::recordClick() {
   // A close request outranks a click: the close must still be asked about afterwards.
@@ -60,15 +59,16 @@ void Effects::waitUntil(uint32_t deadline) {
 // ---- Transitions ----
 
 void Effects::runTransition(int n) {
-  setRunning(true, true);
-  skipRequest_ = 0;
-  engine_.vars.setS(19, 0);
-  if (n < 0 || engine_.settings.GMode != 0 || engine_.wait.skipMode != 0) n = 0;
-  startFrameClock();
-  transition(n);
+  {
+    RunningScope running(*this);
+    skipRequest_ = 0;
+    engine_.vars.setS(19, 0);
+    if (n < 0 || engine_.settings.GMode != 0 || engine_.wait.skipMode != 0) n = 0;
+    startFrameClock();
+    transition(n);
+  }
   if (engine_.vars.s(150) != 0)
     engine_.layers.previous.copyFrom(engine_.layers.screen, kScreenRect, 0, 0);
-  setRunning(false, false);
 }
 
 void Effects::showNewAfterSkip() {
@@ -81,15 +81,16 @@ void Effects::crossfade(int step, int periodMs) {
   if (step < 1) step = 1;  // a fade that never advances would never end
   ensureScreenSize(l.effect);
   startFrameClock();
-  setRunning(true, true);
-  skipRequest_ = 0;
-  for (int sum = 0; sum < 257;) {
-    l.pixels.blendScreens(l.screen, l.previous, sum, l.effect, l.weights);
-    show(l.effect);
-    if (cutShort()) break;
-    sum += step * waitFrame(periodMs);
+  {
+    RunningScope running(*this);
+    skipRequest_ = 0;
+    for (int sum = 0; sum < 257;) {
+      l.pixels.blendScreens(l.screen, l.previous, sum, l.effect, l.weights);
+      show(l.effect);
+      if (cutShort()) break;
+      sum += step * waitFrame(periodMs);
+    }
   }
-  setRunning(false, false);
   show(l.screen);
 }
 

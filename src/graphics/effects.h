@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/bitmap.h"
+#include "host/engine_state.h"
 
 namespace zorvel {
 
@@ -46,9 +47,15 @@ class Effects {
   // The full-screen cross-fade: sum rises by step × frames from 0 while below 257.
   void crossfade(int step, int periodMs);
 
-  // The busy and effect-running flags of long commands (the transition-running flag follows the
-  // effect-running one).
-  void setRunning(bool busy, bool effectRunning);
+  // The busy and effect-running flags of a long command for its duration (the transition-running
+  // flag follows the effect-running one); the values in force before come back at its end.
+  class RunningScope {
+   public:
+    explicit RunningScope(Effects& fx);
+
+   private:
+    ScopedFlag busy_, effectRunning_, transitionRunning_;
+  };
   // Shows a whole layer on the picture area (copy and flush).
   void show(const Bitmap& layer);
 

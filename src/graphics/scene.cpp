@@ -323,7 +323,7 @@ void Scene::buildScreen() {
 void Scene::redrawScene(int transition) {
   Layers& l = engine_.layers;
   VariableBanks& v = engine_.vars;
-  engine_.host.busy = true;
+  ScopedFlag busy(engine_.host.busy);
   ensureScreenSize(l.previous);
   l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
   composeScene();

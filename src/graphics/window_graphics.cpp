@@ -106,14 +106,13 @@ void WindowGraphics::fade(const Bitmap& to, const Bitmap& from) {
   fx.startFrameClock();
   if (engine_.wait.skipMode != 0) return;
   ensureScreenSize(l.effect);
-  fx.setRunning(true, true);
+  Effects::RunningScope running(fx);
   fx.clearSkipRequest();
   for (int s = 0; s < 256; s += 8 * fx.waitFrame(10)) {
     l.pixels.blendScreens(to, from, s, l.effect, l.weights);
     fx.show(l.effect);
     if (fx.skipRequest() != 0) break;
   }
-  fx.setRunning(false, false);
 }
 
 void WindowGraphics::openWindow() {

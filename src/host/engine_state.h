@@ -28,6 +28,21 @@ struct WaitStatus {
   int autoWaitTicks = 0;     // the auto-mode countdown of a pending wait
 };
 
+// Sets a flag for a scope and puts back the value it had before. Long operations nest (a load
+// from a menu inside a transition, a transition inside a load): each must leave the flag as the
+// operation around it expects, whatever way it ends.
+class ScopedFlag {
+ public:
+  explicit ScopedFlag(bool& flag, bool value = true) : flag_(flag), saved_(flag) { flag_ = value; }
+  ~ScopedFlag() { flag_ = saved_; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+ private:
+  bool& flag_;
+  bool saved_;
+};
+
 struct HostState {
   bool quitFlag = false;
   bool firstIdle = false;

@@ -169,6 +169,9 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
   }
 
   const bool choicePending = wait.choiceKind != ChoiceKind::None;
+  // The click acts on what lies under it, whether or not a move reached the choice before (the
+  // choice may have appeared under a resting pointer, or the move came while the engine was busy).
+  if (choicePending) script.hoverChoiceAt(x, y);
   if (text.windowShown() && wait.skipMode == 0 && vars.s(26) > 0) {
     if (meterClick(*this, x, y)) return;
     if (!choicePending) {
@@ -436,6 +439,16 @@ void Engine::onKeyUp(Key key) {
 
 void Engine::onMenu(MenuItem item) {
   host.popupOpen = false;
+  // As with their keys: nothing that opens a screen, saves, loads or jumps starts inside a long
+  // command, a save or load, or over a prompt. Started there, it would run nested inside the
+  // command, which then goes on over the state the nested one left (a choice's jump into a
+  // script just loaded, say).
+  const bool startsOperation = item != MenuItem::StripQuit && item != MenuItem::ExitGame &&
+                               item != MenuItem::Exit && item != MenuItem::Auto &&
+                               item != MenuItem::Skip && item != MenuItem::ReplayVoice;
+  if (startsOperation &&
+      (host.busy || host.transitionRunning || host.effectRunning || host.promptKind != 0))
+    return;
   switch (item) {
     case MenuItem::StripQuit:  // the platform opens the quit menu below the button
       script.stopSkipAndAuto();

@@ -105,6 +105,14 @@ EventScriptResult parseEventScript(std::string_view text) {
       ev.text = std::string(restAfter(line, w[1]));
     } else if (verb == "quit") {
       ev.verb = EventVerb::Quit;
+    } else if (verb == "close") {
+      ev.verb = EventVerb::Close;
+    } else if (verb == "menu") {
+      ev.verb = EventVerb::Menu;
+      if (!needArgs(1)) return bad("menu needs an item name");
+      auto item = menuItemFromName(w[2]);
+      if (!item) return bad("unknown menu item '" + std::string(w[2]) + "'");
+      ev.item = *item;
     } else {
       return bad("unknown verb '" + std::string(verb) + "'");
     }

@@ -14,6 +14,8 @@ namespace zorvel {
 
 enum class EventVerb {
   Move, Click, Down, Up, Wheel, Key, KeyDown, KeyUp, Shot, Wav, Dump, Answer, Quit,
+  Menu,   // a tool-strip or menu item chosen, as a click on it would
+  Close,  // the window manager's close request (the close box, Alt+F4)
 };
 
 struct ScriptedEvent {
@@ -23,6 +25,7 @@ struct ScriptedEvent {
   MouseButton button = MouseButton::Left;   // click, down, up
   int delta = 0;                            // wheel
   Key key = Key::Enter;                     // key, keydown, keyup
+  MenuItem item = MenuItem::StripQuit;      // menu
   std::string text;                         // shot/wav/dump path, answer text
   int line = 0;                             // line number in the file, for messages
 };

@@ -22,6 +22,14 @@ constexpr std::array<std::string_view, kMenuItemCount> kMenuLabels{
     "クイックロード", "クイックセーブ", "ロード", "セーブ", "設定",
 };
 
+// The names an events file gives the items by.
+constexpr std::array<std::string_view, kMenuItemCount> kMenuNames{
+    "StripQuit", "StripConfig", "StripSave",   "StripLoad", "ReturnToTitle", "ExitGame",
+    "Exit",      "SceneSkip",   "EndRecollection", "Auto",  "Skip",          "Log",
+    "HideWindow", "ReplayVoice", "QuickLoad",  "QuickSave", "Load",          "Save",
+    "Config",
+};
+
 }  // namespace
 
 std::optional<Key> keyFromName(std::string_view name) {
@@ -39,6 +47,17 @@ std::string_view keyName(Key key) {
   for (auto& [n, k] : kKeyNames)
     if (k == key) return n;
   return "?";
+}
+
+std::optional<MenuItem> menuItemFromName(std::string_view name) {
+  for (int i = 0; i < kMenuItemCount; ++i)
+    if (kMenuNames[size_t(i)] == name) return MenuItem(i);
+  return std::nullopt;
+}
+
+std::string_view menuItemName(MenuItem item) {
+  int i = int(item);
+  return i >= 0 && i < kMenuItemCount ? kMenuNames[size_t(i)] : "";
 }
 
 std::string_view menuItemLabel(MenuItem item) {

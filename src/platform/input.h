@@ -51,5 +51,8 @@ struct MenuItemState {
 
 // The menu's caption in UTF-8 (for the platform's toolkit).
 std::string_view menuItemLabel(MenuItem item);
+// The item's name in an events file ("QuickSave"), and back.
+std::string_view menuItemName(MenuItem item);
+std::optional<MenuItem> menuItemFromName(std::string_view name);
 
 }  // namespace zorvel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -254,20 +255,20 @@ bool Saves::saveSlot(int slot, bool quiet, std::string_view sjisComment) {
   }
   std::error_code ec;
   std::filesystem::create_directories(path->parent_path(), ec);
-  engine_.host.busy = true;
-  SlotFile captured = captureSlot();
-  setSlotComment(captured.header, sjisComment);
-  const Bytes bytes = writeSlotFile(captured);
-  if (!writeDurably(*path, bytes, writeHook_)) {
-    // The slot that was there stays and nothing is remembered; the player must know.
-    logWarn("slot ", slot, " cannot be written to ", path->string(), "; it keeps what it held");
-    announceSaveFailure();
-    engine_.host.busy = false;
-    return false;
+  {
+    ScopedFlag busy(engine_.host.busy);
+    SlotFile captured = captureSlot();
+    setSlotComment(captured.header, sjisComment);
+    const Bytes bytes = writeSlotFile(captured);
+    if (!writeDurably(*path, bytes, writeHook_)) {
+      // The slot that was there stays and nothing is remembered; the player must know.
+      logWarn("slot ", slot, " cannot be written to ", path->string(), "; it keeps what it held");
+      announceSaveFailure();
+      return false;
+    }
+    syncSystemData();
+    if (!quiet) engine_.notices.showNotice(kSavedNotice, kSavedNoticeMs);
   }
-  syncSystemData();
-  if (!quiet) engine_.notices.showNotice(kSavedNotice, kSavedNoticeMs);
-  engine_.host.busy = false;
   if (slot <= kLastRememberedSlot) {
     engine_.settings.LastSaveSlot = slot;
     engine_.writeSetting("LastSaveSlot", slot);
@@ -392,7 +393,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
     e.wait.choiceKind = ChoiceKind::None;
   }
   // 3: the marks gained in the abandoned game go to the system data first.
-  e.host.busy = true;
+  std::optional<ScopedFlag> busy(std::in_place, e.host.busy);
   run.scriptRunning = false;
   syncSystemData();
 
@@ -521,7 +522,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   }
 
   // 14
-  e.host.busy = false;
+  busy.reset();
   e.refreshCommands();
 }
 

@@ -1,6 +1,7 @@
 #include "screens/notices.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/log.h"
 #include "graphics/layers.h"
@@ -46,7 +47,8 @@ std::string Notices::faceName() const { return engine_.settings.FontName; }
 void Notices::showNotice(std::string_view sjisText, int holdMs) {
   Engine& e = engine_;
   Layers& l = e.layers;
-  e.host.modalBand = true;
+  // Put back as it was: a prompt that was up keeps the commands frozen after the notice.
+  std::optional<ScopedFlag> frozen(std::in_place, e.host.modalBand);
   e.refreshCommands();
 
   Bitmap band = stripOf(l.paintBox, kNoticeTop, kNoticeHeight);
@@ -98,7 +100,7 @@ void Notices::showNotice(std::string_view sjisText, int holdMs) {
   l.paintBox.copyFrom(untouched, Rect{0, 0, kScreenWidth, kNoticeHeight}, 0, kNoticeTop);
   flushPaintBox(e, area);
 
-  e.host.modalBand = false;
+  frozen.reset();
   e.refreshCommands();
 }
 
@@ -195,6 +197,11 @@ void Notices::returnToTitle() {
   e.script.flow.replayKind = 0;
   for (MenuItem item : {MenuItem::QuickLoad, MenuItem::QuickSave, MenuItem::Load, MenuItem::Save})
     e.platform.setMenuItem(item, MenuItemState{true, true, false});
+  if (questionKind_ != 0) {
+    // A prompt still shown goes with the game it asked about, and so does its freeze.
+    e.host.modalBand = false;
+    e.refreshCommands();
+  }
   questionKind_ = 0;
   e.host.promptKind = 0;
   if (e.wait.choiceKind == ChoiceKind::Window) e.choiceGraphics.restore();

@@ -2,6 +2,7 @@
 // the pointer hovers over them, a click (or the replay of a recorded scene, or a timed map's
 // timeout) takes one and the script continues in its block.
 #include <algorithm>
+#include <optional>
 
 #include "base/log.h"
 #include "base/sjis.h"
@@ -75,6 +76,9 @@ void ScriptEngine::selectChoice(int choice, bool replaying) {
   Engine& e = engine_;
   if (choosing_) return;
   choosing_ = true;
+  // The blink below lets input in between its frames: while it runs, nothing may load, save or
+  // jump, or the jump to the chosen block would land in whatever script that brought in.
+  ScopedFlag busy(e.host.busy);
   if (e.wait.skipMode == 0) e.audio.playSystemSound(flow.decisionSound);
   if (e.vars.s(151) == 1) {
     const int index = e.vars.s(152);

@@ -495,6 +495,31 @@ TEST_F(DummyDisplay, EventsDrivePointerKeysAndWheelIntoTheHandlers) {
   EXPECT_EQ(y, 599);
 }
 
+TEST_F(DummyDisplay, MenuAndCloseEventsActAsTheirClicksWould) {
+  EXPECT_NE(parseEventScript("10 menu NoSuchItem\n").error, "");
+  EXPECT_NE(parseEventScript("10 menu\n").error, "");
+  // The close at 300 comes while the close question of the one at 200 is open: like the close
+  // box of a window with a modal box, it does nothing.
+  auto p = open(
+      "100 menu QuickSave\n200 close\n300 close\n350 answer cancel\n400 menu Load\n");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  std::vector<MessageResult> answers;
+  engine.closeQuery = [&] {
+    if (!answers.empty()) return true;
+    answers.push_back(p->messageBox("?", "", MessageButtons::OkCancel, MessageIcon::Question));
+    return false;
+  };
+  engine.pass = [&](int) {
+    if (p->ticks() > 600) p->requestClose();
+  };
+  EXPECT_EQ(p->run(), 0);
+  EXPECT_EQ(engine.withoutMoves(),
+            (std::vector<std::string>{"menu クイックセーブ", "menu ロード"}));
+  EXPECT_EQ(answers, std::vector<MessageResult>{MessageResult::Cancel});
+  EXPECT_EQ(engine.closeQueries, 2);  // the close at 200 and the one after 600
+}
+
 // Clicks the middle of a drawn item a little later, as a person would (two clicks in the same
 // instant would reach the menus as one).
 void clickItem(SdlPlatform& p, MenuItem item, uint32_t after = 20) {

@@ -54,7 +54,35 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
-void HeadlessPlatform::sleep(uint32_t ms) { advanceClock(ms); }
+void HeadlessPlatform::sleep(uint32_t ms) {
+  // An event falls due at its own time even while a long command sleeps between its frames: the
+  // sleep stops there, the event is delivered, and the rest of the sleep follows. Timer ticks
+  // and close requests still wait for the next processMessages, as they would in the window.
+  const uint32_t target = now_ + ms;
+  while (handlers_ && !stopped_ && nextEvent_ < options_.events.size() &&
+         int32_t(options_.events[nextEvent_].time - target) < 0) {
+    const uint32_t due = options_.events[nextEvent_].time;
+    if (int32_t(due - now_) > 0) advanceClock(due - now_);
+    deliverDueEvents();
+  }
+  if (int32_t(target - now_) > 0) advanceClock(target - now_);
+}
+
+void HeadlessPlatform::deliverDueEvents() {
+  while (!stopped_ && nextEvent_ < options_.events.size() &&
+         options_.events[nextEvent_].time <= now_) {
+    // A copy: a handler may post more events, and the list may move.
+    const ScriptedEvent ev = options_.events[nextEvent_++];
+    deliver(ev);
+  }
+}
+
+void HeadlessPlatform::postEvent(ScriptedEvent event) {
+  auto first = options_.events.begin() + ptrdiff_t(nextEvent_);
+  auto at = std::upper_bound(first, options_.events.end(), event.time,
+                             [](uint32_t t, const ScriptedEvent& e) { return t < e.time; });
+  options_.events.insert(at, std::move(event));
+}
 
 void HeadlessPlatform::advanceClock(uint32_t ms) {
   now_ += ms;
@@ -101,11 +129,8 @@ void HeadlessPlatform::deliverTimerTicks() {
 
 void HeadlessPlatform::processMessages() {
   if (!handlers_ || stopped_) return;
-  while (nextEvent_ < options_.events.size() && options_.events[nextEvent_].time <= now_) {
-    const ScriptedEvent& ev = options_.events[nextEvent_++];
-    deliver(ev);
-    if (stopped_) return;
-  }
+  deliverDueEvents();
+  if (stopped_) return;
   if (closeRequested_) {
     closeRequested_ = false;
     if (handlers_->onCloseQuery()) {
@@ -127,21 +152,18 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
       if (toEngine) handlers_->onMouseMove(ev.x, ev.y);
       break;
     case EventVerb::Click:
-      pointerX_ = ev.x;
-      pointerY_ = ev.y;
+      pointTo(ev.x, ev.y, toEngine);
       if (toEngine) {
         handlers_->onMouseDown(ev.x, ev.y, ev.button);
         handlers_->onMouseUp(ev.x, ev.y, ev.button);
       }
       break;
     case EventVerb::Down:
-      pointerX_ = ev.x;
-      pointerY_ = ev.y;
+      pointTo(ev.x, ev.y, toEngine);
       if (toEngine) handlers_->onMouseDown(ev.x, ev.y, ev.button);
       break;
     case EventVerb::Up:
-      pointerX_ = ev.x;
-      pointerY_ = ev.y;
+      pointTo(ev.x, ev.y, toEngine);
       if (toEngine) handlers_->onMouseUp(ev.x, ev.y, ev.button);
       break;
     case EventVerb::Wheel:
@@ -163,7 +185,8 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
       if (!writeShot(ev.text)) logError("events line ", ev.line, ": cannot write ", ev.text);
       break;
     case EventVerb::Wav:
-      if (!writeStereoWav(ev.text, recording_, uint32_t(sound_->deviceRate()))) logError("events line ", ev.line, ": cannot write ", ev.text);
+      if (!writeStereoWav(ev.text, recording_, uint32_t(sound_->deviceRate())))
+        logError("events line ", ev.line, ": cannot write ", ev.text);
       break;
     case EventVerb::Dump: {
       std::ofstream out(ev.text, std::ios::binary);
@@ -182,14 +205,37 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
       stopped_ = true;
       handlers_->onDestroy();
       break;
+    case EventVerb::Menu: {
+      // Only what the player could click: an item shown and enabled, the strip not frozen.
+      const MenuItemState state = menu_[size_t(ev.item)];
+      const bool onStrip = int(ev.item) <= int(MenuItem::StripLoad);
+      if (!toEngine || !state.enabled || !state.visible || (onStrip && stripFrozen_)) break;
+      popupOpen_ = false;  // choosing an item closes the menu it was in
+      handlers_->onMenu(ev.item);
+      break;
+    }
+    case EventVerb::Close:
+      // As in the window, the close box does nothing while a box or dialog is open.
+      if (toEngine) closeRequested_ = true;
+      break;
   }
+}
+
+void HeadlessPlatform::pointTo(int x, int y, bool toEngine) {
+  // A real pointer is where it clicks before it clicks: a button event elsewhere moves it first.
+  if (x == pointerX_ && y == pointerY_) return;
+  pointerX_ = x;
+  pointerY_ = y;
+  if (toEngine) handlers_->onMouseMove(x, y);
 }
 
 bool HeadlessPlatform::advanceToNextEvent() {
   if (nextEvent_ >= options_.events.size() || stopped_) return false;
-  uint32_t target = options_.events[nextEvent_].time;
-  // Timer ticks and repaints go on while a modal window waits.
-  while (now_ < target) {
+  // Timer ticks and repaints go on while a modal window waits; a handler may post an earlier
+  // event meanwhile, so the next event is looked up again after every tick.
+  while (!stopped_ && nextEvent_ < options_.events.size() &&
+         now_ < options_.events[nextEvent_].time) {
+    const uint32_t target = options_.events[nextEvent_].time;
     uint32_t step = std::min(target - now_, nextTick_ > now_ ? nextTick_ - now_ : 1u);
     advanceClock(step);
     deliverTimerTicks();
@@ -231,23 +277,32 @@ MessageResult HeadlessPlatform::messageBox(std::string_view sjisText, std::strin
                                            MessageButtons buttons, MessageIcon) {
   logInfo("message box \"", sjisToUtf8(sjisCaption), "\": ", sjisToUtf8(sjisText));
   if (quitting_) return MessageResult::Ok;
-  inModal_ = true;
-  std::optional<std::string> reply;
-  while (!(reply = takeAnswer())) {
-    if (!advanceToNextEvent()) break;
+  const bool outerModal = std::exchange(inModal_, true);
+  std::string outerText = std::exchange(messageText_, std::string(sjisText));
+  ++messageBoxes_;
+  std::optional<MessageResult> result;
+  bool eventsLeft = true;
+  while (!result && eventsLeft) {
+    if (std::optional<std::string> reply = takeAnswer()) {
+      // As in the window: a reply meant for a dialog (one left over, say) does not press a button.
+      if (*reply == "ok" || *reply == "yes")
+        result = MessageResult::Ok;
+      else if (*reply == "cancel" || *reply == "no")
+        result = buttons == MessageButtons::OkCancel ? MessageResult::Cancel : MessageResult::Ok;
+      else
+        logWarn("the answer '", *reply, "' does not fit a message box");
+      continue;
+    }
+    eventsLeft = advanceToNextEvent();
   }
-  inModal_ = false;
-  if (!reply) {
-    logInfo("message box answered ok (no scripted answer)");
-    return MessageResult::Ok;
-  }
-  if (buttons == MessageButtons::OkCancel && (*reply == "cancel" || *reply == "no"))
-    return MessageResult::Cancel;
-  return MessageResult::Ok;
+  messageText_ = std::move(outerText);
+  inModal_ = outerModal;
+  if (!result) logInfo("message box answered ok (no scripted answer)");
+  return result.value_or(MessageResult::Ok);
 }
 
 void HeadlessPlatform::runModal(ModalDialog& dialog) {
-  inModal_ = true;
+  const bool outerModal = std::exchange(inModal_, true);
   std::string outerKind = std::exchange(modalKind_, std::string(dialog.kind()));
   while (!dialog.closed()) {
     if (auto reply = takeAnswer()) {
@@ -261,7 +316,7 @@ void HeadlessPlatform::runModal(ModalDialog& dialog) {
     }
   }
   modalKind_ = std::move(outerKind);
-  inModal_ = false;
+  inModal_ = outerModal;
 }
 
 }  // namespace zorvel

@@ -39,12 +39,21 @@ class HeadlessPlatform final : public Platform {
 
   void present(const Bitmap& paintBox, Rect area) override;
   void setCaption(std::string_view sjis) override { caption_ = std::string(sjis); }
-  void setWindowOffset(int dx, int dy) override { offsetX_ = dx; offsetY_ = dy; }
+  void setWindowOffset(int dx, int dy) override {
+    offsetX_ = dx;
+    offsetY_ = dy;
+  }
   void setDisplayKind(DisplayKind kind) override { display_ = kind; }
   DisplayKind displayKind() const override { return display_; }
   int desktopWidth() const override { return 1920; }
-  void setPointerPosition(int x, int y) override { pointerX_ = x; pointerY_ = y; }
-  void pointerPosition(int& x, int& y) const override { x = pointerX_; y = pointerY_; }
+  void setPointerPosition(int x, int y) override {
+    pointerX_ = x;
+    pointerY_ = y;
+  }
+  void pointerPosition(int& x, int& y) const override {
+    x = pointerX_;
+    y = pointerY_;
+  }
 
   void setMenuItem(MenuItem item, MenuItemState state) override;
   void openPopupMenu(int x, int y) override;
@@ -59,6 +68,16 @@ class HeadlessPlatform final : public Platform {
   std::string_view modalKind() const override { return modalKind_; }
   // Tests put another program in front with false.
   void setFocused(bool focused) { focused_ = focused; }
+  // Queues an event as if it stood in the events file (at or after the current time, in order).
+  void postEvent(ScriptedEvent event);
+  // Events not yet delivered.
+  size_t pendingEvents() const { return options_.events.size() - nextEvent_; }
+  // The text of the message box being shown (Shift-JIS; empty when none), and how many boxes
+  // have been shown so far.
+  const std::string& messageText() const { return messageText_; }
+  int messageBoxes() const { return messageBoxes_; }
+  // Answers delivered that no box or dialog has taken yet.
+  size_t pendingAnswers() const { return answers_.size(); }
 
   SoundDevice& sound() override { return *sound_; }
   GlyphSource& glyphs() override { return *glyphs_; }
@@ -77,6 +96,10 @@ class HeadlessPlatform final : public Platform {
  private:
   void deliver(const ScriptedEvent& ev);
   void deliverTimerTicks();
+  // Delivers every scripted event whose time has come.
+  void deliverDueEvents();
+  // Puts the pointer at (x, y), telling the engine of the move when it went somewhere new.
+  void pointTo(int x, int y, bool toEngine);
   bool finished() const;
   // Advances the clock to the next scripted event and delivers it; false when none is left.
   bool advanceToNextEvent();
@@ -103,6 +126,8 @@ class HeadlessPlatform final : public Platform {
   bool popupOpen_ = false;
   bool focused_ = true;
   std::string modalKind_;
+  std::string messageText_;
+  int messageBoxes_ = 0;
   bool stripVisible_ = true;
   bool stripFrozen_ = false;
   std::unique_ptr<SoundMixer> sound_;

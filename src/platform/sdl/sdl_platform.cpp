@@ -565,6 +565,16 @@ void SdlPlatform::deliverScripted(const ScriptedEvent& ev) {
       forcedQuit_ = true;
       closePending_ = true;
       break;
+    case EventVerb::Menu:
+      // As a click on the item would: only with no box or dialog open.
+      if (modalDepth_ > 0 || !handlers_) break;
+      ui_->closeMenus();
+      handlers_->onMenu(ev.item);
+      if (ev.item == MenuItem::StripQuit && !closed_) ui_->openQuitMenu();
+      break;
+    case EventVerb::Close:
+      askClose();
+      break;
   }
 }
 

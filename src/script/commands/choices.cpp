@@ -2,6 +2,7 @@
 // command and show the choices; the script engine takes one when the player (or a replay, or a
 // timed map's timeout) chooses.
 #include <algorithm>
+#include <optional>
 
 #include "audio/audio.h"
 #include "base/log.h"
@@ -60,7 +61,7 @@ CommandResult selectCommand(CommandContext& c, std::string_view) {
   ChoiceTable& choices = script.choices;
   script.breakOnSelect();
   if (c.wait.skipMode == 0) c.audio.playSystemSound("SSE02");
-  c.host.busy = true;
+  std::optional<ScopedFlag> busy(std::in_place, c.host.busy);
   const ChoiceKind kind = c.vars.s(150) == 1 ? ChoiceKind::FullScreenText : ChoiceKind::Window;
   RunBuffer& run = c.scripts.run();
   choices = ChoiceTable{};
@@ -93,7 +94,9 @@ CommandResult selectCommand(CommandContext& c, std::string_view) {
           firstRow + i - 1, w, h, c.definition.TX2_PITCH_Y, c.definition.TX2_OFS_Y);
   }
   c.choiceGraphics.present(choices);
-  c.host.busy = false;
+  busy.reset();
+  // A pointer already resting on a row points at it: the player cannot tell it from one moved.
+  script.hoverChoiceAt(c.host.mouseX, c.host.mouseY);
 
   // A replayed scene makes the recorded choices by itself, then recording goes on.
   if (kind == ChoiceKind::Window && c.vars.s(151) == 2) {

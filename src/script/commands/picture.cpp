@@ -260,20 +260,23 @@ CommandResult specialCommand(CommandContext& c, std::string_view argument) {
     case '0': {  // white flashes
       ensureScreenSize(l.effect);
       l.effect.copyFrom(l.paintBox, kScreenRect, 0, 0);
+      // Each frame waits on the frame clock, which hands it to the window and takes input.
+      effects.startFrameClock();
       for (int i = 0; i < 7; ++i) {
         l.paintBox.fill(kWhite);
         flushPaintBox(p, l);
-        p.sleep(20);
+        effects.waitFrame(20);
         effects.show(l.effect);
-        p.sleep(20);
+        effects.waitFrame(20);
       }
       break;
     }
     case '1': {  // a vertical shake
+      effects.startFrameClock();
       for (int a = 20; a >= 2; a -= 2) {
         p.setWindowOffset(0, (a & 2) != 0 ? 20 : -20);
         flushPaintBox(p, l);
-        p.sleep(50);
+        effects.waitFrame(50);
       }
       p.setWindowOffset(0, 0);
       break;
@@ -296,14 +299,13 @@ CommandResult specialCommand(CommandContext& c, std::string_view argument) {
       l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
       c.scene.pasteTextWindow();
       ensureScreenSize(l.effect);
-      c.host.busy = true;
+      ScopedFlag busy(c.host.busy);
       effects.startFrameClock();
       for (int a = 48; a < 256; a += 8 * effects.waitFrame(20)) {
         l.pixels.blendScreens(l.screen, l.previous, a, l.effect, l.weights);
         effects.show(l.effect);
       }
       effects.show(l.screen);
-      c.host.busy = false;
       break;
     }
     case '5':
