@@ -24,6 +24,9 @@ namespace {
 using namespace zorvel;
 
 constexpr int kSteps = 24;
+// Transitions and effects move the virtual clock and cost real time per frame; an input that has
+// spent this much clock has shown what it does (the step itself yields after kMaxStepMs).
+constexpr uint32_t kClockBudgetMs = 2 * ScriptEngine::kMaxStepMs;
 
 struct Harness {
   std::filesystem::path dir;
@@ -120,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.needNewLine = true;
   run.scriptRunning = true;
   run.loadedName.set("fuzz");
-  for (int i = 0; i < kSteps; ++i) {
+  const uint32_t started = e.platform.ticks();
+  for (int i = 0; i < kSteps && e.platform.ticks() - started < kClockBudgetMs; ++i) {
     e.script.step();
     releaseEverything(e);
     if (e.scripts.scriptEnded() && e.scripts.callStack().depth == 0) break;

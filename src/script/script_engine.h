@@ -50,6 +50,9 @@ class ScriptEngine {
   // A step that reads this many lines without having to wait stops and resumes at the next idle
   // pass, so a script that loops without waiting cannot freeze the window.
   static constexpr int kMaxLinesPerStep = 100000;
+  // Likewise a step whose lines have taken this long on the clock (transitions, effects) goes on
+  // at the next pass, so the main loop sees a close request or a stop time while a script loops.
+  static constexpr uint32_t kMaxStepMs = 500;
 
   explicit ScriptEngine(Engine& engine) : engine_(engine) {}
 

@@ -45,6 +45,7 @@ void ScriptEngine::step() {
   StepState& st = stepState;
   st.line.back() = '\0';  // a line restored from elsewhere still ends inside the buffer
   int lines = 0;
+  const uint32_t started = engine_.platform.ticks();
   for (;;) {
     if (run.needNewLine) {
       if (++lines > kMaxLinesPerStep) {
@@ -52,6 +53,9 @@ void ScriptEngine::step() {
                 " lines without waiting; going on at the next pass");
         return;
       }
+      // Lines that take time (a transition per loop pass) hold the main loop by the clock, not by
+      // their count; a story that runs several transitions in a row just goes on next pass.
+      if (engine_.platform.ticks() - started >= kMaxStepMs) return;
       st.nameAsText = false;
       run.lineStart = run.readPos;
       st.linePos = 0;
