@@ -1,6 +1,7 @@
 // Music: the WADY stream through channel 3 in four one-second quarters, its fades, decoded Ogg
 // music on channel 5, and the "music " command with its put-off start.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -22,7 +23,7 @@ int leadingNumber(std::string_view text) {
   int64_t value = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 1000000000)
     value = value * 10 + (text[i++] - '0');
-  return int(negative ? -value : value);
+  return int(std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ void Audio::stopAnimationMusic() {
 }
 
 void Audio::fadeOutMusic(int step) {
-  fadeLevel_ = musicLevel_ - 1;
+  fadeLevel_ = int(std::max<int64_t>(int64_t(musicLevel_) - 1, INT32_MIN));  // Vol3 is unchecked
   fadeStep_ = step;
 }
 
@@ -114,12 +115,14 @@ void Audio::fillQuarter(int quarter) {
 void Audio::serviceMusicStream() {
   if (!available_ || !channelFilled(kMusicStreamChannel)) return;
   if (fadeLevel_ != 0) {
-    fadeLevel_ -= fadeStep_;
-    if (fadeLevel_ < kFadeEndLevel) {
+    // In 64 bits: a script's step may be as large as the int range allows.
+    const int64_t level = int64_t(fadeLevel_) - fadeStep_;
+    if (level < kFadeEndLevel) {
       stopMusicStream();
       fadeLevel_ = 0;
       return;
     }
+    fadeLevel_ = int(level);
     musicLevel_ = fadeLevel_;
   }
   if (fadeLevel_ == 0) musicLevel_ = engine_.settings.Vol3;
@@ -170,7 +173,8 @@ int Audio::commandMusic(std::string_view argument) {
   int n = leadingNumber(argument);
   int fadeStep = 0;
   if (n < 0) {
-    fadeStep = -n;
+    // −INT_MIN has no int; any step past 3000 ends the fade on its first tick all the same.
+    fadeStep = n == INT32_MIN ? INT32_MAX : -n;
     n = 0;
   }
   VariableBanks& v = engine_.vars;

@@ -317,6 +317,27 @@ TEST_F(AudioChannels, FadeOfStep100FromMinus500StopsOnThe25thTick) {
   EXPECT_LT(recent(500), 2);
 }
 
+// Fade steps at the end of the int range ("music -2147483648", or a loaded game whose S005 is
+// INT_MIN, which restarts the music with that number) stop the music on the next tick, from the
+// lowest music level a settings file can hold as well.
+TEST_F(AudioChannels, TheLargestFadeStepsStopTheMusicOnTheNextTick) {
+  for (const int level : {-10000, INT32_MIN}) {
+    for (const std::string& step :
+         {std::to_string(INT32_MIN), std::to_string(-INT32_MAX), std::string("-99999999999")}) {
+      SCOPED_TRACE(step + " from " + std::to_string(level));
+      engine->settings.Vol3 = level;
+      audio().commandMusic("1");
+      ticks(2);
+      ASSERT_TRUE(audio().musicStreaming());
+      audio().commandMusic(step);
+      EXPECT_EQ(engine->vars.s(5), 0);
+      ticks(1);
+      EXPECT_FALSE(audio().musicStreaming());
+      EXPECT_EQ(audio().fadeLevel(), 0);
+    }
+  }
+}
+
 TEST_F(AudioChannels, MusicCommandFollowsTheRequestAndTheSwitch) {
   audio().commandMusic("1");
   ticks(4);

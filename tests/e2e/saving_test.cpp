@@ -16,6 +16,7 @@
 #include "base/sjis.h"
 #include "e2e/e2e_support.h"
 #include "host/settings.h"
+#include "saving/slot_file.h"
 #include "saving/system_data.h"
 
 namespace zorvel::test {
@@ -342,6 +343,21 @@ TEST_F(SavingGame, BadSlotFilesAreRefusedAndTheGameStaysAsItWas) {
   // A missing file changes nothing either.
   EXPECT_FALSE(e.saves.loadSlot(6, true));
   EXPECT_TRUE(stateOf(e) == before);
+}
+
+// The music of a loaded game is restarted with the slot's S005; INT_MIN there (a damaged or
+// hand-made slot) is a fade step like any other, not an overflow.
+TEST_F(SavingGame, ASlotWhoseMusicTrackIsIntMinLoadsAsAFade) {
+  writeGame(storyScript());
+  HeadlessRun a = run(3000);
+  Engine& e = *a.engine;
+  ASSERT_TRUE(e.saves.saveSlot(1, true));
+  SlotParseResult parsed = parseSlotFile(*readFile(slot(1)));
+  ASSERT_TRUE(parsed.slot) << parsed.reason;
+  parsed.slot->s[5] = INT32_MIN;
+  ASSERT_TRUE(writeFileAtomic(slot(2), writeSlotFile(*parsed.slot)));
+  ASSERT_TRUE(e.saves.loadSlot(2, true));
+  EXPECT_EQ(e.vars.s(5), 0);
 }
 
 TEST_F(SavingGame, ReadMarksSurviveALostSave0AndADamagedOneIsReplaced) {
