@@ -28,19 +28,21 @@ int leadingNumber(std::string_view text) {
 
 }  // namespace
 
-bool Audio::openStream(Bytes wadyFile, StreamSource source) {
+bool Audio::openStream(Bytes wadyFile, StreamSource source, std::string_view entry) {
   stream_.reset();
   streamFile_ = std::move(wadyFile);
   source_ = StreamSource::None;
   std::optional<WadyStream> stream = WadyStream::open(streamFile_);
   if (!stream) {
-    logDebug("music: no WADY music (or an unusable channel count or rate)");
+    reportDamagedSound(entry, "is no WADY music, or its channel count or rate is unusable");
     streamFile_.clear();
     return false;
   }
   const WadyHeader& h = stream->header();
   const size_t q = stream->quarterBytes();
   const size_t dataBytes = std::min<size_t>(h.dataSize, streamFile_.size() - kWadyHeaderSize);
+  if (dataBytes < h.dataSize)
+    reportDamagedSound(entry, "ends before its stated length: it repeats what there is");
   // The stream buffer holds four seconds; shorter music (or a loop shorter than one refill)
   // simply repeats from its loop point instead of reading past its data.
   if (dataBytes < 2 * q)
@@ -69,7 +71,7 @@ bool Audio::openStream(Bytes wadyFile, StreamSource source) {
   return true;
 }
 
-void Audio::startMusicStream(Bytes wadyFile) {
+void Audio::startMusicStream(Bytes wadyFile, std::string_view entry) {
   if (!available_) return;
   musicLevel_ = engine_.settings.Vol3;
   fadeLevel_ = 0;
@@ -77,13 +79,13 @@ void Audio::startMusicStream(Bytes wadyFile) {
   releaseChannel(4);
   stream_.reset();
   source_ = StreamSource::None;
-  openStream(std::move(wadyFile), StreamSource::Archive);
+  openStream(std::move(wadyFile), StreamSource::Archive, entry);
 }
 
 int Audio::startAnimationMusic(Bytes wadyFile) {
   if (!available_) return 1;
   stopMusicStream();
-  return openStream(std::move(wadyFile), StreamSource::Animation) ? 0 : 1;
+  return openStream(std::move(wadyFile), StreamSource::Animation, {}) ? 0 : 1;
 }
 
 void Audio::stopMusicStream() {
@@ -156,14 +158,16 @@ void Audio::startTrack(int track) {
       logWarn("music ", name, ": ", bgm.file().string(), " cannot be read");
       return;
     }
-    startMusicStream(std::move(*bytes));
+    startMusicStream(std::move(*bytes),
+                     std::string("music \"") + name + "\" in " + bgm.file().filename().string());
   } else if (int opos = ogm.find(name); opos >= 0) {
     std::optional<Bytes> bytes = readEntry(ogm, opos);
     if (!bytes) {
       logWarn("music ", name, ": ", ogm.file().string(), " cannot be read");
       return;
     }
-    playDecodedMusic(*bytes);
+    playDecodedMusic(*bytes,
+                     std::string("music \"") + name + "\" in " + ogm.file().filename().string());
   } else {
     logWarn("music ", name, ": no music archive holds it");
   }
