@@ -20,7 +20,7 @@ bool isVoiceArchive(ArchiveId id) {
   return id == ArchiveId::Ogg1 || id == ArchiveId::Ogg2 || id == ArchiveId::Ogg3;
 }
 
-// How a log line names an archive entry: "voice \"V1\" in zr_ogg1.zrv".
+// How a log line names an archive entry: voice "V1" in zr_ogg1.zrv.
 std::string describeEntry(const char* kind, const ArchiveHit& hit) {
   return std::string(kind) + " \"" + sjisToUtf8(hit.index->name(hit.pos)) + "\" in " +
          hit.index->file().filename().string();

@@ -56,6 +56,7 @@ void flushPaintBox(Engine& engine, Rect area) {
   const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
   const int x1 = int(std::min<int64_t>(int64_t(area.x) + area.w, kScreenWidth)),
             y1 = int(std::min<int64_t>(int64_t(area.y) + area.h, kScreenHeight));
+  ++engine.layers.flushes;
   if (x1 > x0 && y1 > y0)
     engine.platform.present(engine.layers.paintBox, {x0, y0, x1 - x0, y1 - y0});
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,10 @@ struct Layers {
   // The pixel routines (the vector path) and the current blend weights they share.
   PixelOps pixels{PixelMode::kVector};
   BlendWeights weights;
+
+  // How many times the picture area has been flushed: the work a script step has made the
+  // window do, which the step bounds where the clock does not move (instant transitions).
+  uint64_t flushes = 0;
 };
 
 // Decodes the picture `name` (letter case ignored) into `target`, from "zr_gjp.zrv" (JPEG) first,

@@ -53,11 +53,17 @@ class ScriptEngine {
   // Likewise a step whose lines have taken this long on the clock (transitions, effects) goes on
   // at the next pass, so the main loop sees a close request or a stop time while a script loops.
   static constexpr uint32_t kMaxStepMs = 500;
+  // And one that has flushed the picture area this often: instant transitions in a loop cost
+  // real time but no clock.
+  static constexpr uint64_t kMaxFlushesPerStep = 100;
 
   explicit ScriptEngine(Engine& engine) : engine_(engine) {}
 
   // One step; called by the main loop only.
   void step();
+  // Every line the step has read since the engine was made (the step fuzzer bounds its inputs by
+  // it).
+  uint64_t linesRead() const { return linesRead_; }
   // charDelay 1, clickFast off, no wait, no choice, text row and column 0.
   void waitReset();
   // Runs command `index` of the command table on the line buffer (which still begins with its
@@ -127,6 +133,7 @@ class ScriptEngine {
   bool loadIntoRun(std::string_view name);
 
   Engine& engine_;
+  uint64_t linesRead_ = 0;
   // The chosen row blinks on the frame clock, which delivers input: a click then must not
   // choose a second time.
   bool choosing_ = false;

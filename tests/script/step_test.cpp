@@ -303,6 +303,20 @@ TEST_F(StepTest, ALoopOfTransitionsEndsTheStepAfterABoundedTime) {
   EXPECT_GT(v(1), firstPass);
 }
 
+TEST_F(StepTest, ALoopOfInstantTransitionsEndsTheStepAfterBoundedRedraws) {
+  // Transition 0 shows the picture at once: no clock, but a whole-window redraw per pass.
+  start({{"main", ":top\n!V001=V001+1\n@clrb 0\n@go top\n"}});
+  const uint64_t before = engine->layers.flushes;
+  engine->script.step();
+  const uint64_t flushes = engine->layers.flushes - before;
+  const int firstPass = v(1);
+  EXPECT_GE(flushes, ScriptEngine::kMaxFlushesPerStep);
+  EXPECT_LE(flushes, ScriptEngine::kMaxFlushesPerStep + 2);  // at most one more redraw
+  EXPECT_GT(firstPass, 1);
+  engine->script.step();
+  EXPECT_GT(v(1), firstPass);
+}
+
 TEST_F(StepTest, TheEndOfACalledScriptReturns) {
   start({{"main", "@call sub\n!V002=V001\n\\\n"}, {"sub", "!V001=9\n"}});
   stepUntilWait();
