@@ -24,6 +24,11 @@ namespace {
 using namespace zorvel;
 
 constexpr int kSteps = 24;
+// An input that has spent this much has shown what it does: transitions and effects move the
+// virtual clock and cost real time per frame (the step itself yields after kMaxStepMs), and a
+// loop that never waits reads lines until the step's line bound.
+constexpr uint32_t kClockBudgetMs = 2 * ScriptEngine::kMaxStepMs;
+constexpr uint64_t kLineBudget = ScriptEngine::kMaxLinesPerStep;
 
 struct Harness {
   std::filesystem::path dir;
@@ -120,7 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.needNewLine = true;
   run.scriptRunning = true;
   run.loadedName.set("fuzz");
-  for (int i = 0; i < kSteps; ++i) {
+  const uint32_t started = e.platform.ticks();
+  const uint64_t linesBefore = e.script.linesRead();
+  for (int i = 0; i < kSteps && e.platform.ticks() - started < kClockBudgetMs &&
+                  e.script.linesRead() - linesBefore < kLineBudget;
+       ++i) {
     e.script.step();
     releaseEverything(e);
     if (e.scripts.scriptEnded() && e.scripts.callStack().depth == 0) break;

@@ -118,8 +118,9 @@ int main(int argc, char** argv) {
   eo.saveDir = cl.saveDir;
   eo.settingsFile = defaultSettingsFile(cl.configDir);
   Engine engine(*platform, eo);
-  engine.startUp();
+  const bool started = engine.startUp();
   int status = platform->run();
   guard.release();
-  return status;
+  // A game that could not start has shown why in its error box; the status tells scripts.
+  return started ? status : 1;
 }

@@ -1,11 +1,14 @@
 #include "audio/audio.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "formats/ogg_vorbis.h"
 #include "formats/wady.h"
 #include "base/log.h"
+#include "base/sjis.h"
 #include "dialogs/save_load_list.h"
 #include "host/engine.h"
 #include "platform/movie_player.h"
@@ -15,6 +18,12 @@ namespace {
 
 bool isVoiceArchive(ArchiveId id) {
   return id == ArchiveId::Ogg1 || id == ArchiveId::Ogg2 || id == ArchiveId::Ogg3;
+}
+
+// How a log line names an archive entry: voice "V1" in zr_ogg1.zrv.
+std::string describeEntry(const char* kind, const ArchiveHit& hit) {
+  return std::string(kind) + " \"" + sjisToUtf8(hit.index->name(hit.pos)) + "\" in " +
+         hit.index->file().filename().string();
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
@@ -118,15 +127,15 @@ int Audio::playSound(std::string_view name) {
   std::optional<Bytes> bytes = engine_.archives.read(*hit);
   if (isVoiceArchive(hit->id)) {
     if (!bytes) return 1;
-    playVoice(ByteView(*bytes));
+    playVoice(ByteView(*bytes), describeEntry("voice", *hit));
     return 0;
   }
   if (!bytes) return 0;
   if (hit->id == ArchiveId::Se2) {
     loopEffectName_ = hit->index->name(hit->pos);
-    playEffect(*bytes, kLoopEffectChannel);
+    playEffect(*bytes, kLoopEffectChannel, describeEntry("looping effect", *hit));
   } else {
-    playEffect(*bytes, kEffectChannel);
+    playEffect(*bytes, kEffectChannel, describeEntry("effect", *hit));
   }
   return 0;
 }
@@ -197,27 +206,50 @@ void Audio::onRepaint() {
 // ---------------------------------------------------------------------------------------------
 // Ogg Vorbis.
 
-bool Audio::playVoice(ByteView oggEntry) {
+void Audio::reportDamagedSound(std::string_view entry, std::string_view problem) {
+  if (entry.empty())
+    logDebug("a sound of an animation ", problem);
+  else
+    logWarn(entry, " ", problem);
+}
+
+namespace {
+
+// A damaged Ogg entry plays what decodes before the damage; how much that is, for the warning.
+std::string decodedPart(const OggSound& sound) {
+  if (sound.decodedBytes == 0) return "is damaged: nothing of it decodes";
+  const double seconds =
+      double(sound.decodedBytes) / double(std::max<uint32_t>(sound.avgBytesPerSecond(), 1));
+  char text[96];
+  std::snprintf(text, sizeof text, "is damaged: only its first %.2f s decode", seconds);
+  return text;
+}
+
+}  // namespace
+
+bool Audio::playVoice(ByteView oggEntry, std::string_view entry) {
   if (!available_) return false;
   std::optional<OggSound> sound = decodeOggVorbis(oggEntry);
   if (!sound || sound->channels < 1) {
-    logDebug("a voice entry is no Ogg Vorbis stream: nothing plays");
+    reportDamagedSound(entry, "is no Ogg Vorbis stream: nothing plays");
     return false;
   }
+  if (!sound->complete) reportDamagedSound(entry, decodedPart(*sound));
   return loadChannel(kVoiceChannel, sound->pcm,
                      PcmFormat{sound->channels, int(sound->sampleRate), 16}, engine_.settings.Vol1,
                      false);
 }
 
-bool Audio::playDecodedMusic(ByteView oggEntry) {
+bool Audio::playDecodedMusic(ByteView oggEntry, std::string_view entry) {
   if (!available_) return false;
   musicLevel_ = engine_.settings.Vol3;
   fadeLevel_ = 0;
   std::optional<OggSound> sound = decodeOggVorbis(oggEntry);
   if (!sound || sound->channels < 1) {
-    logDebug("a music entry is no Ogg Vorbis stream: nothing plays");
+    reportDamagedSound(entry, "is no Ogg Vorbis stream: nothing plays");
     return false;
   }
+  if (!sound->complete) reportDamagedSound(entry, decodedPart(*sound));
   return loadChannel(kDecodedMusicChannel, sound->pcm,
                      PcmFormat{sound->channels, int(sound->sampleRate), 16}, musicLevel_, true);
 }
@@ -225,15 +257,20 @@ bool Audio::playDecodedMusic(ByteView oggEntry) {
 // ---------------------------------------------------------------------------------------------
 // WADY effects and the sounds of animations.
 
-bool Audio::playEffect(ByteView wadyFile, int channel) {
+bool Audio::playEffect(ByteView wadyFile, int channel, std::string_view entry) {
   if (!available_) return false;
   std::optional<WadyHeader> header = parseWadyHeader(wadyFile);
   if (!header) {
-    logDebug("an effect entry is no WADY sound: nothing plays");
+    reportDamagedSound(entry, "is no WADY sound: nothing plays");
     return false;
   }
   std::optional<WadyDecoded> decoded = decodeWadyBlock(wadyFile);
-  if (!decoded) return false;
+  if (!decoded) {
+    reportDamagedSound(entry, "has a channel count other than 1 or 2: nothing plays");
+    return false;
+  }
+  if (!decoded->complete)
+    reportDamagedSound(entry, "ends before its stated length: the rest stays silent");
   PcmFormat format{header->format.channels, int(header->format.samplesPerSecond),
                    header->format.bitsPerSample};
   return loadChannel(channel, decoded->pcm, format, engine_.settings.Vol2,

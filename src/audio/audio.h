@@ -91,12 +91,14 @@ class Audio {
 
   // WADY sounds.
   // A block-coded effect on channel 1 (once) or 2 (looping), at the effect level.
-  bool playEffect(ByteView wadyFile, int channel);
+  // `entry` names the sound in a warning when it is damaged (effect "E1" in zr_se0.zrv); the
+  // sounds of animations have none and are noted in the debug log only.
+  bool playEffect(ByteView wadyFile, int channel, std::string_view entry = {});
   // A byte-coded sound of an animation, once on channel 5 at the effect level.
   bool playAnimationSound(ByteView wadyFile);
   void stopAnimationSound();
   // Streamed music from a whole WADY file read from "zr_bgm.zrv".
-  void startMusicStream(Bytes wadyFile);
+  void startMusicStream(Bytes wadyFile, std::string_view entry = {});
   // Streamed music from an animation; keeps the music level and the fade. Non-zero when the
   // bytes are no WADY music or the device refused the stream.
   int startAnimationMusic(Bytes wadyFile);
@@ -111,9 +113,9 @@ class Audio {
   // Ogg Vorbis.
   // Decodes a voice entry and plays it once on channel 0; false (channel unchanged) when the
   // entry is no Ogg Vorbis stream.
-  bool playVoice(ByteView oggEntry);
+  bool playVoice(ByteView oggEntry, std::string_view entry = {});
   // Decodes a music entry and loops it on channel 5 at the music level (the fade restarts).
-  bool playDecodedMusic(ByteView oggEntry);
+  bool playDecodedMusic(ByteView oggEntry, std::string_view entry = {});
 
   // The voice tag of a text line: plays unless the player turned voices off.
   void playVoice(std::string_view name);
@@ -151,7 +153,9 @@ class Audio {
   bool ownWindowActive(bool settingsToo) const;
   void startTrack(int track);
   // Opens `wadyFile` as the stream on channel 3; false when it is no WADY music or refused.
-  bool openStream(Bytes wadyFile, StreamSource source);
+  bool openStream(Bytes wadyFile, StreamSource source, std::string_view entry);
+  // A sound that cannot play as stored: a warning naming the entry, or a debug line without one.
+  static void reportDamagedSound(std::string_view entry, std::string_view problem);
   void fillQuarter(int quarter);
   void runMovie(MoviePlayer& player);
 

@@ -1,6 +1,7 @@
 // Music: the WADY stream through channel 3 in four one-second quarters, its fades, decoded Ogg
 // music on channel 5, and the "music " command with its put-off start.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -22,24 +23,26 @@ int leadingNumber(std::string_view text) {
   int64_t value = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 1000000000)
     value = value * 10 + (text[i++] - '0');
-  return int(negative ? -value : value);
+  return int(std::clamp<int64_t>(negative ? -value : value, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
 
-bool Audio::openStream(Bytes wadyFile, StreamSource source) {
+bool Audio::openStream(Bytes wadyFile, StreamSource source, std::string_view entry) {
   stream_.reset();
   streamFile_ = std::move(wadyFile);
   source_ = StreamSource::None;
   std::optional<WadyStream> stream = WadyStream::open(streamFile_);
   if (!stream) {
-    logDebug("music: no WADY music (or an unusable channel count or rate)");
+    reportDamagedSound(entry, "is no WADY music, or its channel count or rate is unusable");
     streamFile_.clear();
     return false;
   }
   const WadyHeader& h = stream->header();
   const size_t q = stream->quarterBytes();
   const size_t dataBytes = std::min<size_t>(h.dataSize, streamFile_.size() - kWadyHeaderSize);
+  if (dataBytes < h.dataSize)
+    reportDamagedSound(entry, "ends before its stated length: it repeats what there is");
   // The stream buffer holds four seconds; shorter music (or a loop shorter than one refill)
   // simply repeats from its loop point instead of reading past its data.
   if (dataBytes < 2 * q)
@@ -68,7 +71,7 @@ bool Audio::openStream(Bytes wadyFile, StreamSource source) {
   return true;
 }
 
-void Audio::startMusicStream(Bytes wadyFile) {
+void Audio::startMusicStream(Bytes wadyFile, std::string_view entry) {
   if (!available_) return;
   musicLevel_ = engine_.settings.Vol3;
   fadeLevel_ = 0;
@@ -76,13 +79,13 @@ void Audio::startMusicStream(Bytes wadyFile) {
   releaseChannel(4);
   stream_.reset();
   source_ = StreamSource::None;
-  openStream(std::move(wadyFile), StreamSource::Archive);
+  openStream(std::move(wadyFile), StreamSource::Archive, entry);
 }
 
 int Audio::startAnimationMusic(Bytes wadyFile) {
   if (!available_) return 1;
   stopMusicStream();
-  return openStream(std::move(wadyFile), StreamSource::Animation) ? 0 : 1;
+  return openStream(std::move(wadyFile), StreamSource::Animation, {}) ? 0 : 1;
 }
 
 void Audio::stopMusicStream() {
@@ -101,7 +104,7 @@ void Audio::stopAnimationMusic() {
 }
 
 void Audio::fadeOutMusic(int step) {
-  fadeLevel_ = musicLevel_ - 1;
+  fadeLevel_ = int(std::max<int64_t>(int64_t(musicLevel_) - 1, INT32_MIN));  // Vol3 is unchecked
   fadeStep_ = step;
 }
 
@@ -114,12 +117,14 @@ void Audio::fillQuarter(int quarter) {
 void Audio::serviceMusicStream() {
   if (!available_ || !channelFilled(kMusicStreamChannel)) return;
   if (fadeLevel_ != 0) {
-    fadeLevel_ -= fadeStep_;
-    if (fadeLevel_ < kFadeEndLevel) {
+    // In 64 bits: a script's step may be as large as the int range allows.
+    const int64_t level = int64_t(fadeLevel_) - fadeStep_;
+    if (level < kFadeEndLevel) {
       stopMusicStream();
       fadeLevel_ = 0;
       return;
     }
+    fadeLevel_ = int(level);
     musicLevel_ = fadeLevel_;
   }
   if (fadeLevel_ == 0) musicLevel_ = engine_.settings.Vol3;
@@ -153,14 +158,16 @@ void Audio::startTrack(int track) {
       logWarn("music ", name, ": ", bgm.file().string(), " cannot be read");
       return;
     }
-    startMusicStream(std::move(*bytes));
+    startMusicStream(std::move(*bytes),
+                     std::string("music \"") + name + "\" in " + bgm.file().filename().string());
   } else if (int opos = ogm.find(name); opos >= 0) {
     std::optional<Bytes> bytes = readEntry(ogm, opos);
     if (!bytes) {
       logWarn("music ", name, ": ", ogm.file().string(), " cannot be read");
       return;
     }
-    playDecodedMusic(*bytes);
+    playDecodedMusic(*bytes,
+                     std::string("music \"") + name + "\" in " + ogm.file().filename().string());
   } else {
     logWarn("music ", name, ": no music archive holds it");
   }
@@ -170,7 +177,8 @@ void Audio::requestMusic(std::string_view argument) {
   int n = leadingNumber(argument);
   int fadeStep = 0;
   if (n < 0) {
-    fadeStep = -n;
+    // −INT_MIN has no int; any step past 3000 ends the fade on its first tick all the same.
+    fadeStep = n == INT32_MIN ? INT32_MAX : -n;
     n = 0;
   }
   VariableBanks& v = engine_.vars;

@@ -1,6 +1,7 @@
 #include "base/bitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace zorvel {
@@ -42,19 +43,17 @@ void Bitmap::fillRect(Rect r, Colour c) {
 }
 
 void Bitmap::copyFrom(const Bitmap& src, Rect s, int dx, int dy) {
-  // Clip against the source.
-  if (s.x < 0) { dx -= s.x; s.w += s.x; s.x = 0; }
-  if (s.y < 0) { dy -= s.y; s.h += s.y; s.y = 0; }
-  s.w = std::min(s.w, src.width() - s.x);
-  s.h = std::min(s.h, src.height() - s.y);
-  // Clip against the destination.
-  if (dx < 0) { s.x -= dx; s.w += dx; dx = 0; }
-  if (dy < 0) { s.y -= dy; s.h += dy; dy = 0; }
-  s.w = std::min(s.w, width_ - dx);
-  s.h = std::min(s.h, height_ - dy);
-  if (s.w <= 0 || s.h <= 0) return;
-  for (int y = 0; y < s.h; ++y)
-    std::memmove(row(dy + y) + dx * 3, src.row(s.y + y) + s.x * 3, size_t(s.w) * 3);
+  // Clip in 64 bits against both bitmaps: positions come from scripts and may lie anywhere in the
+  // int range. o is the offset inside `s`.
+  const int64_t ox0 = std::max({int64_t(0), -int64_t(s.x), -int64_t(dx)});
+  const int64_t oy0 = std::max({int64_t(0), -int64_t(s.y), -int64_t(dy)});
+  const int64_t ox1 = std::min({int64_t(s.w), int64_t(src.width()) - s.x, int64_t(width_) - dx});
+  const int64_t oy1 = std::min({int64_t(s.h), int64_t(src.height()) - s.y, int64_t(height_) - dy});
+  if (ox1 <= ox0 || oy1 <= oy0) return;
+  const int sx = int(s.x + ox0), tx = int(dx + ox0);
+  const size_t bytes = size_t(ox1 - ox0) * 3;
+  for (int64_t oy = oy0; oy < oy1; ++oy)
+    std::memmove(row(int(dy + oy)) + tx * 3, src.row(int(s.y + oy)) + sx * 3, bytes);
 }
 
 }  // namespace zorvel

@@ -114,6 +114,7 @@ std::optional<OggSound> decodeOggVorbis(ByteView entry) {
 
   pcm.resize(filled);
   sound.decodedBytes = filled;
+  sound.complete = limit > 0 && filled >= limit;
   pcm.resize(oggPlayLength(pcm));
   return sound;
 }

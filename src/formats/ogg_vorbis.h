@@ -16,6 +16,9 @@ struct OggSound {
   uint32_t sampleRate = 0;  // as the stream reports it
   Bytes pcm;                // 16-bit signed little-endian, interleaved; the part to play
   size_t decodedBytes = 0;  // what was decoded before the trailing silence was cut
+  // False when decoding stopped short of the length the stream reports (a hole or damage in the
+  // data), or the stream reports no length at all.
+  bool complete = true;
   int blockAlign() const { return channels * 2; }
   uint32_t avgBytesPerSecond() const { return sampleRate * uint32_t(blockAlign()); }
 };

@@ -1,6 +1,7 @@
 #include "graphics/layers.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "formats/archive_set.h"
 #include "base/log.h"
@@ -50,10 +51,12 @@ void ensureScreenSize(Bitmap& layer) {
     layer.resize(kScreenWidth, kScreenHeight);
 }
 
-void flushPaintBox(Platform& platform, const Layers& layers, Rect area) {
+void flushPaintBox(Platform& platform, Layers& layers, Rect area) {
+  // The area may come from script numbers: its far edges are found in 64 bits.
   const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
-  const int x1 = std::min(area.x + area.w, kScreenWidth),
-            y1 = std::min(area.y + area.h, kScreenHeight);
+  const int x1 = int(std::min<int64_t>(int64_t(area.x) + area.w, kScreenWidth)),
+            y1 = int(std::min<int64_t>(int64_t(area.y) + area.h, kScreenHeight));
+  ++layers.flushes;
   if (x1 > x0 && y1 > y0) platform.present(layers.paintBox, {x0, y0, x1 - x0, y1 - y0});
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,10 @@ struct Layers {
   // The pixel routines (the vector path) and the current blend weights they share.
   PixelOps pixels{PixelMode::kVector};
   BlendWeights weights;
+
+  // How many times the picture area has been flushed: the work a script step has made the
+  // window do, which the step bounds where the clock does not move (instant transitions).
+  uint64_t flushes = 0;
 };
 
 // Decodes the picture `name` (letter case ignored) into `target`, from "zr_gjp.zrv" (JPEG) first,
@@ -70,7 +75,7 @@ void showLayer(Engine& engine, const Bitmap& layer, Rect area = kScreenRect);
 // `presentScreen`: the whole `ScreenLayer` to the picture area.
 void presentScreen(Engine& engine);
 // The same, for code that has the platform and the layers rather than the engine.
-void flushPaintBox(Platform& platform, const Layers& layers, Rect area = kScreenRect);
+void flushPaintBox(Platform& platform, Layers& layers, Rect area = kScreenRect);
 void presentScreen(Platform& platform, Layers& layers);
 // The screen update rule of a repaint: the `ScreenLayer`, or the `SceneLayer` while the text
 // window is hidden (screen mode 1).

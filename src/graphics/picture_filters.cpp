@@ -1,6 +1,7 @@
 #include "graphics/picture_filters.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace zorvel {
@@ -83,14 +84,19 @@ void darkenBands(Bitmap& picture, int topRows, int fromRow, int factor) {
 
 void copyWithColourKey(const Bitmap& source, Rect area, Bitmap& target, int dx, int dy,
                        Colour key) {
-  for (int y = 0; y < area.h; ++y) {
-    const int sy = area.y + y, ty = dy + y;
-    if (sy < 0 || sy >= source.height() || ty < 0 || ty >= target.height()) continue;
-    for (int x = 0; x < area.w; ++x) {
-      const int sx = area.x + x, tx = dx + x;
-      if (!source.contains(sx, sy) || !target.contains(tx, ty)) continue;
-      const Colour c = source.pixel(sx, sy);
-      if (c != key) target.setPixel(tx, ty, c);
+  // Clip first, in 64 bits: the rectangle and the position come from a script unchecked, and the
+  // loops then visit only the pixels that lie on both pictures. o is the offset inside `area`.
+  const int64_t ox0 = std::max({int64_t(0), -int64_t(area.x), -int64_t(dx)});
+  const int64_t oy0 = std::max({int64_t(0), -int64_t(area.y), -int64_t(dy)});
+  const int64_t ox1 =
+      std::min({int64_t(area.w), int64_t(source.width()) - area.x, int64_t(target.width()) - dx});
+  const int64_t oy1 =
+      std::min({int64_t(area.h), int64_t(source.height()) - area.y, int64_t(target.height()) - dy});
+  for (int64_t oy = oy0; oy < oy1; ++oy) {
+    const int sy = int(area.y + oy), ty = int(dy + oy);
+    for (int64_t ox = ox0; ox < ox1; ++ox) {
+      const Colour c = source.pixel(int(area.x + ox), sy);
+      if (c != key) target.setPixel(int(dx + ox), ty, c);
     }
   }
 }

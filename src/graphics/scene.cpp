@@ -1,6 +1,7 @@
 #include "graphics/scene.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/log.h"
 #include "base/sjis.h"
@@ -240,16 +241,18 @@ void Scene::drawOverlay() {
     l.pixels.drawHalfSplit(l.scene, x, l.overlay, y);
     return;
   }
-  // A plain picture blended at level/256, clipped to the scene.
-  const int skip = x < 0 ? -x : 0;
-  const int width = l.overlay.width() - skip;
-  if (width <= 0 || x >= l.scene.width()) return;
+  // A plain picture blended at level/256, clipped to the scene (in 64 bits: S021 and S022 may be
+  // any numbers).
+  const int64_t skip = x < 0 ? -int64_t(x) : 0;
+  if (skip >= l.overlay.width() || x >= l.scene.width()) return;
+  const int width = int(l.overlay.width() - skip);
   const int left = std::max(x, 0);
   const size_t groups = size_t(width) * 3 / kGroupBytes;
   for (int r = 0; r < l.overlay.height(); ++r) {
-    const int sy = y + r;
+    const int64_t sy = int64_t(y) + r;
     if (sy < 0 || sy >= l.scene.height()) continue;
-    std::span<uint8_t> sceneRow(l.scene.row(sy) + 3 * left, size_t(l.scene.stride() - 3 * left));
+    std::span<uint8_t> sceneRow(l.scene.row(int(sy)) + 3 * left,
+                                size_t(l.scene.stride() - 3 * left));
     const ByteView overlayRow(l.overlay.row(r) + 3 * skip, size_t(3 * width));
     l.pixels.blendRowsAt(sceneRow, overlayRow, groups, level, sceneRow, l.weights);
   }
@@ -272,7 +275,9 @@ void Scene::composeScene() {
       const SpritePosition& pos = positions_[size_t(p)];
       if (pos.name.empty()) continue;
       const SpriteCacheEntry& entry = l.spriteCache[size_t(pos.entry)];
-      const int x = v.s(80 + base + p) - entry.image.width() / 2;
+      // Centred on S08x in 64 bits; a centre near the int limits puts the sprite off the scene.
+      const int x = int(std::clamp<int64_t>(int64_t(v.s(80 + base + p)) - entry.image.width() / 2,
+                                            INT32_MIN, INT32_MAX));
       const int y = v.s(90 + base + p);
       l.pixels.drawMaskedSprite(l.scene, entry.image, y, x, entry.mask);
     }

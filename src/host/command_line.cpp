@@ -1,6 +1,7 @@
 #include "host/command_line.h"
 
 #include <charconv>
+#include <string>
 
 namespace zorvel {
 namespace {
@@ -38,8 +39,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
       auto v = value("a number");
       long long n = 0;
       if (!v) return res;
-      if (!toNumber(*v, n) || n < 1 || n > 16) {
-        res.error = "--scale needs a whole number from 1 to 16";
+      if (!toNumber(*v, n) || n < 1 || n > kMaxWindowScale) {
+        res.error = "--scale needs a whole number from 1 to " + std::to_string(kMaxWindowScale);
         return res;
       }
       o.scale = int(n);
@@ -97,7 +98,7 @@ std::string commandLineHelp() {
          "Plays the game whose archives (zr_data.zrv, ...) lie in GAME_DIR (default: the\n"
          "current directory, or the installed demo when it holds no game).\n\n"
          "  --fullscreen, --window   display choice for this run\n"
-         "  --scale N                window size as a multiple of 800 x 624\n"
+         "  --scale N                window size as a multiple of 800 x 624 (1 to 16)\n"
          "  --config-dir DIR         where settings.ini is kept\n"
          "  --save-dir DIR           where saves and system data are kept\n"
          "  --log LEVEL              error, warn (default), info or debug\n"

@@ -11,6 +11,9 @@
 
 namespace zorvel {
 
+// --scale takes 1 to this (the window then is 12,800 × 9,984 pixels).
+inline constexpr int kMaxWindowScale = 16;
+
 struct CommandLine {
   std::filesystem::path gameDir;          // empty: the current directory, else the installed demo
   bool gameDirGiven = false;

@@ -112,6 +112,14 @@ bool Engine::startUp() {
     failStartUp(texts::kCannotReadGameData);
     return false;
   }
+  if (archives.get(ArchiveId::ZrData).empty()) {
+    // Empty, cut short or with an index that lies: nothing to play, and a game without even
+    // "main" would only show a black window that never closes.
+    logError(archives.get(ArchiveId::ZrData).file().string(),
+             ": no entry can be read (the file is empty or damaged): the game cannot start");
+    failStartUp(texts::kCannotReadGameData);
+    return false;
+  }
 
   if (loadScript("_config", ScriptTarget::Definition)) {
     GameDefinitionResult result = readGameDefinition(scripts.definition().script());

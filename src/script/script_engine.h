@@ -53,11 +53,20 @@ class ScriptEngine {
   // A step that reads this many lines without having to wait stops and resumes at the next idle
   // pass, so a script that loops without waiting cannot freeze the window.
   static constexpr int kMaxLinesPerStep = 100000;
+  // Likewise a step whose lines have taken this long on the clock (transitions, effects) goes on
+  // at the next pass, so the main loop sees a close request or a stop time while a script loops.
+  static constexpr uint32_t kMaxStepMs = 500;
+  // And one that has flushed the picture area this often: instant transitions in a loop cost
+  // real time but no clock.
+  static constexpr uint64_t kMaxFlushesPerStep = 100;
 
   explicit ScriptEngine(Engine& engine) : engine_(engine) {}
 
   // One step; called by the main loop only.
   void step();
+  // Every line the step has read since the engine was made (the step fuzzer bounds its inputs by
+  // it).
+  uint64_t linesRead() const { return linesRead_; }
   // charDelay 1, clickFast off, no wait, no choice, text row and column 0.
   void waitReset();
   // The commands the step knows and the parts their handlers work on, from whoever builds the
@@ -115,6 +124,7 @@ class ScriptEngine {
   Engine& engine_;
   std::span<const CommandRow> commands_;
   CommandContext* commandContext_ = nullptr;
+  uint64_t linesRead_ = 0;
   // The chosen row blinks on the frame clock, which delivers input: a click then must not
   // choose a second time.
   bool choosing_ = false;

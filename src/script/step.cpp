@@ -45,6 +45,8 @@ void ScriptEngine::step() {
   StepState& st = stepState;
   st.line.back() = '\0';  // a line restored from elsewhere still ends inside the buffer
   int lines = 0;
+  const uint32_t started = engine_.platform.ticks();
+  const uint64_t flushesBefore = engine_.layers.flushes;
   for (;;) {
     if (run.needNewLine) {
       if (++lines > kMaxLinesPerStep) {
@@ -52,6 +54,12 @@ void ScriptEngine::step() {
                 " lines without waiting; going on at the next pass");
         return;
       }
+      // Lines that take time (a transition per loop pass) or redraw the window hold the main loop
+      // by the clock or the flushes, not by their count; a story that runs several transitions in
+      // a row just goes on at the next pass.
+      if (engine_.platform.ticks() - started >= kMaxStepMs ||
+          engine_.layers.flushes - flushesBefore >= kMaxFlushesPerStep)
+        return;
       st.nameAsText = false;
       run.lineStart = run.readPos;
       st.linePos = 0;
@@ -60,6 +68,7 @@ void ScriptEngine::step() {
         return;
       }
       if (!engine_.scripts.readRunLine(st.line)) return;
+      ++linesRead_;
       LineResult r = actOnLine();
       while (r == LineResult::Redo) {
         if (++lines > kMaxLinesPerStep) return;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "audio/audio_game.h"
 #include "formats/wady_stream.h"
+#include "base/log.h"
 #include "host/engine.h"
 #include "platform/event_script.h"
 #include "platform/headless/headless_platform.h"
@@ -54,6 +57,22 @@ class AudioChannels : public ::testing::Test {
     game.add(ArchiveId::Bgm, "M100",
              test::byteMusic(test::toneSamples(800, 5.0, 1, 22050, 9000), 1, 22050, 0));
     game.add(ArchiveId::Ogm, "M04", *m04);
+    // Damaged sounds: bytes of no format, a voice garbled in its middle, an effect and a music
+    // stream cut short.
+    Bytes garbage(400);
+    uint32_t x = 7;
+    for (uint8_t& b : garbage) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+    Bytes holed = *v1;
+    for (size_t i = holed.size() * 9 / 10; i < holed.size() * 9 / 10 + 32; ++i) holed[i] ^= 0x5A;
+    Bytes cutEffect = test::toneEffect(1000, 1.0);
+    cutEffect.resize(cutEffect.size() / 3);
+    Bytes cutMusic = test::byteMusic(test::toneSamples(700, 5.0, 2, kRate, 9000), 2, kRate, 0);
+    cutMusic.resize(cutMusic.size() / 3);
+    game.add(ArchiveId::Ogg2, "BADV", garbage).add(ArchiveId::Ogg3, "HOLEV", holed);
+    game.add(ArchiveId::Se1, "BADE", garbage).add(ArchiveId::Se0, "CUTE", cutEffect);
+    game.add(ArchiveId::Se2, "BADLOOP", garbage);
+    game.add(ArchiveId::Bgm, "M07", garbage).add(ArchiveId::Bgm, "M08", cutMusic);
+    game.add(ArchiveId::Ogm, "M09", garbage);
   }
   static void TearDownTestSuite() {
     delete game_;
@@ -319,6 +338,27 @@ TEST_F(AudioChannels, FadeOfStep100FromMinus500StopsOnThe25thTick) {
   EXPECT_LT(recent(500), 2);
 }
 
+// Fade steps at the end of the int range ("music -2147483648", or a loaded game whose S005 is
+// INT_MIN, which restarts the music with that number) stop the music on the next tick, from the
+// lowest music level a settings file can hold as well.
+TEST_F(AudioChannels, TheLargestFadeStepsStopTheMusicOnTheNextTick) {
+  for (const int level : {-10000, INT32_MIN}) {
+    for (const std::string& step :
+         {std::to_string(INT32_MIN), std::to_string(-INT32_MAX), std::string("-99999999999")}) {
+      SCOPED_TRACE(step + " from " + std::to_string(level));
+      engine->settings.Vol3 = level;
+      musicCommand(engine->commandContext(), "1");
+      ticks(2);
+      ASSERT_TRUE(audio().musicStreaming());
+      musicCommand(engine->commandContext(), step);
+      EXPECT_EQ(engine->vars.s(5), 0);
+      ticks(1);
+      EXPECT_FALSE(audio().musicStreaming());
+      EXPECT_EQ(audio().fadeLevel(), 0);
+    }
+  }
+}
+
 TEST_F(AudioChannels, MusicCommandFollowsTheRequestAndTheSwitch) {
   musicCommand(commands(), "1");
   ticks(4);
@@ -363,6 +403,52 @@ TEST_F(AudioChannels, MusicCommandFollowsTheRequestAndTheSwitch) {
   musicCommand(commands(), "9");
   EXPECT_FALSE(audio().musicStreaming());
   EXPECT_EQ(engine->vars.s(5), 9);
+}
+
+// A damaged sound is the game author's to mend: one warning names the entry and its archive.
+TEST_F(AudioChannels, DamagedSoundsWarnNamingTheEntry) {
+  std::vector<std::string> warnings;
+  setLogHook([&](LogLevel level, const std::string& text) {
+    if (level <= LogLevel::Warn) warnings.push_back(text);
+  });
+  struct Case {
+    const char* play;  // "cv NAME", "se NAME", "seloop NAME" or "music N"
+    const char* entry;
+    const char* archive;
+    const char* what;
+  } cases[] = {
+      {"cv BADV", "voice \"BADV\"", "zr_ogg2.zrv", "no Ogg Vorbis"},
+      {"cv HOLEV", "voice \"HOLEV\"", "zr_ogg3.zrv", "damaged"},
+      {"se BADE", "effect \"BADE\"", "zr_se1.zrv", "no WADY"},
+      {"se CUTE", "effect \"CUTE\"", "zr_se0.zrv", "ends before"},
+      {"seloop BADLOOP", "effect \"BADLOOP\"", "zr_se2.zrv", "no WADY"},
+      {"music 7", "music \"M07\"", "zr_bgm.zrv", "no WADY"},
+      {"music 8", "music \"M08\"", "zr_bgm.zrv", "ends before"},
+      {"music 9", "music \"M09\"", "zr_ogm.zrv", "no Ogg Vorbis"},
+      {"cv V1", nullptr, nullptr, nullptr},
+      {"se E1", nullptr, nullptr, nullptr},
+      {"music 1", nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.play);
+    warnings.clear();
+    const std::string_view play = c.play;
+    const std::string_view arg = play.substr(play.find(' ') + 1);
+    if (play.starts_with("cv ")) cvCommand(engine->commandContext(), arg);
+    if (play.starts_with("se ")) seCommand(engine->commandContext(), arg);
+    if (play.starts_with("seloop ")) seloopCommand(engine->commandContext(), arg);
+    if (play.starts_with("music ")) musicCommand(engine->commandContext(), arg);
+    if (!c.entry) {
+      EXPECT_TRUE(warnings.empty()) << warnings.front();  // a sound in order says nothing
+      continue;
+    }
+    EXPECT_EQ(warnings.size(), 1u);
+    if (warnings.empty()) continue;
+    EXPECT_NE(warnings[0].find(c.entry), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(c.archive), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(c.what), std::string::npos) << warnings[0];
+  }
+  setLogHook(nullptr);
 }
 
 TEST_F(AudioChannels, EffectCommandsApplyTheirSwitches) {

@@ -70,6 +70,37 @@ TEST(Bitmap, CopyIsClippedOnBothSides) {
   EXPECT_EQ(dst.pixel(7, 7), 0u);  // outside reads as black
 }
 
+// Positions anywhere in the int range (scripts give them) copy exactly the pixels that lie on both
+// bitmaps, checked against the mapping worked out in 64 bits.
+TEST(Bitmap, CopyAtTheEndsOfTheIntRange) {
+  constexpr int kMax = INT32_MAX, kMin = INT32_MIN;
+  Bitmap src(6, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) src.setPixel(x, y, makeColour(uint8_t(x + 1), uint8_t(y + 1), 7));
+  struct Case {
+    Rect s;
+    int dx, dy;
+  } cases[] = {
+      {{0, 0, 6, 4}, kMin, 0},          {{0, 0, 6, 4}, 0, kMin},      {{0, 0, 6, 4}, kMax, kMax},
+      {{kMin, kMin, kMax, kMax}, 0, 0}, {{-2, -1, kMax, kMax}, 1, 0}, {{kMax, 0, kMax, 4}, kMin, 0},
+      {{0, 0, 6, 4}, kMin + 1, kMax},   {{-3, 1, 5, 2}, -1, 2},
+  };
+  for (const Case& c : cases) {
+    Bitmap dst(5, 5);
+    dst.copyFrom(src, c.s, c.dx, c.dy);
+    for (int ty = 0; ty < 5; ++ty)
+      for (int tx = 0; tx < 5; ++tx) {
+        const int64_t ox = int64_t(tx) - c.dx, oy = int64_t(ty) - c.dy;
+        const int64_t sx = c.s.x + ox, sy = c.s.y + oy;
+        const bool inside = ox >= 0 && oy >= 0 && ox < c.s.w && oy < c.s.h && sx >= 0 && sy >= 0 &&
+                            sx < 6 && sy < 4;
+        EXPECT_EQ(dst.pixel(tx, ty), inside ? src.pixel(int(sx), int(sy)) : 0u)
+            << c.s.x << "," << c.s.y << "," << c.s.w << "," << c.s.h << " to " << c.dx << ","
+            << c.dy << ": pixel " << tx << "," << ty;
+      }
+  }
+}
+
 TEST(Files, AtomicWriteReplacesAndCaseInsensitiveLookupFinds) {
   test::TempDir dir;
   auto path = dir / "Save01.DAT";

@@ -768,6 +768,63 @@ TEST_F(GraphicsGame, PartsSheetDrawsWithItsColourKeyAndFixKeepsIt) {
   EXPECT_EQ(shown().pixel(715, 5), makeColour(9, 200, 30));
 }
 
+// Script numbers at the ends of the int range: the commands that put a rectangle of a picture at
+// a position draw what lands on the picture area and nothing else (the sanitizer build aborts on
+// any overflow on the way).
+TEST_F(GraphicsGame, PicturesPlacedAtTheEndsOfTheIntRange) {
+  start();
+  Engine& e = *engine;
+  bgCommand(e.commandContext(), "A01");
+  partsloadCommand(e.commandContext(), "P01");
+  const Bitmap bg = picture("A01");
+  const Colour sheet = makeColour(9, 200, 30);
+  struct Case {
+    const char* ptset;
+    int x, y;  // where the sheet's top-left corner lands, or 9999: nowhere on the picture area
+  } cases[] = {
+      {"-100,-100,2147483647,2147483647,0,0", 100, 100},
+      {"0,0,100,100,2147483600,2147483600", 9999, 9999},
+      {"0,0,20000000,600,0,0", 0, 0},
+      {"0,0,40,20,-2147483647-1,2147483647", 9999, 9999},
+      {"-2147483647-1,-2147483647-1,2147483647,2147483647,0,0", 9999, 9999},
+      {"2147483647,2147483647,-2147483647-1,0,0,0", 9999, 9999},
+  };
+  for (const Case& c : cases) {
+    bgCommand(e.commandContext(), "A01");
+    ptsetCommand(e.commandContext(), c.ptset);
+    if (c.x == 9999) {
+      EXPECT_TRUE(shown() == bg) << c.ptset;
+    } else {
+      EXPECT_EQ(shown().pixel(c.x + 5, c.y + 5), bg.pixel(c.x + 5, c.y + 5)) << c.ptset;  // cyan
+      EXPECT_EQ(shown().pixel(c.x + 15, c.y + 5), sheet) << c.ptset;
+      EXPECT_EQ(shown().pixel(c.x + 45, c.y + 5), bg.pixel(c.x + 45, c.y + 5)) << c.ptset;
+    }
+  }
+  // The same ends as the position of a shown picture, an overlay and the sprites.
+  for (const char* direct : {"P01,0,-2147483648,0", "P01,0,2147483647,2147483647",
+                             "P01,0,0,-2147483648", "P01,0,-2147483600,-2147483600"}) {
+    bgCommand(e.commandContext(), "A01");
+    directCommand(e.commandContext(), direct);
+    EXPECT_TRUE(shown() == bg) << direct;
+  }
+  for (const char* ovr : {"O01,0,-2147483648,2147483647", "O01,0,2147483647,-2147483648",
+                          "O02,0,-2147483648,-2147483648", "O02,0,2147483647,2147483647"}) {
+    e.vars.setS(20, 0);  // the overlay under the sprites
+    e.vars.setS(23, ovr[2] == '2' ? 128 : 0);
+    ovrCommand(e.commandContext(), ovr);
+    EXPECT_TRUE(e.layers.scene == bg) << ovr;
+  }
+  ovrCommand(e.commandContext(), "OFF,0");
+  for (const int32_t x : {INT32_MIN, INT32_MAX}) {
+    for (int i = 80; i < 90; ++i) e.vars.setS(i, x);
+    for (int i = 90; i < 100; ++i) e.vars.setS(i, x == INT32_MIN ? INT32_MAX : INT32_MIN);
+    for (const char* spr : {"B01,0", "B01,B02,0", "B01,B02,B05,0", "B01,B02,B05,B07,0"}) {
+      sprCommand(e.commandContext(), spr);
+      EXPECT_TRUE(e.layers.scene == bg) << spr << " at " << x;
+    }
+  }
+}
+
 // ---- Two-stage show of the full-screen layout ----
 
 TEST_F(GraphicsGame, FullScreenLayoutShowsABackgroundChangeInTwoStages) {

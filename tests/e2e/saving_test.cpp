@@ -23,6 +23,7 @@
 #include "host/settings.h"
 #include "host/texts.h"
 #include "formats/system_data.h"
+#include "formats/slot_file.h"
 
 namespace zorvel::test {
 namespace {
@@ -640,6 +641,21 @@ TEST_F(SavingGame, HugeSparseFilesAreRefusedByTheirSizeAlone) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   EXPECT_LT(uint64_t(usage.ru_maxrss) * 1024, 1ull << 30);
+}
+
+// The music of a loaded game is restarted with the slot's S005; INT_MIN there (a damaged or
+// hand-made slot) is a fade step like any other, not an overflow.
+TEST_F(SavingGame, ASlotWhoseMusicTrackIsIntMinLoadsAsAFade) {
+  writeGame(storyScript());
+  HeadlessRun a = run(3000);
+  Engine& e = *a.engine;
+  ASSERT_TRUE(e.saves.saveSlot(1, true));
+  SlotParseResult parsed = parseSlotFile(*readFile(slot(1)));
+  ASSERT_TRUE(parsed.slot) << parsed.reason;
+  parsed.slot->s[5] = INT32_MIN;
+  ASSERT_TRUE(writeFileAtomic(slot(2), writeSlotFile(*parsed.slot)));
+  ASSERT_TRUE(e.saves.loadSlot(2, true));
+  EXPECT_EQ(e.vars.s(5), 0);
 }
 
 TEST_F(SavingGame, ReadMarksSurviveALostSave0AndADamagedOneIsReplaced) {

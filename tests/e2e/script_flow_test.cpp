@@ -218,6 +218,27 @@ TEST(ScriptFlowGame, EveryFlowCommandInOneRun) {
   EXPECT_TRUE(logged("refused"));
 }
 
+// A loop that never waits but runs a transition on every pass still gives the main loop its turn,
+// so the stop time and a quit event end the run near when they are due.
+TEST(ScriptLoopTest, ALoopOfTransitionsStopsAtTheStopTimeAndAtQuit) {
+  TempDir dir;
+  GameBuilder()
+      .script("_config", basicConfig())
+      .script("main", ":start\n@clrb 1\n@go start\n")
+      .write(dir / "game");
+  constexpr uint32_t kSlack = 2 * ScriptEngine::kMaxStepMs + 2000;
+  HeadlessRunOptions stopAt;
+  stopAt.until = 3000;
+  HeadlessRun untilRun = runHeadless(dir / "game", stopAt);
+  EXPECT_GE(untilRun.platform->ticks(), 3000u);
+  EXPECT_LT(untilRun.platform->ticks(), 3000 + kSlack);
+  HeadlessRunOptions quitAt;
+  quitAt.events = "2000 quit\n";
+  HeadlessRun quitRun = runHeadless(dir / "game", quitAt);
+  EXPECT_GE(quitRun.platform->ticks(), 2000u);
+  EXPECT_LT(quitRun.platform->ticks(), 2000 + kSlack);
+}
+
 }  // namespace
 }  // namespace zorvel::test
 

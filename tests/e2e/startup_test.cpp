@@ -2,6 +2,7 @@
 // the game definition and settings at start-up, and the headless run on its virtual clock.
 #include <gtest/gtest.h>
 
+#include "base/bytes.h"
 #include "base/files.h"
 #include "base/sjis.h"
 #include "e2e/e2e_support.h"
@@ -86,12 +87,45 @@ TEST_F(StartupTest, InvalidIntegerInTheDefinitionStopsWithAMessageNamingIt) {
   EXPECT_NE(run.warnings.front().find("2x"), std::string::npos);
 }
 
-TEST_F(StartupTest, MissingGameDataShowsTheMessageAndCloses) {
-  std::filesystem::create_directories(game());
-  ProcessResult r = runProgram("zorvel", {"--headless", "--log", "info", "--until", "5000", game().string()}, env());
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("ゲームデータを読み込めません。"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("Error!"), std::string::npos);
+// Game data that is missing, empty or damaged past use: the error box (answered here by the
+// events file), the engine closes by itself before anything runs, and the exit status says so.
+TEST_F(StartupTest, MissingOrUnusableGameDataShowsTheMessageAndExitsWithAFailure) {
+  GameBuilder().script("_config", basicConfig()).script("main", "x\n").write(dir / "good");
+  const Bytes good = *readFile(dir / "good" / "zr_data.zrv");
+  Bytes lying = good;
+  storeU32(lying.data(), 0x7FFFFFFF);  // an entry count the file cannot hold
+  Bytes garbage(300);
+  uint32_t x = 99;
+  for (uint8_t& b : garbage) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+  const std::pair<const char*, std::optional<Bytes>> cases[] = {
+      {"missing", std::nullopt},
+      {"empty", Bytes{}},
+      {"cut header", Bytes(good.begin(), good.begin() + 3)},
+      {"lying count", lying},
+      {"garbage", garbage},
+  };
+  const std::string dumpPath = (dir / "d.json").string();
+  writeEvents("0 answer ok\n5000 dump " + dumpPath + "\n");
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(game());
+    std::filesystem::create_directories(game());
+    if (bytes) {
+      ASSERT_TRUE(writeFileAtomic(game() / "zr_data.zrv", *bytes));
+    }
+    ProcessResult r =
+        runProgram("zorvel",
+                   {"--headless", "--log", "info", "--events", (dir / "events.txt").string(),
+                    "--until", "8000", game().string()},
+                   env());
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("message box \"Error!\": ゲームデータを読み込めません。"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("no scripted answer"), std::string::npos) << r.err;  // the events' answer
+    EXPECT_FALSE(std::filesystem::exists(dumpPath));  // closed before the dump was due
+    std::filesystem::remove(dumpPath);
+  }
 }
 
 TEST_F(StartupTest, SecondWindowExitsAtOnceWithStatusOneButHeadlessRunsStart) {

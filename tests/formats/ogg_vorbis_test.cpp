@@ -135,6 +135,14 @@ TEST_F(OggFiles, CutAndDamagedEntries) {
   EXPECT_GT(shorter->decodedBytes, 0u);
   EXPECT_LT(shorter->decodedBytes, whole->decodedBytes);
   EXPECT_TRUE(startsLikeWhole(*shorter));
+  // Only a stream that decodes to the length it reports is complete (the sound is then damaged
+  // for the warning the engine gives).
+  EXPECT_TRUE(whole->complete);
+  EXPECT_TRUE(shorter->complete);
+  // The header pages alone (the first two): a stream that opens and holds no sound.
+  auto headersOnly = decodeOggVorbis(ByteView(m.ogg).first(pages[1]));
+  ASSERT_TRUE(headersOnly);
+  EXPECT_FALSE(headersOnly->complete) << headersOnly->decodedBytes;
   // Damaged bytes: whatever decodes stays within the length the stream reports.
   Bytes damaged = m.ogg;
   for (size_t i = 0; i < damaged.size(); i += 37) damaged[i] ^= 0x5A;

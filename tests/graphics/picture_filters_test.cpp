@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace zorvel {
 namespace {
 
@@ -59,6 +62,47 @@ TEST(PictureFilters, NegativeBandsAndColourKey) {
   copyWithColourKey(sheet, {0, 0, 3, 1}, screen, 3, 1, 0x00FFFF00);
   EXPECT_EQ(screen.pixel(3, 1), 0x010101u);
   EXPECT_EQ(screen.pixel(4, 1), 0x00FFFF01u);  // the third pixel falls off the right edge
+}
+
+// Script numbers reach the colour-key copy unchecked: rectangles and positions near the ends of
+// the int range draw exactly what lies on both pictures (checked pixel by pixel against the
+// mapping worked out in 64 bits), and a huge rectangle costs no more than the sheet it covers.
+TEST(PictureFilters, ColourKeyCopyOfExtremeRectangles) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  Bitmap sheet(7, 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) sheet.setPixel(x, y, makeColour(uint8_t(10 + x), uint8_t(y), 9));
+  sheet.setPixel(2, 2, 0x00FFFF00);
+  struct Case {
+    Rect area;
+    int dx, dy;
+  } cases[] = {
+      {{0, 0, 100, 100}, kMax - 47, kMax - 47},  // a position near the end of the range
+      {{-100, -100, kMax, kMax}, 0, 0},          // x2 = y2 = INT_MAX as a script gives them
+      {{0, 0, 20000000, 600}, 0, 0},             // far wider than any sheet
+      {{kMin, kMin, kMax, kMax}, kMax, kMin},
+      {{kMax, kMax, kMax, kMax}, kMin, kMin},
+      {{3, 1, 4, 4}, -2, 3},
+      {{-3, -2, 6, 6}, 2, 1},
+      {{0, 0, kMin, 5}, 0, 0},  // negative widths draw nothing
+  };
+  for (const Case& c : cases) {
+    Bitmap screen(9, 6);
+    screen.fill(0x010101);
+    copyWithColourKey(sheet, c.area, screen, c.dx, c.dy, 0x00FFFF00);
+    for (int ty = 0; ty < 6; ++ty)
+      for (int tx = 0; tx < 9; ++tx) {
+        const int64_t ox = int64_t(tx) - c.dx, oy = int64_t(ty) - c.dy;
+        const int64_t sx = c.area.x + ox, sy = c.area.y + oy;
+        const bool inside = ox >= 0 && oy >= 0 && ox < c.area.w && oy < c.area.h && sx >= 0 &&
+                            sy >= 0 && sx < 7 && sy < 5;
+        const Colour source = inside ? sheet.pixel(int(sx), int(sy)) : 0x00FFFF00;
+        const Colour expected = source == 0x00FFFF00 ? 0x010101 : source;
+        EXPECT_EQ(screen.pixel(tx, ty), expected)
+            << c.area.x << "," << c.area.y << "," << c.area.w << "," << c.area.h << " at " << c.dx
+            << "," << c.dy << ": pixel " << tx << "," << ty;
+      }
+  }
 }
 
 }  // namespace

@@ -749,6 +749,35 @@ TEST_F(DummyDisplay, UiFontShowsEveryLabel) {
   EXPECT_EQ(p->missingUiGlyphs("キャンセル ゲームを終了しますか？ ゲームデータを読み込めません。"), 0);
 }
 
+// Every scale --scale accepts (1 to 16) opens, and the tool strip keeps its place and size over
+// the picture: past the largest scale the menu font is rasterised at, its glyphs are magnified.
+TEST_F(DummyDisplay, EveryWindowScaleShowsTheStripAtItsSize) {
+  std::optional<Rect> atOne;
+  for (int scale = 1; scale <= 16; ++scale) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    auto p = open("", scale);
+    ASSERT_NE(p, nullptr);
+    FakeEngine engine(*p);
+    std::optional<Rect> quit;
+    engine.pass = [&](int n) {
+      if (n < 3) return;
+      quit = p->itemArea(MenuItem::StripQuit);
+      p->requestClose();
+    };
+    EXPECT_EQ(p->run(), 0);
+    EXPECT_EQ(p->layout().uiScale, scale);
+    EXPECT_EQ(p->missingUiGlyphs(menuItemLabel(MenuItem::StripQuit)), 0);
+    ASSERT_TRUE(quit.has_value());
+    if (scale == 1) atOne = quit;
+    ASSERT_TRUE(atOne.has_value());
+    // Picture coordinates: the same button at every scale, give or take the rounding.
+    EXPECT_NEAR(quit->x, atOne->x, 1);
+    EXPECT_NEAR(quit->y, atOne->y, 1);
+    EXPECT_NEAR(quit->w, atOne->w, 1);
+    EXPECT_NEAR(quit->h, atOne->h, 1);
+  }
+}
+
 TEST(SdlPlatformOpen, FailsWithOneLineWithoutADisplay) {
   struct Saved {
     const char* name;

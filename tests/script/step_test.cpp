@@ -288,6 +288,35 @@ TEST_F(StepTest, ALoopWithoutWaitingEndsTheStepAndGoesOn) {
   EXPECT_GT(v(1), firstPass);
 }
 
+TEST_F(StepTest, ALoopOfTransitionsEndsTheStepAfterABoundedTime) {
+  // Every pass runs a transition, so the line bound alone would hold the step for hours of clock.
+  start({{"main", ":top\n!V001=V001+1\n@clrb 1\n@go top\n"}});
+  const uint32_t t0 = platform->ticks();
+  engine->script.step();
+  const uint32_t spent = platform->ticks() - t0;
+  const int firstPass = v(1);
+  EXPECT_GE(spent, ScriptEngine::kMaxStepMs);
+  EXPECT_LT(spent, ScriptEngine::kMaxStepMs + 2000);  // at most one more transition
+  EXPECT_GT(firstPass, 1);
+  EXPECT_FALSE(warned("without waiting"));  // not a fault of the script
+  engine->script.step();
+  EXPECT_GT(v(1), firstPass);
+}
+
+TEST_F(StepTest, ALoopOfInstantTransitionsEndsTheStepAfterBoundedRedraws) {
+  // Transition 0 shows the picture at once: no clock, but a whole-window redraw per pass.
+  start({{"main", ":top\n!V001=V001+1\n@clrb 0\n@go top\n"}});
+  const uint64_t before = engine->layers.flushes;
+  engine->script.step();
+  const uint64_t flushes = engine->layers.flushes - before;
+  const int firstPass = v(1);
+  EXPECT_GE(flushes, ScriptEngine::kMaxFlushesPerStep);
+  EXPECT_LE(flushes, ScriptEngine::kMaxFlushesPerStep + 2);  // at most one more redraw
+  EXPECT_GT(firstPass, 1);
+  engine->script.step();
+  EXPECT_GT(v(1), firstPass);
+}
+
 TEST_F(StepTest, TheEndOfACalledScriptReturns) {
   start({{"main", "@call sub\n!V002=V001\n\\\n"}, {"sub", "!V001=9\n"}});
   stepUntilWait();

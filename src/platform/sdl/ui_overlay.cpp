@@ -15,6 +15,10 @@ namespace zorvel {
 namespace {
 
 constexpr float kFontPixels = 16.0f;  // at a UI scale of 1, to sit in the 24-pixel strip
+// The atlas holds every Japanese glyph: at 4× it is 4096 × 4096 (a 4K display stays sharp), and
+// it doubles in height with each further step until it no longer fits the atlas at all (past
+// 13×). Larger UI scales draw the glyphs of 4× magnified.
+constexpr int kMaxFontScale = 4;
 constexpr char kPopupId[] = "##popup";
 constexpr char kQuitId[] = "##quitmenu";
 
@@ -109,12 +113,14 @@ void UiOverlay::buildFont(int uiScale) {
   ImGui_ImplSDLRenderer_DestroyFontsTexture();  // remade from the new atlas at the next frame
   io.Fonts->Clear();
   io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  const int rasterScale = std::min(uiScale, kMaxFontScale);
+  io.FontGlobalScale = float(uiScale) / float(rasterScale);
   bool built = false;
   if (!fontData_.empty()) {
     ImFontConfig cfg;
     cfg.FontDataOwnedByAtlas = false;
     io.Fonts->AddFontFromMemoryTTF(fontData_.data(), int(fontData_.size()),
-                                   kFontPixels * float(uiScale), &cfg,
+                                   kFontPixels * float(rasterScale), &cfg,
                                    io.Fonts->GetGlyphRangesJapanese());
     built = io.Fonts->Build();
   }
@@ -122,7 +128,7 @@ void UiOverlay::buildFont(int uiScale) {
     // Not a font FreeType can read: ImGui's own, so the window still works.
     io.Fonts->Clear();
     ImFontConfig cfg;
-    cfg.SizePixels = 13.0f * float(uiScale);
+    cfg.SizePixels = 13.0f * float(rasterScale);
     io.Fonts->AddFontDefault(&cfg);
     io.Fonts->Build();
   }

@@ -3,6 +3,7 @@
 // that are recognised before their subsystem is built.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,12 @@ CommandResult ptsetCommand(CommandContext& c, std::string_view argument) {
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
-  const Rect area{v[0], v[1], v[2] - v[0], v[3] - v[1]};
+  // The corners are any numbers a script computes: the size is taken in 64 bits and kept within
+  // the int range (a rectangle that wide reaches past every sheet either way).
+  auto extent = [](int from, int to) {
+    return int(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN, INT32_MAX));
+  };
+  const Rect area{v[0], v[1], extent(v[0], v[2]), extent(v[1], v[3])};
   Layers& l = c.layers;
   copyWithColourKey(l.partsSheet, area, l.paintBox, v[4], v[5], kCyan);
   flushPaintBox(c.platform, c.layers, {v[4], v[5], area.w, area.h});
