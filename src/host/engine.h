@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "formats/archive_set.h"
 #include "audio/audio.h"
+#include "formats/archive_set.h"
+#include "formats/game_definition.h"
+#include "formats/settings_store.h"
 #include "graphics/animations.h"
 #include "graphics/choice_graphics.h"
 #include "graphics/effects.h"
@@ -19,10 +21,7 @@
 #include "graphics/status_meter.h"
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
-#include "host/engine_state.h"
-#include "formats/game_definition.h"
 #include "host/settings.h"
-#include "formats/settings_store.h"
 #include "platform/platform.h"
 #include "saving/saves.h"
 #include "screens/config_screen.h"
@@ -33,7 +32,8 @@
 #include "script/random.h"
 #include "script/script_engine.h"
 #include "script/script_store.h"
-#include "script/variables.h"
+#include "state/engine_state.h"
+#include "state/variables.h"
 #include "text/backlog.h"
 #include "text/credits.h"
 #include "text/text_display.h"

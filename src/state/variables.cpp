@@ -1,4 +1,4 @@
-#include "script/variables.h"
+#include "state/variables.h"
 
 #include <algorithm>
 #include <cstring>
