@@ -55,7 +55,7 @@ int Audio::commandSeoff(std::string_view) {
 
 int Audio::commandCv(std::string_view argument) {
   std::string name(argument);
-  if (engine_.vars.s(6) != 0) {
+  if (engine_.vars.s(Sys::NamesChanged) != 0) {
     // Lines that speak the player's default name have a variant without it.
     std::string variant = name + "X";
     if (engine_.archives.voiceNameExists(variant)) {

@@ -15,7 +15,8 @@ namespace {
 
 // Layout n (1..4) uses the entries b(n) onwards of S080–S089 (x) and S090–S099 (top y).
 constexpr std::array<int, 5> kLayoutBase{0, 0, 1, 3, 6};
-constexpr std::array<int, 10> kDefaultX{400, 250, 550, 200, 400, 600, 100, 300, 500, 700};
+constexpr std::array<int, kSpritePositionCount> kDefaultX{400, 250, 550, 200, 400,
+                                                          600, 100, 300, 500, 700};
 
 // Drawing orders by layout, for S024 = 0 and for S024 ≠ 0.
 struct DrawOrder {
@@ -40,9 +41,9 @@ bool loadOrWarn(Engine& engine, std::string_view name, Bitmap& target) {
 }  // namespace
 
 void writeDefaultSpritePositions(VariableBanks& vars) {
-  for (int i = 0; i < 10; ++i) {
-    vars.setS(80 + i, kDefaultX[size_t(i)]);
-    vars.setS(90 + i, 0);
+  for (int i = 0; i < kSpritePositionCount; ++i) {
+    vars.setS(spriteX(i), kDefaultX[size_t(i)]);
+    vars.setS(spriteTop(i), 0);
   }
 }
 
@@ -156,7 +157,7 @@ int Scene::commandBg(std::string_view argument) {
 
 int Scene::spriteCommand(std::string_view lineArgument) {
   const std::string line = sjisUpper(untilNul(lineArgument));
-  if (engine_.wait.skipMode == 0 && engine_.vars.s(26) != 1) ++spriteCounter_;
+  if (engine_.wait.skipMode == 0 && engine_.vars.s(Sys::AutoLevel) != 1) ++spriteCounter_;
   engine_.windowGraphics.invalidateWindowBackground();
   for (int j = 0; j < kPositions; ++j) {
     const std::string_view field = commaField(line, j);
@@ -265,15 +266,15 @@ int Scene::commandClrb(std::string_view argument) {
 
 int Scene::commandOvr(std::string_view argument) {
   const OverlayArgument a = parseOverlayArgument(argument);
-  if (a.x) engine_.vars.setS(21, *a.x);
-  if (a.y) engine_.vars.setS(22, *a.y);
+  if (a.x) engine_.vars.setS(Sys::OverlayX, *a.x);
+  if (a.y) engine_.vars.setS(Sys::OverlayY, *a.y);
   overlayName_ = a.name;
   if (!sjisEqualsNoCase(a.name, "OFF")) {
     // A missing picture still turns the overlay on, with the picture it had before.
     loadOrWarn(engine_, a.name, engine_.layers.overlay);
-    engine_.vars.setS(35, 1);
+    engine_.vars.setS(Sys::OverlayShown, 1);
   } else {
-    engine_.vars.setS(35, 0);
+    engine_.vars.setS(Sys::OverlayShown, 0);
   }
   redrawScene(a.transition);
   engine_.windowGraphics.setWindowShown(false);
@@ -284,7 +285,8 @@ int Scene::commandOvr(std::string_view argument) {
 
 void Scene::drawOverlay() {
   Layers& l = engine_.layers;
-  const int x = engine_.vars.s(21), y = engine_.vars.s(22), level = engine_.vars.s(23);
+  const int x = engine_.vars.s(Sys::OverlayX), y = engine_.vars.s(Sys::OverlayY),
+            level = engine_.vars.s(Sys::OverlayLevel);
   if (level == 0) {
     l.pixels.drawHalfSplit(l.scene, x, l.overlay, y);
     return;
@@ -311,34 +313,36 @@ void Scene::composeScene() {
   if (l.background.width() != kScreenWidth || l.background.height() != kScreenHeight)
     l.scene.fill(0);
   l.scene.copyFrom(l.background, kScreenRect, 0, 0);
-  const bool overlayShown = v.s(35) != 0;
-  if (overlayShown && v.s(20) == 0) drawOverlay();
+  const bool overlayShown = v.s(Sys::OverlayShown) != 0;
+  if (overlayShown && v.s(Sys::OverlayPlacement) == 0) drawOverlay();
   if (count_ >= 1 && count_ <= 4) {
-    const DrawOrder& order = (v.s(24) == 0 ? kOrderRightOnTop : kOrderLeftOnTop)[count_];
+    const DrawOrder& order =
+        (v.s(Sys::SpriteOrder) == 0 ? kOrderRightOnTop : kOrderLeftOnTop)[count_];
     const int base = kLayoutBase[size_t(count_)];
     for (int i = 0; i < order.size; ++i) {
       const int p = order.positions[size_t(i)];
       const SpritePosition& pos = positions_[size_t(p)];
       if (pos.name.empty()) continue;
       const SpriteCacheEntry& entry = l.spriteCache[size_t(pos.entry)];
-      const int x = v.s(80 + base + p) - entry.image.width() / 2;
-      const int y = v.s(90 + base + p);
+      const int x = v.s(spriteX(base + p)) - entry.image.width() / 2;
+      const int y = v.s(spriteTop(base + p));
       l.pixels.drawMaskedSprite(l.scene, entry.image, y, x, entry.mask);
     }
   }
-  if (overlayShown && v.s(20) == 1) drawOverlay();
+  if (overlayShown && v.s(Sys::OverlayPlacement) == 1) drawOverlay();
   engine_.windowGraphics.invalidateWindowBackground();
 }
 
 void Scene::applyPostFilter() {
-  zorvel::applyPostFilter(engine_.layers.scene, engine_.vars.s(11), engine_.vars.s(13));
+  zorvel::applyPostFilter(engine_.layers.scene, engine_.vars.s(Sys::PostFilter),
+                          engine_.vars.s(Sys::FilterBrightness));
 }
 
 void Scene::pasteTextWindow() {
   WindowGraphics& w = engine_.windowGraphics;
   if (!w.windowShown()) return;
   Layers& l = engine_.layers;
-  if (engine_.vars.s(150) != 0) {
+  if (engine_.vars.s(Sys::FullScreenText) != 0) {
     l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
   } else {
     const Bitmap& bg = w.windowBackground();
@@ -354,7 +358,7 @@ void Scene::buildScreen() {
   Layers& l = engine_.layers;
   WindowGraphics& w = engine_.windowGraphics;
   engine_.animations.removeManpu();
-  if (engine_.vars.s(150) != 0) {
+  if (engine_.vars.s(Sys::FullScreenText) != 0) {
     l.screen.copyFrom(w.windowShown() ? l.novelBackdrop : l.scene, kScreenRect, 0, 0);
     w.invalidateWindowBackground();
   } else if (engine_.animations.backgroundRunning()) {
@@ -364,8 +368,8 @@ void Scene::buildScreen() {
   }
   w.recomputeWindowBackground();
   pasteTextWindow();
-  if (engine_.host.screenMode == ScreenMode::Game && engine_.vars.s(4) != 0 &&
-      engine_.vars.s(150) == 0)
+  if (engine_.host.screenMode == ScreenMode::Game && engine_.vars.s(Sys::StatusMeter) != 0 &&
+      engine_.vars.s(Sys::FullScreenText) == 0)
     engine_.meter.drawMeter();
 }
 
@@ -378,8 +382,8 @@ void Scene::redrawScene(int transition) {
   composeScene();
   applyPostFilter();
   // The full-screen text layout may first show the bare scene, then the text over it.
-  const int twoStage = v.s(9);
-  if (v.s(150) != 0 && ((twoStage == 1 && backgroundChanged_) || twoStage == 2)) {
+  const int twoStage = v.s(Sys::TwoStageRedraw);
+  if (v.s(Sys::FullScreenText) != 0 && ((twoStage == 1 && backgroundChanged_) || twoStage == 2)) {
     l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
     engine_.effects.runTransition(transition);
     l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
@@ -395,7 +399,7 @@ void Scene::redrawScene(int transition) {
 int Scene::commandFix(std::string_view) {
   Layers& l = engine_.layers;
   l.scene.copyFrom(l.paintBox, kScreenRect, 0, 0);
-  engine_.vars.setS(23, 0);
+  engine_.vars.setS(Sys::OverlayLevel, 0);
   l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
   return 0;
 }
@@ -412,11 +416,11 @@ int Scene::commandPartsload(std::string_view argument) {
   const size_t comma = text.find(',');
   if (comma == std::string_view::npos) {
     loadOrWarn(engine_, text, l.partsSheet);
-    engine_.vars.setS(15, 0);
+    engine_.vars.setS(Sys::SecondPicture, 0);
   } else {
     loadOrWarn(engine_, text.substr(0, comma), l.partsSheet);
     loadOrWarn(engine_, text.substr(comma + 1), l.effect);
-    engine_.vars.setS(15, 1);
+    engine_.vars.setS(Sys::SecondPicture, 1);
   }
   return 0;
 }

@@ -51,7 +51,7 @@ void WindowGraphics::recomputeWindowBackground() {
     windowBackground_ = cache_;
     return;
   }
-  if (engine_.vars.s(150) != 0) {
+  if (engine_.vars.s(Sys::FullScreenText) != 0) {
     ensureScreenSize(l.novelBackdrop);
     l.pixels.scalePicture(l.scene, l.novelBackdrop, 255 - engine_.settings.TXBG_A2);
     engine_.effects.startFrameClock();  // the darkening restarts the frame clock
@@ -148,7 +148,7 @@ int WindowGraphics::commandWinOpen(std::string_view) {
 }
 
 int WindowGraphics::commandWinClose(std::string_view) {
-  if (engine_.vars.s(150) == 0) closeWindow();
+  if (engine_.vars.s(Sys::FullScreenText) == 0) closeWindow();
   return 0;
 }
 

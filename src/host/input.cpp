@@ -17,15 +17,15 @@ constexpr int kMeterTop = 400, kMeterBottom = 569;
 // Skip mode as the right-click action, the popup's スキップ and Ctrl start it.
 void startSkipMode(Engine& e) {
   e.audio.stopVoice();
-  e.vars.setS(60, 2);
+  e.vars.setS(Sys::SkipButtonLook, 2);
   e.quickButtons.refresh();
   e.wait.skipMode = 1;
 }
 
 // Auto mode at the last level (5 when there is none).
 void startAutoMode(Engine& e) {
-  const int last = e.vars.s(27);
-  e.vars.setS(26, last != 0 ? last : 5);
+  const int last = e.vars.s(Sys::LastAutoLevel);
+  e.vars.setS(Sys::AutoLevel, last != 0 ? last : 5);
   e.quickButtons.refresh();
 }
 
@@ -78,15 +78,15 @@ void openConfigScreen(Engine& e) {
 // A click in the meter: the level up or down by one, or to the segment clicked.
 bool meterClick(Engine& e, int x, int y) {
   if (x < kMeterLeft || x > kMeterRight || y < kMeterTop || y > kMeterBottom) return false;
-  int level = e.vars.s(26);
+  int level = e.vars.s(Sys::AutoLevel);
   if (y < 420)
     level = std::max(1, level - 1);
   else if (y < 548)
     level = (y - 420) / 8 + 1;
   else
     level = std::min(16, level + 1);
-  e.vars.setS(26, level);
-  e.vars.setS(27, level);
+  e.vars.setS(Sys::AutoLevel, level);
+  e.vars.setS(Sys::LastAutoLevel, level);
   e.quickButtons.refresh();
   return true;
 }
@@ -101,18 +101,18 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
   const bool right = button == MouseButton::Right;
 
   // Click modes that a script sets for the next click.
-  switch (vars.s(56)) {
-    case 56:
+  switch (vars.s(Sys::ClickMode)) {
+    case kClickModeReturnToTitle:
       if (!right) {
         notices.returnToTitle();
         return;
       }
       break;
-    case 57:
-      vars.setS(56, 0);
+    case kClickModeJumpToLabel:
+      vars.setS(Sys::ClickMode, 0);
       script.jumpToLabel(script.flow.jumpLabel);
       return;
-    case 66:
+    case kClickModeIgnoreClicks:
       return;
     default:
       break;
@@ -169,12 +169,12 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
   }
 
   const bool choicePending = wait.choiceKind != ChoiceKind::None;
-  if (text.windowShown() && wait.skipMode == 0 && vars.s(26) > 0) {
+  if (text.windowShown() && wait.skipMode == 0 && vars.s(Sys::AutoLevel) > 0) {
     if (meterClick(*this, x, y)) return;
     if (!choicePending) {
       if (right) {
-        vars.setS(26, 0);
-        vars.setS(61, 0);
+        vars.setS(Sys::AutoLevel, 0);
+        vars.setS(Sys::AutoButtonLook, 0);
         quickButtons.refresh();
       } else if (!quickButtons.runAction()) {
         // A page wait ends at the next tick; text still appearing is completed.
@@ -190,7 +190,7 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
   if (settings.Delay == 0 && wait.waitState == 0 && !choicePending) wait.clickFast = true;
   if (wait.sleepCounter != 0) {
     wait.sleepCounter = 0;
-    vars.setS(19, 1);
+    vars.setS(Sys::CutShort, 1);
   } else if (wait.skipMode == 0 || choicePending) {
     if (!right) {
       if (!choicePending) {
@@ -271,11 +271,11 @@ void Engine::onMouseUp(int x, int y, MouseButton button) {
     return;
   }
   if (host.screenMode == ScreenMode::Game) {
-    // Quick buttons 3 to 5 show their pressed look until the button is released.
+    // Quick save, quick load and the backlog show their pressed look until the button is released.
     bool pressed = false;
-    for (int s = 63; s <= 65; ++s) {
-      if (vars.s(s) != 0) pressed = true;
-      vars.setS(s, 0);
+    for (Sys look : {Sys::QuickSaveButtonLook, Sys::QuickLoadButtonLook, Sys::BacklogButtonLook}) {
+      if (vars.s(look) != 0) pressed = true;
+      vars.setS(look, 0);
     }
     if (pressed) quickButtons.refresh();
   } else if (host.screenMode == ScreenMode::Recollection) {
@@ -316,7 +316,7 @@ void Engine::onKeyDown(Key key) {
     context.busy = host.busy;
     context.backgroundAnimation = animations.backgroundLoaded();
     context.screenMode = host.screenMode;
-    context.saveLoadPermission = vars.s(0);
+    context.saveLoadPermission = vars.s(Sys::SaveLoadPermission);
     switch (characterKeyAction(key, context)) {
       case KeyAction::None:
         break;
@@ -337,24 +337,24 @@ void Engine::onKeyDown(Key key) {
         backlog.close();
         break;
       case KeyAction::OpenBacklog:
-        // Quick button 5 looks pressed while the backlog opens; closing it redraws the bar.
-        vars.setS(65, 2);
+        // The backlog button looks pressed while the backlog opens; closing it redraws the bar.
+        vars.setS(Sys::BacklogButtonLook, 2);
         quickButtons.refresh();
         backlog.open();
-        vars.setS(65, 0);
+        vars.setS(Sys::BacklogButtonLook, 0);
         break;
       case KeyAction::ToggleAuto: {
-        const int level = vars.s(26);
+        const int level = vars.s(Sys::AutoLevel);
         if (level == 0) {
-          const int last = vars.s(27);
-          vars.setS(26, last >= 1 && last <= 16 ? last : 4);
-          vars.setS(61, 2);
+          const int last = vars.s(Sys::LastAutoLevel);
+          vars.setS(Sys::AutoLevel, last >= 1 && last <= 16 ? last : 4);
+          vars.setS(Sys::AutoButtonLook, 2);
         } else {
-          vars.setS(27, level);
-          vars.setS(26, 0);
-          vars.setS(61, 0);
+          vars.setS(Sys::LastAutoLevel, level);
+          vars.setS(Sys::AutoLevel, 0);
+          vars.setS(Sys::AutoButtonLook, 0);
         }
-        vars.setS(60, 0);
+        vars.setS(Sys::SkipButtonLook, 0);
         quickButtons.refresh();
         break;
       }
@@ -401,8 +401,8 @@ void Engine::onKeyDown(Key key) {
       break;
     case Key::Shift: {
       wait.skipMode = 0;
-      if (vars.s(27) == 0) vars.setS(27, 4);
-      vars.setS(26, vars.s(26) != 0 ? 0 : vars.s(27));
+      if (vars.s(Sys::LastAutoLevel) == 0) vars.setS(Sys::LastAutoLevel, 4);
+      vars.setS(Sys::AutoLevel, vars.s(Sys::AutoLevel) != 0 ? 0 : vars.s(Sys::LastAutoLevel));
       quickButtons.refresh();
       break;
     }
@@ -410,7 +410,7 @@ void Engine::onKeyDown(Key key) {
       if (wait.skipMode != 0) {
         script.stopSkipAndAuto();
       } else {
-        vars.setS(26, 0);
+        vars.setS(Sys::AutoLevel, 0);
         startSkipMode(*this);
       }
       break;
@@ -429,7 +429,7 @@ void Engine::onKeyUp(Key key) {
   // Ctrl skips only while it is held.
   wait.skipMode = 0;
   if (host.screenMode == ScreenMode::Game && !host.busy) {
-    vars.setS(60, 0);
+    vars.setS(Sys::SkipButtonLook, 0);
     quickButtons.refresh();
   }
 }
@@ -515,9 +515,9 @@ void Engine::refreshCommands() {
   set(MenuItem::Config, true);
   set(MenuItem::Log, true);
   // S000: 0 saving and loading, 1 loading only, 2 and 3 neither; S028 = 0 forbids saving.
-  const int s0 = vars.s(0);
+  const int s0 = vars.s(Sys::SaveLoadPermission);
   const bool canLoad = s0 == 0 || s0 == 1;
-  const bool canSave = s0 == 0 && vars.s(28) != 0;
+  const bool canSave = s0 == 0 && vars.s(Sys::SavingAllowed) != 0;
   for (MenuItem item : {MenuItem::StripSave, MenuItem::QuickSave, MenuItem::Save})
     set(item, canSave);
   for (MenuItem item : {MenuItem::StripLoad, MenuItem::QuickLoad, MenuItem::Load})

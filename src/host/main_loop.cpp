@@ -40,7 +40,7 @@ void Engine::onIdle() {
           !wait.voiceEndWait) {
         if (wait.sleepCounter == 0) {
           if (scripts.run().scriptRunning) script.step();
-          const int level = vars.s(26);
+          const int level = vars.s(Sys::AutoLevel);
           if (level > 0) {
             // Automatic reading paces every step by its level instead of the plain 20 ms.
             paceFrom(t0, uint32_t(4 * int64_t(std::min(level, 1 << 20)) + 15));
@@ -91,7 +91,7 @@ void Engine::onTimer() {
   }
   audio.deferredMusicTick();
   if (wait.waitState == 0) return;
-  if (vars.s(26) > 0) {
+  if (vars.s(Sys::AutoLevel) > 0) {
     // The automatic mode holds the page while the voice still speaks.
     const bool speaking = audio.isVoicePlaying();
     if (wait.autoWaitTicks > 1 || (wait.autoWaitTicks == 1 && !speaking)) --wait.autoWaitTicks;

@@ -176,10 +176,10 @@ SlotFile Saves::captureSlot() const {
   st.needNewLine = run.needNewLine ? 1 : 0;
   st.lineStart = int32_t(run.lineStart);
   st.resumeOffset = resumeOffsetFor(int32_t(run.readPos), int32_t(run.lineStart),
-                                    int32_t(e.wait.choiceKind), v.s(10));
+                                    int32_t(e.wait.choiceKind), v.s(Sys::BacktoPosition));
   st.scriptSize = int32_t(run.size);
   st.linePosition = int32_t(step.linePos);
-  st.fullScreenText = v.s(150);
+  st.fullScreenText = v.s(Sys::FullScreenText);
   st.gridEmpty = text.grid.empty ? 1 : 0;
   // The backlog and the page history have no store of their own yet: what the last load brought
   // is carried along unchanged.
@@ -223,7 +223,7 @@ bool Saves::saveSlot(int slot, bool quiet) {
   auto path = slotPath(slot);
   if (!path) return false;
   if (!quiet) {
-    engine_.vars.setS(26, 0);
+    engine_.vars.setS(Sys::AutoLevel, 0);
     engine_.quickButtons.refresh();
   }
   std::error_code ec;
@@ -344,7 +344,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   e.windowGraphics.setWindowShown(false);
   e.script.stopSkipAndAuto();
   e.wait.skipMode = 0;
-  v.setS(26, 0);
+  v.setS(Sys::AutoLevel, 0);
   e.audio.stopLoopEffect();
   if (e.wait.choiceKind == ChoiceKind::Window) {
     e.choiceGraphics.restore();
@@ -359,7 +359,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   e.audio.commandMusic("0");
   if (slotNumber <= kLastSoundedSlot) e.audio.playSystemSound("SSE06");
   if (!quiet) e.notices.showNotice(kLoadingNotice, kLoadingNoticeMs);
-  const int32_t rememberedTrack = v.s(5);
+  const int32_t rememberedTrack = v.s(Sys::PlayingMusic);
 
   // 6
   std::ranges::copy(slot.fFlags, v.f.bytes().begin());
@@ -368,8 +368,8 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   std::ranges::copy(slot.s, v.savedSValues().begin());
   std::ranges::copy(slot.readMarks, v.readMarks.bytes().begin());
   std::ranges::copy(slot.tFlags, v.t.bytes().begin());
-  v.setS(26, 0);
-  v.setS(60, 0);
+  v.setS(Sys::AutoLevel, 0);
+  v.setS(Sys::SkipButtonLook, 0);
   e.wait.skipMode = 0;
 
   // 7
@@ -390,7 +390,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   text.colourNumber = st.colourNumber;
   run.lineStart = uint32_t(st.lineStart);
   step.linePos = uint32_t(st.linePosition);
-  v.setS(150, st.fullScreenText);
+  v.setS(Sys::FullScreenText, st.fullScreenText);
   text.grid.empty = st.gridEmpty != 0;
   e.wait.choiceKind = ChoiceKind::None;
   carried_.state = st;
@@ -427,14 +427,14 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   // 9: the player names in force now, not the saved ones.
   v.setString(VariableBanks::kPlayerName, e.settings.PlayerName);
   v.setString(VariableBanks::kPlayerName2, e.settings.PlayerName2);
-  v.setS(6,
+  v.setS(Sys::NamesChanged,
          playerNamesChanged(e.settings.PlayerName, e.settings.PlayerName2, e.definition) ? 1 : 0);
   syncSystemData();
 
   // 10: music, then the picture.
-  if (v.s(5) != rememberedTrack) {
-    const int32_t track = v.s(5);
-    v.setS(5, 0);
+  if (v.s(Sys::PlayingMusic) != rememberedTrack) {
+    const int32_t track = v.s(Sys::PlayingMusic);
+    v.setS(Sys::PlayingMusic, 0);
     e.audio.commandMusic(std::to_string(track));
   }
   if (st.screenMode == kMapScreenMode) {
@@ -465,7 +465,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   run.readPos = uint32_t(st.resumeOffset);
 
   // 12
-  e.script.flow.alreadyRead = v.readMarks.test(v.s(25));
+  e.script.flow.alreadyRead = v.readMarks.test(v.s(Sys::ResumeReadMark));
   if (!e.script.flow.alreadyRead) e.wait.skipMode = 0;
 
   // 13: the looping effect, unless its category is switched off.

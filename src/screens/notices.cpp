@@ -186,10 +186,10 @@ void Notices::answerQuestion(MouseButton button) {
 void Notices::returnToTitle() {
   Engine& e = engine_;
   VariableBanks& v = e.vars;
-  v.setS(4, 0);
+  v.setS(Sys::StatusMeter, 0);
   e.audio.commandMusic("0");
-  v.setS(151, 1);
-  v.setS(152, v.s(153));
+  v.setS(Sys::ChoiceRecording, 1);
+  v.setS(Sys::RecordedChoices, v.s(Sys::ReplayIndex));
   e.platform.setMenuItem(MenuItem::SceneSkip, MenuItemState{true, false, false});
   e.platform.setMenuItem(MenuItem::EndRecollection, MenuItemState{true, false, false});
   e.script.flow.replayKind = 0;

@@ -53,7 +53,8 @@ int ScriptEngine::commandSelect() {
   breakOnSelect();
   if (e.wait.skipMode == 0) e.audio.playSystemSound("SSE02");
   e.host.busy = true;
-  const ChoiceKind kind = e.vars.s(150) == 1 ? ChoiceKind::FullScreenText : ChoiceKind::Window;
+  const ChoiceKind kind =
+      e.vars.s(Sys::FullScreenText) == 1 ? ChoiceKind::FullScreenText : ChoiceKind::Window;
   RunBuffer& run = e.scripts.run();
   choices = ChoiceTable{};
   const uint32_t close =
@@ -88,19 +89,20 @@ int ScriptEngine::commandSelect() {
   e.host.busy = false;
 
   // A replayed scene makes the recorded choices by itself, then recording goes on.
-  if (kind == ChoiceKind::Window && e.vars.s(151) == 2) {
-    const int index = e.vars.s(153);
-    if (index >= 0 && index < e.vars.s(152) && size_t(index) < FlowState::kRecordingSize) {
+  if (kind == ChoiceKind::Window && e.vars.s(Sys::ChoiceRecording) == 2) {
+    const int index = e.vars.s(Sys::ReplayIndex);
+    if (index >= 0 && index < e.vars.s(Sys::RecordedChoices) &&
+        size_t(index) < FlowState::kRecordingSize) {
       const int recorded = flow.recording[size_t(index)];
-      e.vars.setS(153, index + 1);
+      e.vars.setS(Sys::ReplayIndex, index + 1);
       if (recorded >= 1 && recorded <= choices.count) {
         choices.hovered = recorded;
         selectChoice(recorded, true);
       }
     }
-    if (e.vars.s(153) >= e.vars.s(152)) {
-      e.vars.setS(151, 1);
-      e.vars.setS(152, e.vars.s(153));
+    if (e.vars.s(Sys::ReplayIndex) >= e.vars.s(Sys::RecordedChoices)) {
+      e.vars.setS(Sys::ChoiceRecording, 1);
+      e.vars.setS(Sys::RecordedChoices, e.vars.s(Sys::ReplayIndex));
     }
   }
   return 1;
@@ -207,7 +209,7 @@ void ScriptEngine::chooseHovered() {
   if (e.wait.choiceKind == ChoiceKind::None) return;
   const int choice = choices.hovered;
   if (choice < 1 || choice > std::min(choices.count, ChoiceTable::kMaxChoices)) return;
-  selectChoice(choice, e.vars.s(151) == 2);
+  selectChoice(choice, e.vars.s(Sys::ChoiceRecording) == 2);
 }
 
 void ScriptEngine::selectChoice(int choice, bool replaying) {
@@ -215,11 +217,11 @@ void ScriptEngine::selectChoice(int choice, bool replaying) {
   if (choosing_) return;
   choosing_ = true;
   if (e.wait.skipMode == 0) e.audio.playSystemSound(flow.decisionSound);
-  if (e.vars.s(151) == 1) {
-    const int index = e.vars.s(152);
+  if (e.vars.s(Sys::ChoiceRecording) == 1) {
+    const int index = e.vars.s(Sys::RecordedChoices);
     if (index >= 0 && size_t(index) < FlowState::kRecordingSize) {
       flow.recording[size_t(index)] = uint8_t(choice);
-      e.vars.setS(152, index + 1);
+      e.vars.setS(Sys::RecordedChoices, index + 1);
     } else {
       logWarn("the choice recording is full (", FlowState::kRecordingSize, " choices)");
     }
@@ -242,7 +244,7 @@ void ScriptEngine::selectChoice(int choice, bool replaying) {
   RunBuffer& run = e.scripts.run();
   run.readPos = choices.entries[size_t(choice)].target;
   run.needNewLine = true;
-  e.vars.setS(10, 0);
+  e.vars.setS(Sys::BacktoPosition, 0);
   e.wait.choiceKind = ChoiceKind::None;
   choices.hovered = 0;
   choices.defaultChoice = 0;

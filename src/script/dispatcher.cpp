@@ -131,7 +131,7 @@ int ScriptEngine::dispatchCommand(int index) {
       result = 0;
       break;
     case Command::Backto:
-      e.vars.setS(10, int32_t(e.scripts.run().lineStart));
+      e.vars.setS(Sys::BacktoPosition, int32_t(e.scripts.run().lineStart));
       result = 0;
       break;
     case Command::Map:

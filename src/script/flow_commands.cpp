@@ -142,7 +142,7 @@ int ScriptEngine::commandCjmp() {
   RunBuffer& run = e.scripts.run();
   const std::string_view line = lineView();
   const int selector = line.size() <= 5
-                           ? e.vars.s(6)
+                           ? e.vars.s(Sys::NamesChanged)
                            : evaluate(line.size() > 6 ? line.substr(6) : "", e.vars, e.random);
   if (selector < 0) return 0;
   const ByteView script = run.script();
@@ -211,7 +211,7 @@ int ScriptEngine::commandMark(std::string_view argument) {
     // Unread text: skipping stops here when the player asked for it.
     flow.alreadyRead = false;
     e.wait.skipMode = 0;
-    e.vars.setS(60, 0);
+    e.vars.setS(Sys::SkipButtonLook, 0);
     e.quickButtons.refresh();
   }
   return 0;
@@ -219,7 +219,7 @@ int ScriptEngine::commandMark(std::string_view argument) {
 
 int ScriptEngine::commandSleep(std::string_view argument) {
   Engine& e = engine_;
-  if (e.wait.skipMode != 0 || e.vars.s(26) > 0) return 0;
+  if (e.wait.skipMode != 0 || e.vars.s(Sys::AutoLevel) > 0) return 0;
   const int passes = leadingInt(argument) / 30;
   e.wait.sleepCounter = passes == 0 ? -1 : passes;
   return 1;
@@ -234,19 +234,19 @@ int ScriptEngine::commandRec() {
   Engine& e = engine_;
   e.vars.clearForRec();
   flow.recScript = e.scripts.run().loadedName;
-  if (e.vars.s(151) == 2) {
-    e.vars.setS(153, 0);
+  if (e.vars.s(Sys::ChoiceRecording) == 2) {
+    e.vars.setS(Sys::ReplayIndex, 0);
   } else {
-    e.vars.setS(151, 1);
-    e.vars.setS(152, 0);
-    e.vars.setS(153, 0);
+    e.vars.setS(Sys::ChoiceRecording, 1);
+    e.vars.setS(Sys::RecordedChoices, 0);
+    e.vars.setS(Sys::ReplayIndex, 0);
   }
   return 0;
 }
 
 int ScriptEngine::commandGameclr() {
   Engine& e = engine_;
-  e.vars.setS(100, incrementClearCount(e.settingsStore));
+  e.vars.setS(Sys::ClearCount, incrementClearCount(e.settingsStore));
   e.vars.e.set(999);
   e.saves.writeSystemData();
   return 0;
@@ -256,10 +256,11 @@ int ScriptEngine::commandSetname() {
   Engine& e = engine_;
   breakOnSelect();
   // The name entry dialog comes with the dialogs; the names in force decide S006 either way.
-  e.vars.setS(6, playerNamesChanged(e.vars.string(VariableBanks::kPlayerName),
-                                    e.vars.string(VariableBanks::kPlayerName2), e.definition)
-                     ? 1
-                     : 0);
+  e.vars.setS(Sys::NamesChanged,
+              playerNamesChanged(e.vars.string(VariableBanks::kPlayerName),
+                                 e.vars.string(VariableBanks::kPlayerName2), e.definition)
+                  ? 1
+                  : 0);
   return 1;
 }
 

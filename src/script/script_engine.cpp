@@ -68,12 +68,12 @@ void ScriptEngine::stopSkipAndAuto() {
   Engine& e = engine_;
   const int previousSkip = e.wait.skipMode;
   e.wait.skipMode = 0;
-  e.vars.setS(60, 0);
-  e.vars.setS(61, 0);
+  e.vars.setS(Sys::SkipButtonLook, 0);
+  e.vars.setS(Sys::AutoButtonLook, 0);
   // The faster skip modes leave the picture behind; it is rebuilt when the story shows again.
   if (previousSkip > 2 && e.text.windowShown() && e.host.screenMode == ScreenMode::Game)
     e.scene.redrawScene(0);
-  e.vars.setS(26, 0);
+  e.vars.setS(Sys::AutoLevel, 0);
   e.quickButtons.refresh();
 }
 
@@ -83,7 +83,7 @@ void ScriptEngine::breakOnSelect() {
 
 void ScriptEngine::startAutoWait() {
   engine_.wait.autoWaitTicks =
-      autoModeWaitTicks(engine_.text.charactersOnPage(), engine_.vars.s(26));
+      autoModeWaitTicks(engine_.text.charactersOnPage(), engine_.vars.s(Sys::AutoLevel));
 }
 
 void ScriptEngine::releaseWait(bool byAutoMode) {

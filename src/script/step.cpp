@@ -155,7 +155,7 @@ void ScriptEngine::beginPageWait(int state, bool storePage, bool commitBacklog) 
 
 void ScriptEngine::speakerLine() {
   Engine& e = engine_;
-  const bool fullScreen = e.vars.s(150) != 0;
+  const bool fullScreen = e.vars.s(Sys::FullScreenText) != 0;
   if (!e.text.windowShown() && !fullScreen) e.text.clearTextWindow();
   if (fullScreen) {
     // The name is shown as the first text of the page, all at once.
@@ -180,7 +180,7 @@ void ScriptEngine::speakerLine() {
 
 void ScriptEngine::finishLine() {
   Engine& e = engine_;
-  e.vars.setS(154, 0);
+  e.vars.setS(Sys::ResetAtLineEnd, 0);
   e.backlog.commitLine();
   e.scripts.run().needNewLine = true;
   e.text.nextRow();

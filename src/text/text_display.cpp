@@ -50,9 +50,11 @@ FontRequest TextDisplay::fontFromSettings() const {
   return FontRequest{s.FontName, s.FONTSIZE, s.FONTBold != 0};
 }
 
-Colour TextDisplay::defaultColour() const { return Colour(uint32_t(engine_.vars.s(37))); }
+Colour TextDisplay::defaultColour() const {
+  return Colour(uint32_t(engine_.vars.s(Sys::TextColour)));
+}
 
-bool TextDisplay::fullScreenLayout() const { return engine_.vars.s(150) != 0; }
+bool TextDisplay::fullScreenLayout() const { return engine_.vars.s(Sys::FullScreenText) != 0; }
 
 void TextDisplay::createTextFont() {
   fontCreated_ = true;
@@ -146,7 +148,7 @@ void TextDisplay::clearTextWindow() {
   WindowGraphics& wg = e.windowGraphics;
   const GameDefinition& d = e.definition;
   clearTextGrid();
-  e.vars.setS(37, int32_t(kWhite));
+  e.vars.setS(Sys::TextColour, int32_t(kWhite));
   renderer_.setTextColour(0, defaultColour());
   if (!fullScreenLayout()) {
     if (wg.windowShown()) {
@@ -210,7 +212,7 @@ void TextDisplay::drawNamePlate(std::string_view name, bool show) {
     }
   }
   if (e.host.screenMode == ScreenMode::PageReview) colour = kYellow;
-  e.vars.setS(37, int32_t(colour));
+  e.vars.setS(Sys::TextColour, int32_t(colour));
 
   Bitmap plate = e.windowGraphics.namePlateBackground();
   if (plate.width() != d.NP_SZ_X || plate.height() != d.NP_SZ_Y) plate.resize(d.NP_SZ_X, d.NP_SZ_Y);
@@ -304,13 +306,13 @@ void TextDisplay::drawRuby(std::string_view ruby) {
 int TextDisplay::commandMode(std::string_view argument) {
   Engine& e = engine_;
   const int n = leadingInt(argument);
-  e.vars.setS(37, int32_t(kWhite));
+  e.vars.setS(Sys::TextColour, int32_t(kWhite));
   ensureFont();
   renderer_.setTextColour(0, defaultColour());
-  if (n != e.vars.s(150)) {
+  if (n != e.vars.s(Sys::FullScreenText)) {
     clearTextGrid();
-    const bool entering = e.vars.s(150) == 0;
-    e.vars.setS(150, entering ? 1 : 0);
+    const bool entering = e.vars.s(Sys::FullScreenText) == 0;
+    e.vars.setS(Sys::FullScreenText, entering ? 1 : 0);
     if (entering) {
       e.windowGraphics.invalidateWindowBackground();
       e.windowGraphics.recomputeWindowBackground();
