@@ -25,7 +25,7 @@ int effectCategory(std::string_view upper) {
 }  // namespace
 
 int Audio::commandSe(std::string_view argument) {
-  if (engine_.wait.skipMode != 0 && engine_.settings.EFX_CUT != 0) return 0;
+  if (engine_.wait.skipMode != SkipMode::Off && engine_.settings.EFX_CUT != 0) return 0;
   std::string name = upperAscii(argument);
   int category = effectCategory(name);
   if (category >= 0 && engine_.settings.SE[size_t(category)] == 0) return 0;
@@ -64,7 +64,7 @@ int Audio::commandCv(std::string_view argument) {
     }
   }
   engine_.backlog.addPageVoice(name);
-  if (engine_.wait.skipMode == 0 && playSound(name) != 0)
+  if (engine_.wait.skipMode == SkipMode::Off && playSound(name) != 0)
     logWarn("cv ", name, ": no archive holds it");
   lastVoice_ = name;
   engine_.backlog.appendToLine("@" + name);

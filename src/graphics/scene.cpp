@@ -95,7 +95,7 @@ void Scene::backgroundPicture(std::string_view name, int transition, bool record
   setGalleryFlag(name);
   backgroundName_ = std::string(name);
   // Skip mode 2 replays a scene without drawing anything.
-  if (engine_.wait.skipMode == 2) return;
+  if (engine_.wait.skipMode == SkipMode::WithoutDrawing) return;
   if (!loadOrWarn(engine_, name, engine_.layers.background)) return;
   if (recordAfterLoad) recordBackground(name);
   if (!noRedraw_) {
@@ -126,7 +126,7 @@ void Scene::pictureCommand(std::string_view argument) {
         for (int i = 0; i < 4; ++i) positions_[size_t(i)].name.clear();
         spriteLine_ = a.name;
       }
-      if (engine_.wait.skipMode == 2) break;
+      if (engine_.wait.skipMode == SkipMode::WithoutDrawing) break;
       recordedSprites_ = spriteLine_;
       recordedSpriteCount_ = count_;
       const std::string line = spriteLine_;
@@ -157,7 +157,8 @@ int Scene::commandBg(std::string_view argument) {
 
 int Scene::spriteCommand(std::string_view lineArgument) {
   const std::string line = sjisUpper(untilNul(lineArgument));
-  if (engine_.wait.skipMode == 0 && engine_.vars.s(Sys::AutoLevel) != 1) ++spriteCounter_;
+  if (engine_.wait.skipMode == SkipMode::Off && engine_.vars.s(Sys::AutoLevel) != 1)
+    ++spriteCounter_;
   engine_.windowGraphics.invalidateWindowBackground();
   for (int j = 0; j < kPositions; ++j) {
     const std::string_view field = commaField(line, j);

@@ -104,7 +104,7 @@ void WindowGraphics::fade(const Bitmap& to, const Bitmap& from) {
   Effects& fx = engine_.effects;
   Layers& l = engine_.layers;
   fx.startFrameClock();
-  if (engine_.wait.skipMode != 0) return;
+  if (engine_.wait.skipMode != SkipMode::Off) return;
   ensureScreenSize(l.effect);
   fx.setRunning(true, true);
   fx.clearSkipRequest();

@@ -19,7 +19,7 @@ void startSkipMode(Engine& e) {
   e.audio.stopVoice();
   e.vars.setS(Sys::SkipButtonLook, 2);
   e.quickButtons.refresh();
-  e.wait.skipMode = 1;
+  e.wait.skipMode = SkipMode::On;
 }
 
 // Auto mode at the last level (5 when there is none).
@@ -128,7 +128,7 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
     if (!settings.CV_THROUGH) audio.stopVoice();
     return;
   }
-  if (host.promptKind != 0) {
+  if (host.promptKind != PromptKind::None) {
     notices.answerQuestion(button);
     return;
   }
@@ -137,7 +137,9 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
     return;
   }
   if (host.busy) return;
-  if (!right && wait.waitState != 4 && host.debounce < 3 && !settings.CV_THROUGH) audio.stopVoice();
+  if (!right && wait.waitState != WaitState::PageKeepVoice && host.debounce < 3 &&
+      !settings.CV_THROUGH)
+    audio.stopVoice();
   if (host.backlogActive) {
     backlog.onMouseDown(x, y, button);
     return;
@@ -169,7 +171,7 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
   }
 
   const bool choicePending = wait.choiceKind != ChoiceKind::None;
-  if (text.windowShown() && wait.skipMode == 0 && vars.s(Sys::AutoLevel) > 0) {
+  if (text.windowShown() && wait.skipMode == SkipMode::Off && vars.s(Sys::AutoLevel) > 0) {
     if (meterClick(*this, x, y)) return;
     if (!choicePending) {
       if (right) {
@@ -178,7 +180,7 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
         quickButtons.refresh();
       } else if (!quickButtons.runAction()) {
         // A page wait ends at the next tick; text still appearing is completed.
-        if (wait.waitState != 0)
+        if (wait.waitState != WaitState::None)
           wait.autoWaitTicks = 1;
         else
           wait.clickFast = true;
@@ -187,11 +189,12 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
     }
   }
 
-  if (settings.Delay == 0 && wait.waitState == 0 && !choicePending) wait.clickFast = true;
+  if (settings.Delay == 0 && wait.waitState == WaitState::None && !choicePending)
+    wait.clickFast = true;
   if (wait.sleepCounter != 0) {
     wait.sleepCounter = 0;
     vars.setS(Sys::CutShort, 1);
-  } else if (wait.skipMode == 0 || choicePending) {
+  } else if (wait.skipMode == SkipMode::Off || choicePending) {
     if (!right) {
       if (!choicePending) {
         if (!quickButtons.runAction()) script.releaseWait();
@@ -222,7 +225,7 @@ void Engine::onMouseMove(int x, int y) {
   }
   if (platform.displayKind() == DisplayKind::FullScreen)
     platform.setToolStripVisible(y < 30 && x < 400);
-  if (host.promptKind != 0) {
+  if (host.promptKind != PromptKind::None) {
     notices.hoverQuestion(x, y);
     return;
   }
@@ -247,7 +250,7 @@ void Engine::onMouseMove(int x, int y) {
   }
   switch (wait.choiceKind) {
     case ChoiceKind::None:
-      if (wait.skipMode == 0) quickButtons.point(x, y);
+      if (wait.skipMode == SkipMode::Off) quickButtons.point(x, y);
       break;
     case ChoiceKind::Window:
     case ChoiceKind::FullScreenText:
@@ -294,7 +297,7 @@ void Engine::onWheel(int delta) {
     backlog.onWheel(delta);
     return;
   }
-  if (host.promptKind != 0 || host.busy || animations.backgroundLoaded()) return;
+  if (host.promptKind != PromptKind::None || host.busy || animations.backgroundLoaded()) return;
   if (host.screenMode == ScreenMode::PageReview) {
     if (delta != 0) backlog.stepPageReview(delta > 0 ? 1 : -1);
     return;
@@ -310,7 +313,7 @@ void Engine::onWheel(int delta) {
 void Engine::onKeyDown(Key key) {
   if (isCharacterKey(key)) {
     KeyContext context;
-    context.promptShown = host.promptKind != 0;
+    context.promptShown = host.promptKind != PromptKind::None;
     context.backlogActive = host.backlogActive;
     context.transitionRunning = host.transitionRunning;
     context.busy = host.busy;
@@ -383,7 +386,9 @@ void Engine::onKeyDown(Key key) {
     return;
   }
 
-  if (host.promptKind != 0 || host.backlogActive || host.transitionRunning || host.busy) return;
+  if (host.promptKind != PromptKind::None || host.backlogActive || host.transitionRunning ||
+      host.busy)
+    return;
   const bool choicePending = wait.choiceKind != ChoiceKind::None;
   if (wait.choiceKind == ChoiceKind::Window && (key == Key::Up || key == Key::Down)) {
     script.pointAtAdjacentChoice(key == Key::Up ? -1 : 1);
@@ -400,14 +405,14 @@ void Engine::onKeyDown(Key key) {
       rightClickAction(*this, host.mouseX, host.mouseY);
       break;
     case Key::Shift: {
-      wait.skipMode = 0;
+      wait.skipMode = SkipMode::Off;
       if (vars.s(Sys::LastAutoLevel) == 0) vars.setS(Sys::LastAutoLevel, 4);
       vars.setS(Sys::AutoLevel, vars.s(Sys::AutoLevel) != 0 ? 0 : vars.s(Sys::LastAutoLevel));
       quickButtons.refresh();
       break;
     }
     case Key::Ctrl:
-      if (wait.skipMode != 0) {
+      if (wait.skipMode != SkipMode::Off) {
         script.stopSkipAndAuto();
       } else {
         vars.setS(Sys::AutoLevel, 0);
@@ -427,7 +432,7 @@ void Engine::onKeyUp(Key key) {
   if (host.backlogActive) return;
   if (swapModifiers(key, settings.CS_SWAP) != Key::Ctrl) return;
   // Ctrl skips only while it is held.
-  wait.skipMode = 0;
+  wait.skipMode = SkipMode::Off;
   if (host.screenMode == ScreenMode::Game && !host.busy) {
     vars.setS(Sys::SkipButtonLook, 0);
     quickButtons.refresh();
@@ -453,7 +458,7 @@ void Engine::onMenu(MenuItem item) {
       openLoadList(*this);
       break;
     case MenuItem::ReturnToTitle:
-      notices.askYesNo(texts::kAskReturnToTitle, 3);
+      notices.askYesNo(texts::kAskReturnToTitle, PromptKind::ReturnToTitle);
       break;
     case MenuItem::ExitGame:
     case MenuItem::Exit:
@@ -485,7 +490,7 @@ void Engine::onMenu(MenuItem item) {
       audio.replayLastVoice();
       break;
     case MenuItem::QuickLoad:
-      notices.askYesNo(texts::kAskQuickLoad, 1);
+      notices.askYesNo(texts::kAskQuickLoad, PromptKind::QuickLoad);
       break;
     case MenuItem::QuickSave:
       saves.quickSave();

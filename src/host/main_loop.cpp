@@ -16,7 +16,7 @@ void Engine::onIdle() {
   ++host.idlePasses;
   const uint32_t t0 = platform.ticks();
   if (host.debounce > 0) --host.debounce;
-  if (host.backlogActive || host.promptKind != 0) {
+  if (host.backlogActive || host.promptKind != PromptKind::None) {
     paceFrom(t0, 20);
     return;
   }
@@ -31,13 +31,14 @@ void Engine::onIdle() {
         return;
       }
       // Skipping passes the page waits only; a wait without clearing (〓) still holds.
-      if (wait.skipMode != 0 &&
-          (wait.waitState == 1 || wait.waitState == 4 || wait.waitState == 5)) {
+      if (wait.skipMode != SkipMode::Off &&
+          (wait.waitState == WaitState::PageEnd || wait.waitState == WaitState::PageKeepVoice ||
+           wait.waitState == WaitState::PageNoIndicator)) {
         text.clearTextWindow();
-        wait.waitState = 0;
+        wait.waitState = WaitState::None;
       }
-      if (wait.choiceKind == ChoiceKind::None && wait.waitTicks == 0 && wait.waitState == 0 &&
-          !wait.voiceEndWait) {
+      if (wait.choiceKind == ChoiceKind::None && wait.waitTicks == 0 &&
+          wait.waitState == WaitState::None && !wait.voiceEndWait) {
         if (wait.sleepCounter == 0) {
           if (scripts.run().scriptRunning) script.step();
           const int level = vars.s(Sys::AutoLevel);
@@ -74,7 +75,7 @@ void Engine::onTimer() {
     return;
   }
   if (host.screenMode != ScreenMode::Game || host.backlogActive || host.busy ||
-      host.promptKind != 0)
+      host.promptKind != PromptKind::None)
     return;
   if (wait.choiceKind != ChoiceKind::None) {
     script.choiceTimerTick();
@@ -90,14 +91,14 @@ void Engine::onTimer() {
     quickButtons.point(host.mouseX, host.mouseY);
   }
   audio.deferredMusicTick();
-  if (wait.waitState == 0) return;
+  if (wait.waitState == WaitState::None) return;
   if (vars.s(Sys::AutoLevel) > 0) {
     // The automatic mode holds the page while the voice still speaks.
     const bool speaking = audio.isVoicePlaying();
     if (wait.autoWaitTicks > 1 || (wait.autoWaitTicks == 1 && !speaking)) --wait.autoWaitTicks;
     if (wait.autoWaitTicks > 0 || speaking) return;
     script.releaseWait(true);
-  } else if (wait.waitState != 5) {
+  } else if (wait.waitState != WaitState::PageNoIndicator) {
     text.drawClickWaitIndicator();
   }
 }

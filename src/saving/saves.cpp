@@ -116,7 +116,7 @@ int Saves::commandSave(std::string_view) {
 }
 
 int Saves::commandLoad(std::string_view) {
-  if (engine_.wait.skipMode == 3) engine_.scene.redrawScene(kLoadTransition);
+  if (engine_.wait.skipMode == SkipMode::PictureBehind) engine_.scene.redrawScene(kLoadTransition);
   showSaveLoadList(SaveLoadMode::Load);
   return 1;
 }
@@ -164,7 +164,7 @@ SlotFile Saves::captureSlot() const {
   st.windowShown = e.windowGraphics.windowShown() ? 1 : 0;
   st.waitTicks = e.wait.waitTicks;
   st.charDelay = e.wait.charDelay;
-  st.waitState = e.wait.waitState;
+  st.waitState = int32_t(e.wait.waitState);
   st.screenMode = int32_t(e.host.screenMode);
   st.lastPictureWasGrb = lastPictureWasGrb_;
   st.reservedFlag = reservedFlag_;
@@ -343,7 +343,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   e.audio.stopAllChannels();
   e.windowGraphics.setWindowShown(false);
   e.script.stopSkipAndAuto();
-  e.wait.skipMode = 0;
+  e.wait.skipMode = SkipMode::Off;
   v.setS(Sys::AutoLevel, 0);
   e.audio.stopLoopEffect();
   if (e.wait.choiceKind == ChoiceKind::Window) {
@@ -370,7 +370,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   std::ranges::copy(slot.tFlags, v.t.bytes().begin());
   v.setS(Sys::AutoLevel, 0);
   v.setS(Sys::SkipButtonLook, 0);
-  e.wait.skipMode = 0;
+  e.wait.skipMode = SkipMode::Off;
 
   // 7
   const SlotState& st = slot.state;
@@ -380,7 +380,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   e.windowGraphics.setWindowShown(st.windowShown != 0);
   e.wait.waitTicks = st.waitTicks;
   e.wait.charDelay = st.charDelay;
-  e.wait.waitState = st.waitState;
+  e.wait.waitState = WaitState(st.waitState);  // the slot file keeps it within 0–5
   e.host.screenMode = ScreenMode(st.screenMode);
   lastPictureWasGrb_ = st.lastPictureWasGrb != 0 ? 1 : 0;
   reservedFlag_ = st.reservedFlag != 0 ? 1 : 0;
@@ -466,7 +466,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
 
   // 12
   e.script.flow.alreadyRead = v.readMarks.test(v.s(Sys::ResumeReadMark));
-  if (!e.script.flow.alreadyRead) e.wait.skipMode = 0;
+  if (!e.script.flow.alreadyRead) e.wait.skipMode = SkipMode::Off;
 
   // 13: the looping effect, unless its category is switched off.
   if (!loopEffect.empty()) {

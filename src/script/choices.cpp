@@ -51,7 +51,7 @@ int leadingInt(std::string_view text) {
 int ScriptEngine::commandSelect() {
   Engine& e = engine_;
   breakOnSelect();
-  if (e.wait.skipMode == 0) e.audio.playSystemSound("SSE02");
+  if (e.wait.skipMode == SkipMode::Off) e.audio.playSystemSound("SSE02");
   e.host.busy = true;
   const ChoiceKind kind =
       e.vars.s(Sys::FullScreenText) == 1 ? ChoiceKind::FullScreenText : ChoiceKind::Window;
@@ -216,7 +216,7 @@ void ScriptEngine::selectChoice(int choice, bool replaying) {
   Engine& e = engine_;
   if (choosing_) return;
   choosing_ = true;
-  if (e.wait.skipMode == 0) e.audio.playSystemSound(flow.decisionSound);
+  if (e.wait.skipMode == SkipMode::Off) e.audio.playSystemSound(flow.decisionSound);
   if (e.vars.s(Sys::ChoiceRecording) == 1) {
     const int index = e.vars.s(Sys::RecordedChoices);
     if (index >= 0 && size_t(index) < FlowState::kRecordingSize) {

@@ -210,7 +210,7 @@ int ScriptEngine::commandMark(std::string_view argument) {
   if (e.settings.Seen) {
     // Unread text: skipping stops here when the player asked for it.
     flow.alreadyRead = false;
-    e.wait.skipMode = 0;
+    e.wait.skipMode = SkipMode::Off;
     e.vars.setS(Sys::SkipButtonLook, 0);
     e.quickButtons.refresh();
   }
@@ -219,7 +219,7 @@ int ScriptEngine::commandMark(std::string_view argument) {
 
 int ScriptEngine::commandSleep(std::string_view argument) {
   Engine& e = engine_;
-  if (e.wait.skipMode != 0 || e.vars.s(Sys::AutoLevel) > 0) return 0;
+  if (e.wait.skipMode != SkipMode::Off || e.vars.s(Sys::AutoLevel) > 0) return 0;
   const int passes = leadingInt(argument) / 30;
   e.wait.sleepCounter = passes == 0 ? -1 : passes;
   return 1;

@@ -171,7 +171,7 @@ void TextDisplay::clearTextWindow() {
       l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
       l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
       e.quickButtons.refresh();
-      if (e.wait.skipMode == 0) e.effects.runTransition(1);
+      if (e.wait.skipMode == SkipMode::Off) e.effects.runTransition(1);
       wg.setWindowShown(true);
     }
     presentScreen(e);
@@ -344,7 +344,7 @@ const Bitmap* TextDisplay::clickWaitPicture() {
 
 void TextDisplay::drawClickWaitIndicator() {
   Engine& e = engine_;
-  if (e.wait.skipMode != 0 || e.animations.backgroundRunning()) return;
+  if (e.wait.skipMode != SkipMode::Off || e.animations.backgroundRunning()) return;
   const GameDefinition& d = e.definition;
   ++indicatorTicks_;
   const Bitmap* picture = clickWaitPicture();

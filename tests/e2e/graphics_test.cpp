@@ -554,7 +554,7 @@ TEST_F(GraphicsGame, TransitionNumbersOutsideTheTableAndSettingsThatCutThem) {
   EXPECT_EQ(timed([&] { e.scene.commandBg("A02 13"); }), 0u);
   EXPECT_TRUE(shown() == picture("A02"));
   e.settings.GMode = 0;
-  e.wait.skipMode = 1;
+  e.wait.skipMode = SkipMode::On;
   EXPECT_EQ(timed([&] { e.scene.commandBg("A01 9"); }), 0u);
   EXPECT_TRUE(shown() == picture("A01"));
 }
@@ -619,7 +619,7 @@ TEST_F(GraphicsGame, EffectSequencesShowTheirEntriesForTheirDurations) {
 
   // Unknown names do nothing; with skip mode on and EFX_CUT set nothing runs either.
   EXPECT_EQ(timed([&] { e.effects.commandEffect("NONE"); }), 0u);
-  e.wait.skipMode = 1;
+  e.wait.skipMode = SkipMode::On;
   EXPECT_EQ(timed([&] { e.effects.commandEffect("NEG"); }), 0u);
   EXPECT_EQ(timed([&] { e.effects.commandShake("2"); }), 0u);
 }
@@ -705,7 +705,7 @@ TEST_F(GraphicsGame, WindowFadesInAndOutAndACachedBackgroundIsReused) {
   EXPECT_TRUE(w.windowShown());
   e.vars.setS(150, 0);
   // With skip mode on both change the picture without a fade.
-  e.wait.skipMode = 1;
+  e.wait.skipMode = SkipMode::On;
   EXPECT_EQ(timed([&] { w.commandWinClose(""); }), 0u);
   EXPECT_EQ(timed([&] { w.commandWinOpen(""); }), 0u);
   EXPECT_TRUE(shown() == opened);
