@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "script/random.h"
-#include "script/variables.h"
+#include "state/variables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

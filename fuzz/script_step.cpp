@@ -75,7 +75,7 @@ void releaseEverything(Engine& e) {
   w.waitTicks = 0;
   w.sleepCounter = 0;
   w.voiceEndWait = false;
-  if (w.waitState != 0) e.script.releaseWait();
+  if (w.waitState != WaitState::None) e.script.releaseWait();
   if (w.choiceKind != ChoiceKind::None) {
     // Take the first choice when there is one, else give up on the construct.
     ChoiceTable& t = e.script.choices;

@@ -182,8 +182,8 @@ void Audio::requestMusic(std::string_view argument) {
     n = 0;
   }
   VariableBanks& v = engine_.vars;
-  v.setS(3, n);
-  if (n == v.s(5)) return;
+  v.setS(Sys::RequestedMusic, n);
+  if (n == v.s(Sys::PlayingMusic)) return;
   if (engine_.settings.BGM_ENA != 0) {
     if (n > 0)
       startTrack(n);
@@ -191,10 +191,10 @@ void Audio::requestMusic(std::string_view argument) {
       fadeOutMusic(fadeStep);
     else
       stopMusicStream();
-    v.setS(5, n);
+    v.setS(Sys::PlayingMusic, n);
   } else {
-    if (v.s(5) != 0) stopMusicStream();
-    v.setS(5, 0);
+    if (v.s(Sys::PlayingMusic) != 0) stopMusicStream();
+    v.setS(Sys::PlayingMusic, 0);
   }
 }
 
@@ -206,10 +206,10 @@ void Audio::deferredMusicTick() {
 
 void Audio::restartMusic() {
   VariableBanks& v = engine_.vars;
-  int requested = v.s(3);
+  int requested = v.s(Sys::RequestedMusic);
   requestMusic("0");
   requestMusic(std::to_string(requested));
-  v.setS(3, requested);
+  v.setS(Sys::RequestedMusic, requested);
 }
 
 void Audio::stopMusic() {

@@ -62,18 +62,18 @@ void Effects::runTransition(int n) {
   {
     RunningScope running(*this);
     skipRequest_ = 0;
-    engine_.vars.setS(19, 0);
-    if (n < 0 || engine_.settings.GMode != 0 || engine_.wait.skipMode != 0) n = 0;
+    engine_.vars.setS(Sys::CutShort, 0);
+    if (n < 0 || engine_.settings.GMode != 0 || engine_.wait.skipMode != SkipMode::Off) n = 0;
     startFrameClock();
     transition(n);
   }
-  if (engine_.vars.s(150) != 0)
+  if (engine_.vars.s(Sys::FullScreenText) != 0)
     engine_.layers.previous.copyFrom(engine_.layers.screen, kScreenRect, 0, 0);
 }
 
 void Effects::showNewAfterSkip() {
   show(engine_.layers.screen);
-  engine_.vars.setS(19, 1);
+  engine_.vars.setS(Sys::CutShort, 1);
 }
 
 void Effects::crossfade(int step, int periodMs) {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/bitmap.h"
-#include "host/engine_state.h"
+#include "state/engine_state.h"
 
 namespace zorvel {
 

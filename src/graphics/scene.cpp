@@ -15,7 +15,8 @@ namespace {
 
 // Layout n (1..4) uses the entries b(n) onwards of S080–S089 (x) and S090–S099 (top y).
 constexpr std::array<int, 5> kLayoutBase{0, 0, 1, 3, 6};
-constexpr std::array<int, 10> kDefaultX{400, 250, 550, 200, 400, 600, 100, 300, 500, 700};
+constexpr std::array<int, kSpritePositionCount> kDefaultX{400, 250, 550, 200, 400,
+                                                          600, 100, 300, 500, 700};
 
 // Drawing orders by layout, for S024 = 0 and for S024 ≠ 0.
 struct DrawOrder {
@@ -38,9 +39,9 @@ bool loadOrWarn(Engine& engine, std::string_view name, Bitmap& target) {
 }  // namespace
 
 void writeDefaultSpritePositions(VariableBanks& vars) {
-  for (int i = 0; i < 10; ++i) {
-    vars.setS(80 + i, kDefaultX[size_t(i)]);
-    vars.setS(90 + i, 0);
+  for (int i = 0; i < kSpritePositionCount; ++i) {
+    vars.setS(spriteX(i), kDefaultX[size_t(i)]);
+    vars.setS(spriteTop(i), 0);
   }
 }
 
@@ -80,7 +81,7 @@ void Scene::backgroundPicture(std::string_view name, int transition, bool record
   setGalleryFlag(name);
   backgroundName_ = std::string(name);
   // Skip mode 2 replays a scene without drawing anything.
-  if (engine_.wait.skipMode == 2) return;
+  if (engine_.wait.skipMode == SkipMode::WithoutDrawing) return;
   if (!loadOrWarn(engine_, name, engine_.layers.background)) return;
   if (recordAfterLoad) recordBackground(name);
   if (!noRedraw_) {
@@ -111,7 +112,7 @@ void Scene::pictureCommand(std::string_view argument) {
         for (int i = 0; i < 4; ++i) positions_[size_t(i)].name.clear();
         spriteLine_ = a.name;
       }
-      if (engine_.wait.skipMode == 2) break;
+      if (engine_.wait.skipMode == SkipMode::WithoutDrawing) break;
       recordedSprites_ = spriteLine_;
       recordedSpriteCount_ = count_;
       const std::string line = spriteLine_;
@@ -130,7 +131,8 @@ void Scene::pictureCommand(std::string_view argument) {
 
 int Scene::spriteCommand(std::string_view lineArgument) {
   const std::string line = sjisUpper(untilNul(lineArgument));
-  if (engine_.wait.skipMode == 0 && engine_.vars.s(26) != 1) ++spriteCounter_;
+  if (engine_.wait.skipMode == SkipMode::Off && engine_.vars.s(Sys::AutoLevel) != 1)
+    ++spriteCounter_;
   engine_.windowGraphics.invalidateWindowBackground();
   for (int j = 0; j < kPositions; ++j) {
     const std::string_view field = commaField(line, j);
@@ -236,7 +238,8 @@ void Scene::recordSpriteLine(std::string_view line, uint32_t lineStart) {
 
 void Scene::drawOverlay() {
   Layers& l = engine_.layers;
-  const int x = engine_.vars.s(21), y = engine_.vars.s(22), level = engine_.vars.s(23);
+  const int x = engine_.vars.s(Sys::OverlayX), y = engine_.vars.s(Sys::OverlayY),
+            level = engine_.vars.s(Sys::OverlayLevel);
   if (level == 0) {
     l.pixels.drawHalfSplit(l.scene, x, l.overlay, y);
     return;
@@ -265,36 +268,38 @@ void Scene::composeScene() {
   if (l.background.width() != kScreenWidth || l.background.height() != kScreenHeight)
     l.scene.fill(0);
   l.scene.copyFrom(l.background, kScreenRect, 0, 0);
-  const bool overlayShown = v.s(35) != 0;
-  if (overlayShown && v.s(20) == 0) drawOverlay();
+  const bool overlayShown = v.s(Sys::OverlayShown) != 0;
+  if (overlayShown && v.s(Sys::OverlayPlacement) == 0) drawOverlay();
   if (count_ >= 1 && count_ <= 4) {
-    const DrawOrder& order = (v.s(24) == 0 ? kOrderRightOnTop : kOrderLeftOnTop)[count_];
+    const DrawOrder& order =
+        (v.s(Sys::SpriteOrder) == 0 ? kOrderRightOnTop : kOrderLeftOnTop)[count_];
     const int base = kLayoutBase[size_t(count_)];
     for (int i = 0; i < order.size; ++i) {
       const int p = order.positions[size_t(i)];
       const SpritePosition& pos = positions_[size_t(p)];
       if (pos.name.empty()) continue;
       const SpriteCacheEntry& entry = l.spriteCache[size_t(pos.entry)];
-      // Centred on S08x in 64 bits; a centre near the int limits puts the sprite off the scene.
-      const int x = int(std::clamp<int64_t>(int64_t(v.s(80 + base + p)) - entry.image.width() / 2,
+      // Centred on its x in 64 bits; a centre near the int limits puts the sprite off the scene.
+      const int x = int(std::clamp<int64_t>(int64_t(v.s(spriteX(base + p))) - entry.image.width() / 2,
                                             INT32_MIN, INT32_MAX));
-      const int y = v.s(90 + base + p);
+      const int y = v.s(spriteTop(base + p));
       l.pixels.drawMaskedSprite(l.scene, entry.image, y, x, entry.mask);
     }
   }
-  if (overlayShown && v.s(20) == 1) drawOverlay();
+  if (overlayShown && v.s(Sys::OverlayPlacement) == 1) drawOverlay();
   engine_.windowGraphics.invalidateWindowBackground();
 }
 
 void Scene::applyPostFilter() {
-  zorvel::applyPostFilter(engine_.layers.scene, engine_.vars.s(11), engine_.vars.s(13));
+  zorvel::applyPostFilter(engine_.layers.scene, engine_.vars.s(Sys::PostFilter),
+                          engine_.vars.s(Sys::FilterBrightness));
 }
 
 void Scene::pasteTextWindow() {
   WindowGraphics& w = engine_.windowGraphics;
   if (!w.windowShown()) return;
   Layers& l = engine_.layers;
-  if (engine_.vars.s(150) != 0) {
+  if (engine_.vars.s(Sys::FullScreenText) != 0) {
     l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
   } else {
     const Bitmap& bg = w.windowBackground();
@@ -310,7 +315,7 @@ void Scene::buildScreen() {
   Layers& l = engine_.layers;
   WindowGraphics& w = engine_.windowGraphics;
   engine_.animations.removeManpu();
-  if (engine_.vars.s(150) != 0) {
+  if (engine_.vars.s(Sys::FullScreenText) != 0) {
     l.screen.copyFrom(w.windowShown() ? l.novelBackdrop : l.scene, kScreenRect, 0, 0);
     w.invalidateWindowBackground();
   } else if (engine_.animations.backgroundRunning()) {
@@ -320,8 +325,8 @@ void Scene::buildScreen() {
   }
   w.recomputeWindowBackground();
   pasteTextWindow();
-  if (engine_.host.screenMode == ScreenMode::Game && engine_.vars.s(4) != 0 &&
-      engine_.vars.s(150) == 0)
+  if (engine_.host.screenMode == ScreenMode::Game && engine_.vars.s(Sys::StatusMeter) != 0 &&
+      engine_.vars.s(Sys::FullScreenText) == 0)
     engine_.meter.drawMeter();
 }
 
@@ -334,8 +339,8 @@ void Scene::redrawScene(int transition) {
   composeScene();
   applyPostFilter();
   // The full-screen text layout may first show the bare scene, then the text over it.
-  const int twoStage = v.s(9);
-  if (v.s(150) != 0 && ((twoStage == 1 && backgroundChanged_) || twoStage == 2)) {
+  const int twoStage = v.s(Sys::TwoStageRedraw);
+  if (v.s(Sys::FullScreenText) != 0 && ((twoStage == 1 && backgroundChanged_) || twoStage == 2)) {
     l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
     engine_.effects.runTransition(transition);
     l.previous.copyFrom(l.screen, kScreenRect, 0, 0);

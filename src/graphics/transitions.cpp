@@ -107,8 +107,8 @@ void Effects::softColumnWipe() {
 
 void Effects::iris() {
   Layers& l = engine_.layers;
-  const int64_t dx = std::llabs(int64_t(engine_.vars.s(20)) - 400);
-  const int64_t dy = std::llabs(int64_t(engine_.vars.s(21)) - 300);
+  const int64_t dx = std::llabs(int64_t(engine_.vars.s(Sys::OverlayPlacement)) - 400);
+  const int64_t dy = std::llabs(int64_t(engine_.vars.s(Sys::OverlayX)) - 300);
   const int64_t limit = std::max(dx, dy) + 500;
   for (int64_t r = 5; r < limit; r += 10) {
     const uint32_t start = engine_.platform.ticks();
@@ -262,7 +262,7 @@ void Effects::slantedStrips() {
 
 void Effects::checkeredFade() {
   Layers& l = engine_.layers;
-  const int s016 = engine_.vars.s(16);
+  const int s016 = engine_.vars.s(Sys::TransitionLevels);
   const int levels = s016 >= 1 && s016 <= 128 ? s016 : 16;
   ensureScreenSize(l.effect);
   l.effect.copyFrom(l.previous, kScreenRect, 0, 0);

@@ -51,7 +51,7 @@ void WindowGraphics::recomputeWindowBackground() {
     windowBackground_ = cache_;
     return;
   }
-  if (engine_.vars.s(150) != 0) {
+  if (engine_.vars.s(Sys::FullScreenText) != 0) {
     ensureScreenSize(l.novelBackdrop);
     l.pixels.scalePicture(l.scene, l.novelBackdrop, 255 - engine_.settings.TXBG_A2);
     engine_.effects.startFrameClock();  // the darkening restarts the frame clock
@@ -104,7 +104,7 @@ void WindowGraphics::fade(const Bitmap& to, const Bitmap& from) {
   Effects& fx = engine_.effects;
   Layers& l = engine_.layers;
   fx.startFrameClock();
-  if (engine_.wait.skipMode != 0) return;
+  if (engine_.wait.skipMode != SkipMode::Off) return;
   ensureScreenSize(l.effect);
   Effects::RunningScope running(fx);
   fx.clearSkipRequest();

@@ -138,12 +138,13 @@ bool Engine::startUp() {
   // The player's settings, with the defaults the game supplies.
   settings = readSettings(settingsStore, definition);
   platform.setCaption(definition.TITLE);
-  vars.setS(6, playerNamesChanged(settings.PlayerName, settings.PlayerName2, definition) ? 1 : 0);
+  vars.setS(Sys::NamesChanged,
+            playerNamesChanged(settings.PlayerName, settings.PlayerName2, definition) ? 1 : 0);
   displayMode = effectiveDisplayMode(settings.SMode, platform.desktopWidth());
   auto globals = readGlobalValues(settingsStore, definition);
   for (int i = 0; i < kGlobalValueCount; ++i) vars.setG(i, globals[size_t(i)]);
-  vars.setS(50, settings.DatePanel);
-  vars.setS(51, settings.TXWStyle);
+  vars.setS(Sys::DatePanel, settings.DatePanel);
+  vars.setS(Sys::TextWindowStyle, settings.TXWStyle);
 
   layers.create();
 
@@ -156,7 +157,7 @@ bool Engine::startUp() {
   saves.syncSystemData();
 
   script.waitReset();
-  vars.setS(100, settings.Clear);
+  vars.setS(Sys::ClearCount, settings.Clear);
   backlog.clear();
   vars.setInitialSystemValues();
   refreshCommands();
@@ -167,19 +168,20 @@ bool Engine::startUp() {
   host.screenMode = ScreenMode::Game;
   host.backlogActive = false;
   animations.resetSpritePositions("INIT");
-  for (int i = 150; i <= 153; ++i) vars.setS(i, 0);
+  for (Sys n : {Sys::FullScreenText, Sys::ChoiceRecording, Sys::RecordedChoices, Sys::ReplayIndex})
+    vars.setS(n, 0);
 
   for (int i = 0; i < VariableBanks::kStringCount; ++i) vars.setString(i, "");
   vars.setString(VariableBanks::kPlayerName, settings.PlayerName);
   vars.setString(VariableBanks::kPlayerName2, settings.PlayerName2);
-  vars.setS(31, 0);
+  vars.setS(Sys::ResetAtStartUp, 0);
   host.firstIdle = true;
   return true;
 }
 
 bool Engine::loadScript(std::string_view name, ScriptTarget target) {
   if (!scripts.loadScript(archives, name, target)) return false;
-  if (target == ScriptTarget::Run) vars.setS(10, 0);
+  if (target == ScriptTarget::Run) vars.setS(Sys::BacktoPosition, 0);
   return true;
 }
 

@@ -17,15 +17,15 @@ constexpr int kMeterTop = 400, kMeterBottom = 569;
 // Skip mode as the right-click action, the popup's スキップ and Ctrl start it.
 void startSkipMode(Engine& e) {
   e.audio.stopVoice();
-  e.vars.setS(60, 2);
+  e.vars.setS(Sys::SkipButtonLook, 2);
   e.quickButtons.refresh();
-  e.wait.skipMode = 1;
+  e.wait.skipMode = SkipMode::On;
 }
 
 // Auto mode at the last level (5 when there is none).
 void startAutoMode(Engine& e) {
-  const int last = e.vars.s(27);
-  e.vars.setS(26, last != 0 ? last : 5);
+  const int last = e.vars.s(Sys::LastAutoLevel);
+  e.vars.setS(Sys::AutoLevel, last != 0 ? last : 5);
   e.quickButtons.refresh();
 }
 
@@ -78,15 +78,15 @@ void openConfigScreen(Engine& e) {
 // A click in the meter: the level up or down by one, or to the segment clicked.
 bool meterClick(Engine& e, int x, int y) {
   if (x < kMeterLeft || x > kMeterRight || y < kMeterTop || y > kMeterBottom) return false;
-  int level = e.vars.s(26);
+  int level = e.vars.s(Sys::AutoLevel);
   if (y < 420)
     level = std::max(1, level - 1);
   else if (y < 548)
     level = (y - 420) / 8 + 1;
   else
     level = std::min(16, level + 1);
-  e.vars.setS(26, level);
-  e.vars.setS(27, level);
+  e.vars.setS(Sys::AutoLevel, level);
+  e.vars.setS(Sys::LastAutoLevel, level);
   e.quickButtons.refresh();
   return true;
 }
@@ -101,18 +101,18 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
   const bool right = button == MouseButton::Right;
 
   // Click modes that a script sets for the next click.
-  switch (vars.s(56)) {
-    case 56:
+  switch (vars.s(Sys::ClickMode)) {
+    case kClickModeReturnToTitle:
       if (!right) {
         notices.returnToTitle();
         return;
       }
       break;
-    case 57:
-      vars.setS(56, 0);
+    case kClickModeJumpToLabel:
+      vars.setS(Sys::ClickMode, 0);
       script.jumpToLabel(script.flow.jumpLabel);
       return;
-    case 66:
+    case kClickModeIgnoreClicks:
       return;
     default:
       break;
@@ -128,7 +128,7 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
     if (!settings.CV_THROUGH) audio.stopVoice();
     return;
   }
-  if (host.promptKind != 0) {
+  if (host.promptKind != PromptKind::None) {
     notices.answerQuestion(button);
     return;
   }
@@ -137,7 +137,9 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
     return;
   }
   if (host.busy) return;
-  if (!right && wait.waitState != 4 && host.debounce < 3 && !settings.CV_THROUGH) audio.stopVoice();
+  if (!right && wait.waitState != WaitState::PageKeepVoice && host.debounce < 3 &&
+      !settings.CV_THROUGH)
+    audio.stopVoice();
   if (host.backlogActive) {
     backlog.onMouseDown(x, y, button);
     return;
@@ -172,16 +174,16 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
   // The click acts on what lies under it, whether or not a move reached the choice before (the
   // choice may have appeared under a resting pointer, or the move came while the engine was busy).
   if (choicePending) script.hoverChoiceAt(x, y);
-  if (text.windowShown() && wait.skipMode == 0 && vars.s(26) > 0) {
+  if (text.windowShown() && wait.skipMode == SkipMode::Off && vars.s(Sys::AutoLevel) > 0) {
     if (meterClick(*this, x, y)) return;
     if (!choicePending) {
       if (right) {
-        vars.setS(26, 0);
-        vars.setS(61, 0);
+        vars.setS(Sys::AutoLevel, 0);
+        vars.setS(Sys::AutoButtonLook, 0);
         quickButtons.refresh();
       } else if (!quickButtons.runAction()) {
         // A page wait ends at the next tick; text still appearing is completed.
-        if (wait.waitState != 0)
+        if (wait.waitState != WaitState::None)
           wait.autoWaitTicks = 1;
         else
           wait.clickFast = true;
@@ -190,11 +192,12 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
     }
   }
 
-  if (settings.Delay == 0 && wait.waitState == 0 && !choicePending) wait.clickFast = true;
+  if (settings.Delay == 0 && wait.waitState == WaitState::None && !choicePending)
+    wait.clickFast = true;
   if (wait.sleepCounter != 0) {
     wait.sleepCounter = 0;
-    vars.setS(19, 1);
-  } else if (wait.skipMode == 0 || choicePending) {
+    vars.setS(Sys::CutShort, 1);
+  } else if (wait.skipMode == SkipMode::Off || choicePending) {
     if (!right) {
       if (!choicePending) {
         if (!quickButtons.runAction()) script.releaseWait();
@@ -225,7 +228,7 @@ void Engine::onMouseMove(int x, int y) {
   }
   if (platform.displayKind() == DisplayKind::FullScreen)
     platform.setToolStripVisible(y < 30 && x < 400);
-  if (host.promptKind != 0) {
+  if (host.promptKind != PromptKind::None) {
     notices.hoverQuestion(x, y);
     return;
   }
@@ -250,7 +253,7 @@ void Engine::onMouseMove(int x, int y) {
   }
   switch (wait.choiceKind) {
     case ChoiceKind::None:
-      if (wait.skipMode == 0) quickButtons.point(x, y);
+      if (wait.skipMode == SkipMode::Off) quickButtons.point(x, y);
       break;
     case ChoiceKind::Window:
     case ChoiceKind::FullScreenText:
@@ -274,11 +277,11 @@ void Engine::onMouseUp(int x, int y, MouseButton button) {
     return;
   }
   if (host.screenMode == ScreenMode::Game) {
-    // Quick buttons 3 to 5 show their pressed look until the button is released.
+    // Quick save, quick load and the backlog show their pressed look until the button is released.
     bool pressed = false;
-    for (int s = 63; s <= 65; ++s) {
-      if (vars.s(s) != 0) pressed = true;
-      vars.setS(s, 0);
+    for (Sys look : {Sys::QuickSaveButtonLook, Sys::QuickLoadButtonLook, Sys::BacklogButtonLook}) {
+      if (vars.s(look) != 0) pressed = true;
+      vars.setS(look, 0);
     }
     if (pressed) quickButtons.refresh();
   } else if (host.screenMode == ScreenMode::Recollection) {
@@ -297,7 +300,7 @@ void Engine::onWheel(int delta) {
     backlog.onWheel(delta);
     return;
   }
-  if (host.promptKind != 0 || host.busy || animations.backgroundLoaded()) return;
+  if (host.promptKind != PromptKind::None || host.busy || animations.backgroundLoaded()) return;
   if (host.screenMode == ScreenMode::PageReview) {
     if (delta != 0) backlog.stepPageReview(delta > 0 ? 1 : -1);
     return;
@@ -313,13 +316,13 @@ void Engine::onWheel(int delta) {
 void Engine::onKeyDown(Key key) {
   if (isCharacterKey(key)) {
     KeyContext context;
-    context.promptShown = host.promptKind != 0;
+    context.promptShown = host.promptKind != PromptKind::None;
     context.backlogActive = host.backlogActive;
     context.transitionRunning = host.transitionRunning;
     context.busy = host.busy;
     context.backgroundAnimation = animations.backgroundLoaded();
     context.screenMode = host.screenMode;
-    context.saveLoadPermission = vars.s(0);
+    context.saveLoadPermission = vars.s(Sys::SaveLoadPermission);
     switch (characterKeyAction(key, context)) {
       case KeyAction::None:
         break;
@@ -340,24 +343,24 @@ void Engine::onKeyDown(Key key) {
         backlog.close();
         break;
       case KeyAction::OpenBacklog:
-        // Quick button 5 looks pressed while the backlog opens; closing it redraws the bar.
-        vars.setS(65, 2);
+        // The backlog button looks pressed while the backlog opens; closing it redraws the bar.
+        vars.setS(Sys::BacklogButtonLook, 2);
         quickButtons.refresh();
         backlog.open();
-        vars.setS(65, 0);
+        vars.setS(Sys::BacklogButtonLook, 0);
         break;
       case KeyAction::ToggleAuto: {
-        const int level = vars.s(26);
+        const int level = vars.s(Sys::AutoLevel);
         if (level == 0) {
-          const int last = vars.s(27);
-          vars.setS(26, last >= 1 && last <= 16 ? last : 4);
-          vars.setS(61, 2);
+          const int last = vars.s(Sys::LastAutoLevel);
+          vars.setS(Sys::AutoLevel, last >= 1 && last <= 16 ? last : 4);
+          vars.setS(Sys::AutoButtonLook, 2);
         } else {
-          vars.setS(27, level);
-          vars.setS(26, 0);
-          vars.setS(61, 0);
+          vars.setS(Sys::LastAutoLevel, level);
+          vars.setS(Sys::AutoLevel, 0);
+          vars.setS(Sys::AutoButtonLook, 0);
         }
-        vars.setS(60, 0);
+        vars.setS(Sys::SkipButtonLook, 0);
         quickButtons.refresh();
         break;
       }
@@ -386,7 +389,9 @@ void Engine::onKeyDown(Key key) {
     return;
   }
 
-  if (host.promptKind != 0 || host.backlogActive || host.transitionRunning || host.busy) return;
+  if (host.promptKind != PromptKind::None || host.backlogActive || host.transitionRunning ||
+      host.busy)
+    return;
   const bool choicePending = wait.choiceKind != ChoiceKind::None;
   if (wait.choiceKind == ChoiceKind::Window && (key == Key::Up || key == Key::Down)) {
     script.pointAtAdjacentChoice(key == Key::Up ? -1 : 1);
@@ -403,17 +408,17 @@ void Engine::onKeyDown(Key key) {
       rightClickAction(*this, host.mouseX, host.mouseY);
       break;
     case Key::Shift: {
-      wait.skipMode = 0;
-      if (vars.s(27) == 0) vars.setS(27, 4);
-      vars.setS(26, vars.s(26) != 0 ? 0 : vars.s(27));
+      wait.skipMode = SkipMode::Off;
+      if (vars.s(Sys::LastAutoLevel) == 0) vars.setS(Sys::LastAutoLevel, 4);
+      vars.setS(Sys::AutoLevel, vars.s(Sys::AutoLevel) != 0 ? 0 : vars.s(Sys::LastAutoLevel));
       quickButtons.refresh();
       break;
     }
     case Key::Ctrl:
-      if (wait.skipMode != 0) {
+      if (wait.skipMode != SkipMode::Off) {
         script.stopSkipAndAuto();
       } else {
-        vars.setS(26, 0);
+        vars.setS(Sys::AutoLevel, 0);
         startSkipMode(*this);
       }
       break;
@@ -430,9 +435,9 @@ void Engine::onKeyUp(Key key) {
   if (host.backlogActive) return;
   if (swapModifiers(key, settings.CS_SWAP) != Key::Ctrl) return;
   // Ctrl skips only while it is held.
-  wait.skipMode = 0;
+  wait.skipMode = SkipMode::Off;
   if (host.screenMode == ScreenMode::Game && !host.busy) {
-    vars.setS(60, 0);
+    vars.setS(Sys::SkipButtonLook, 0);
     quickButtons.refresh();
   }
 }
@@ -447,7 +452,7 @@ void Engine::onMenu(MenuItem item) {
                                item != MenuItem::Exit && item != MenuItem::Auto &&
                                item != MenuItem::Skip && item != MenuItem::ReplayVoice;
   if (startsOperation &&
-      (host.busy || host.transitionRunning || host.effectRunning || host.promptKind != 0))
+      (host.busy || host.transitionRunning || host.effectRunning || host.promptKind != PromptKind::None))
     return;
   switch (item) {
     case MenuItem::StripQuit:  // the platform opens the quit menu below the button
@@ -466,7 +471,7 @@ void Engine::onMenu(MenuItem item) {
       openLoadList(*this);
       break;
     case MenuItem::ReturnToTitle:
-      notices.askYesNo(texts::kAskReturnToTitle, 3);
+      notices.askYesNo(texts::kAskReturnToTitle, PromptKind::ReturnToTitle);
       break;
     case MenuItem::ExitGame:
     case MenuItem::Exit:
@@ -498,7 +503,7 @@ void Engine::onMenu(MenuItem item) {
       audio.replayLastVoice();
       break;
     case MenuItem::QuickLoad:
-      notices.askYesNo(texts::kAskQuickLoad, 1);
+      notices.askYesNo(texts::kAskQuickLoad, PromptKind::QuickLoad);
       break;
     case MenuItem::QuickSave:
       saves.quickSave();
@@ -528,9 +533,9 @@ void Engine::refreshCommands() {
   set(MenuItem::Config, true);
   set(MenuItem::Log, true);
   // S000: 0 saving and loading, 1 loading only, 2 and 3 neither; S028 = 0 forbids saving.
-  const int s0 = vars.s(0);
+  const int s0 = vars.s(Sys::SaveLoadPermission);
   const bool canLoad = s0 == 0 || s0 == 1;
-  const bool canSave = s0 == 0 && vars.s(28) != 0;
+  const bool canSave = s0 == 0 && vars.s(Sys::SavingAllowed) != 0;
   for (MenuItem item : {MenuItem::StripSave, MenuItem::QuickSave, MenuItem::Save})
     set(item, canSave);
   for (MenuItem item : {MenuItem::StripLoad, MenuItem::QuickLoad, MenuItem::Load})

@@ -2,8 +2,8 @@
 // exchanges Shift and Ctrl. Decisions only; the input handlers carry them out.
 #pragma once
 
-#include "host/engine_state.h"
 #include "platform/input.h"
+#include "state/engine_state.h"
 
 namespace zorvel {
 

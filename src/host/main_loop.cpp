@@ -16,7 +16,7 @@ void Engine::onIdle() {
   ++host.idlePasses;
   const uint32_t t0 = platform.ticks();
   if (host.debounce > 0) --host.debounce;
-  if (host.backlogActive || host.promptKind != 0) {
+  if (host.backlogActive || host.promptKind != PromptKind::None) {
     paceFrom(t0, 20);
     return;
   }
@@ -32,18 +32,18 @@ void Engine::onIdle() {
       }
       // Skipping passes every wait, the ones without clearing (〓, "=") too: a player who skips
       // expects to stop nowhere. Page waits clear the window first.
-      if (wait.skipMode != 0 && wait.waitState != 0) {
-        if (wait.waitState == 1 || wait.waitState == 4 || wait.waitState == 5)
+      if (wait.skipMode != SkipMode::Off && wait.waitState != WaitState::None) {
+        if (wait.waitState == WaitState::PageEnd || wait.waitState == WaitState::PageKeepVoice || wait.waitState == WaitState::PageNoIndicator)
           text.clearTextWindow();
-        else if (wait.waitState == 2)
+        else if (wait.waitState == WaitState::SamePage)
           text.eraseClickWaitIndicator();  // drawn while the wait stood before skipping began
-        wait.waitState = 0;
+        wait.waitState = WaitState::None;
       }
-      if (wait.choiceKind == ChoiceKind::None && wait.waitTicks == 0 && wait.waitState == 0 &&
-          !wait.voiceEndWait) {
+      if (wait.choiceKind == ChoiceKind::None && wait.waitTicks == 0 &&
+          wait.waitState == WaitState::None && !wait.voiceEndWait) {
         if (wait.sleepCounter == 0) {
           if (scripts.run().scriptRunning) script.step();
-          const int level = vars.s(26);
+          const int level = vars.s(Sys::AutoLevel);
           if (level > 0) {
             // Automatic reading paces every step by its level instead of the plain 20 ms.
             paceFrom(t0, uint32_t(4 * int64_t(std::min(level, 1 << 20)) + 15));
@@ -77,7 +77,7 @@ void Engine::onTimer() {
     return;
   }
   if (host.screenMode != ScreenMode::Game || host.backlogActive || host.busy ||
-      host.promptKind != 0)
+      host.promptKind != PromptKind::None)
     return;
   if (wait.choiceKind != ChoiceKind::None) {
     script.choiceTimerTick();
@@ -93,14 +93,14 @@ void Engine::onTimer() {
     quickButtons.point(host.mouseX, host.mouseY);
   }
   audio.deferredMusicTick();
-  if (wait.waitState == 0) return;
-  if (vars.s(26) > 0) {
+  if (wait.waitState == WaitState::None) return;
+  if (vars.s(Sys::AutoLevel) > 0) {
     // The automatic mode holds the page while the voice still speaks.
     const bool speaking = audio.isVoicePlaying();
     if (wait.autoWaitTicks > 1 || (wait.autoWaitTicks == 1 && !speaking)) --wait.autoWaitTicks;
     if (wait.autoWaitTicks > 0 || speaking) return;
     script.releaseWait(true);
-  } else if (wait.waitState != 5) {
+  } else if (wait.waitState != WaitState::PageNoIndicator) {
     text.drawClickWaitIndicator();
   }
 }

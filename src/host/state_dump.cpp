@@ -65,7 +65,7 @@ std::string Engine::dumpState() {
   out << "],\"script\":{\"name\":";
   appendString(out, run.loadedName.view());
   out << ",\"pos\":" << run.readPos << ",\"depth\":" << scripts.callStack().depth << "}";
-  out << ",\"wait\":{\"state\":" << wait.waitState << ",\"ticks\":" << wait.waitTicks << "}";
+  out << ",\"wait\":{\"state\":" << int(wait.waitState) << ",\"ticks\":" << wait.waitTicks << "}";
   out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind)
       << "}";
   return out.str();

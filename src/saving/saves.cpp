@@ -183,7 +183,7 @@ SlotFile Saves::captureSlot() const {
   st.windowShown = e.windowGraphics.windowShown() ? 1 : 0;
   st.waitTicks = e.wait.waitTicks;
   st.charDelay = e.wait.charDelay;
-  st.waitState = e.wait.waitState;
+  st.waitState = int32_t(e.wait.waitState);
   st.screenMode = int32_t(e.host.screenMode);
   st.lastPictureWasGrb = lastPictureWasGrb_;
   st.reservedFlag = reservedFlag_;
@@ -195,10 +195,10 @@ SlotFile Saves::captureSlot() const {
   st.needNewLine = run.needNewLine ? 1 : 0;
   st.lineStart = int32_t(run.lineStart);
   st.resumeOffset = resumeOffsetFor(int32_t(run.readPos), int32_t(run.lineStart),
-                                    int32_t(e.wait.choiceKind), v.s(10));
+                                    int32_t(e.wait.choiceKind), v.s(Sys::BacktoPosition));
   st.scriptSize = int32_t(run.size);
   st.linePosition = int32_t(step.linePos);
-  st.fullScreenText = v.s(150);
+  st.fullScreenText = v.s(Sys::FullScreenText);
   st.gridEmpty = text.grid.empty ? 1 : 0;
   // The backlog and the page history have no store of their own yet: what the last load brought
   // is carried along unchanged.
@@ -242,7 +242,7 @@ bool Saves::saveSlot(int slot, bool quiet, std::string_view sjisComment) {
   auto path = slotPath(slot);
   if (!path) return false;
   if (!quiet) {
-    engine_.vars.setS(26, 0);
+    engine_.vars.setS(Sys::AutoLevel, 0);
     engine_.quickButtons.refresh();
   }
   // A "save" folder that links out of the save folder (a game folder can carry one) would put
@@ -385,8 +385,8 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   e.audio.stopAllChannels();
   e.windowGraphics.setWindowShown(false);
   e.script.stopSkipAndAuto();
-  e.wait.skipMode = 0;
-  v.setS(26, 0);
+  e.wait.skipMode = SkipMode::Off;
+  v.setS(Sys::AutoLevel, 0);
   e.audio.stopLoopEffect();
   if (e.wait.choiceKind == ChoiceKind::Window) {
     e.choiceGraphics.restore();
@@ -401,7 +401,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   e.audio.requestMusic("0");
   if (slotNumber <= kLastSoundedSlot) e.audio.playSystemSound("SSE06");
   if (!quiet) e.notices.showNotice(kLoadingNotice, kLoadingNoticeMs);
-  const int32_t rememberedTrack = v.s(5);
+  const int32_t rememberedTrack = v.s(Sys::PlayingMusic);
 
   // 6
   std::ranges::copy(slot.fFlags, v.f.bytes().begin());
@@ -410,9 +410,9 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   std::ranges::copy(slot.s, v.savedSValues().begin());
   std::ranges::copy(slot.readMarks, v.readMarks.bytes().begin());
   std::ranges::copy(slot.tFlags, v.t.bytes().begin());
-  v.setS(26, 0);
-  v.setS(60, 0);
-  e.wait.skipMode = 0;
+  v.setS(Sys::AutoLevel, 0);
+  v.setS(Sys::SkipButtonLook, 0);
+  e.wait.skipMode = SkipMode::Off;
 
   // 7
   const SlotState& st = slot.state;
@@ -423,7 +423,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   // Held to about a minute: the game must answer clicks again soon after any load.
   e.wait.waitTicks = std::min(st.waitTicks, kMaxRestoredWaitTicks);
   e.wait.charDelay = std::min(st.charDelay, kMaxRestoredWaitTicks + 1);
-  e.wait.waitState = st.waitState;
+  e.wait.waitState = WaitState(st.waitState);  // the slot file keeps it within 0–5
   e.host.screenMode = ScreenMode(st.screenMode);
   lastPictureWasGrb_ = st.lastPictureWasGrb != 0 ? 1 : 0;
   reservedFlag_ = st.reservedFlag != 0 ? 1 : 0;
@@ -433,7 +433,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   text.colourNumber = st.colourNumber;
   run.lineStart = uint32_t(st.lineStart);
   step.linePos = uint32_t(st.linePosition);
-  v.setS(150, st.fullScreenText);
+  v.setS(Sys::FullScreenText, st.fullScreenText);
   text.grid.empty = st.gridEmpty != 0;
   e.wait.choiceKind = ChoiceKind::None;
   carried_.state = st;
@@ -470,14 +470,14 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   // 9: the player names in force now, not the saved ones.
   v.setString(VariableBanks::kPlayerName, e.settings.PlayerName);
   v.setString(VariableBanks::kPlayerName2, e.settings.PlayerName2);
-  v.setS(6,
+  v.setS(Sys::NamesChanged,
          playerNamesChanged(e.settings.PlayerName, e.settings.PlayerName2, e.definition) ? 1 : 0);
   syncSystemData();
 
   // 10: music, then the picture.
-  if (v.s(5) != rememberedTrack) {
-    const int32_t track = v.s(5);
-    v.setS(5, 0);
+  if (v.s(Sys::PlayingMusic) != rememberedTrack) {
+    const int32_t track = v.s(Sys::PlayingMusic);
+    v.setS(Sys::PlayingMusic, 0);
     e.audio.requestMusic(std::to_string(track));
   }
   if (st.screenMode == kMapScreenMode) {
@@ -508,8 +508,8 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   run.readPos = uint32_t(st.resumeOffset);
 
   // 12
-  e.script.flow.alreadyRead = v.readMarks.test(v.s(25));
-  if (!e.script.flow.alreadyRead) e.wait.skipMode = 0;
+  e.script.flow.alreadyRead = v.readMarks.test(v.s(Sys::ResumeReadMark));
+  if (!e.script.flow.alreadyRead) e.wait.skipMode = SkipMode::Off;
 
   // 13: the looping effect, unless its category is switched off.
   if (!loopEffect.empty()) {

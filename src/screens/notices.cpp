@@ -115,7 +115,7 @@ void Notices::drawAnswers(Bitmap& target, int dx, int dy) {
   drawPlainText(glyphs, target, kNoX + dx, kAnswerY + dy, kNo, style);
 }
 
-void Notices::askYesNo(std::string_view sjisQuestion, int kind) {
+void Notices::askYesNo(std::string_view sjisQuestion, PromptKind kind) {
   Engine& e = engine_;
   Layers& l = e.layers;
   band_ = stripOf(l.screen, kQuestionTop, kQuestionHeight);
@@ -148,7 +148,7 @@ void Notices::askYesNo(std::string_view sjisQuestion, int kind) {
 }
 
 void Notices::hoverQuestion(int x, int y) {
-  if (questionKind_ == 0) return;
+  if (questionKind_ == PromptKind::None) return;
   const bool yes = x >= kYesX && x < kYesRight && y >= kYesTop && y < kYesBottom;
   if (yes == yes_) return;
   yes_ = yes;
@@ -161,7 +161,7 @@ void Notices::hoverQuestion(int x, int y) {
 }
 
 void Notices::answerQuestion(MouseButton button) {
-  if (questionKind_ == 0) return;
+  if (questionKind_ == PromptKind::None) return;
   Engine& e = engine_;
   Layers& l = e.layers;
   const Rect whole{0, 0, kScreenWidth, kQuestionHeight};
@@ -173,37 +173,37 @@ void Notices::answerQuestion(MouseButton button) {
   e.host.modalBand = false;
   e.refreshCommands();
   e.quickButtons.refresh();
-  const int kind = questionKind_;
+  const PromptKind kind = questionKind_;
   const bool act = button != MouseButton::Right && yes_;
-  questionKind_ = 0;
-  e.host.promptKind = 0;
+  questionKind_ = PromptKind::None;
+  e.host.promptKind = PromptKind::None;
   yes_ = false;
   if (!act) return;
-  if (kind == 1)
+  if (kind == PromptKind::QuickLoad)
     e.saves.quickLoad();
-  else if (kind == 3)
+  else if (kind == PromptKind::ReturnToTitle)
     returnToTitle();
 }
 
 void Notices::returnToTitle() {
   Engine& e = engine_;
   VariableBanks& v = e.vars;
-  v.setS(4, 0);
+  v.setS(Sys::StatusMeter, 0);
   e.audio.requestMusic("0");
-  v.setS(151, 1);
-  v.setS(152, v.s(153));
+  v.setS(Sys::ChoiceRecording, 1);
+  v.setS(Sys::RecordedChoices, v.s(Sys::ReplayIndex));
   e.platform.setMenuItem(MenuItem::SceneSkip, MenuItemState{true, false, false});
   e.platform.setMenuItem(MenuItem::EndRecollection, MenuItemState{true, false, false});
-  e.script.flow.replayKind = 0;
+  e.script.flow.replayKind = ReplayKind::None;
   for (MenuItem item : {MenuItem::QuickLoad, MenuItem::QuickSave, MenuItem::Load, MenuItem::Save})
     e.platform.setMenuItem(item, MenuItemState{true, true, false});
-  if (questionKind_ != 0) {
+  if (questionKind_ != PromptKind::None) {
     // A prompt still shown goes with the game it asked about, and so does its freeze.
     e.host.modalBand = false;
     e.refreshCommands();
   }
-  questionKind_ = 0;
-  e.host.promptKind = 0;
+  questionKind_ = PromptKind::None;
+  e.host.promptKind = PromptKind::None;
   if (e.wait.choiceKind == ChoiceKind::Window) e.choiceGraphics.restore();
   e.windowGraphics.closeWindow();
   CallStack& calls = e.scripts.callStack();
@@ -211,7 +211,7 @@ void Notices::returnToTitle() {
   calls.currentFrame.set("STITLE");
   if (!e.loadScript("STITLE", ScriptTarget::Run)) logWarn("the game has no script \"STITLE\"");
   e.wait.choiceKind = ChoiceKind::None;
-  e.wait.waitState = 0;
+  e.wait.waitState = WaitState::None;
   e.host.screenMode = ScreenMode::Game;
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/bitmap.h"
 #include "platform/input.h"
+#include "state/engine_state.h"
 
 namespace zorvel {
 
@@ -19,14 +20,14 @@ class Notices {
   // returns when it has gone (input is still delivered meanwhile).
   void showNotice(std::string_view sjisText, int holdMs);
   // The yes/no band (kind 1 quick load, 3 return to title); the answer comes later.
-  void askYesNo(std::string_view sjisQuestion, int kind);
+  void askYesNo(std::string_view sjisQuestion, PromptKind kind);
   // The pointer in picture coordinates: yes is highlighted while it is over "はい".
   void hoverQuestion(int x, int y);
   // Any button answers; only a non-right button with yes highlighted acts.
   void answerQuestion(MouseButton button);
   void returnToTitle();
 
-  bool questionShown() const { return questionKind_ != 0; }
+  bool questionShown() const { return questionKind_ != PromptKind::None; }
   bool yesHighlighted() const { return yes_; }
 
  private:
@@ -34,7 +35,7 @@ class Notices {
   std::string faceName() const;
 
   Engine& engine_;
-  int questionKind_ = 0;
+  PromptKind questionKind_ = PromptKind::None;
   bool yes_ = false;
   Bitmap band_;       // the darkened band with the question, without the answers
   Bitmap savedBand_;  // the screen layer's strip from before the question

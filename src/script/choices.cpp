@@ -69,7 +69,7 @@ void ScriptEngine::chooseHovered() {
   if (e.wait.choiceKind == ChoiceKind::None) return;
   const int choice = choices.hovered;
   if (choice < 1 || choice > std::min(choices.count, ChoiceTable::kMaxChoices)) return;
-  selectChoice(choice, e.vars.s(151) == 2);
+  selectChoice(choice, e.vars.s(Sys::ChoiceRecording) == 2);
 }
 
 void ScriptEngine::selectChoice(int choice, bool replaying) {
@@ -79,12 +79,12 @@ void ScriptEngine::selectChoice(int choice, bool replaying) {
   // The blink below lets input in between its frames: while it runs, nothing may load, save or
   // jump, or the jump to the chosen block would land in whatever script that brought in.
   ScopedFlag busy(e.host.busy);
-  if (e.wait.skipMode == 0) e.audio.playSystemSound(flow.decisionSound);
-  if (e.vars.s(151) == 1) {
-    const int index = e.vars.s(152);
+  if (e.wait.skipMode == SkipMode::Off) e.audio.playSystemSound(flow.decisionSound);
+  if (e.vars.s(Sys::ChoiceRecording) == 1) {
+    const int index = e.vars.s(Sys::RecordedChoices);
     if (index >= 0 && size_t(index) < FlowState::kRecordingSize) {
       flow.recording[size_t(index)] = uint8_t(choice);
-      e.vars.setS(152, index + 1);
+      e.vars.setS(Sys::RecordedChoices, index + 1);
     } else {
       logWarn("the choice recording is full (", FlowState::kRecordingSize, " choices)");
     }
@@ -107,7 +107,7 @@ void ScriptEngine::selectChoice(int choice, bool replaying) {
   RunBuffer& run = e.scripts.run();
   run.readPos = choices.entries[size_t(choice)].target;
   run.needNewLine = true;
-  e.vars.setS(10, 0);
+  e.vars.setS(Sys::BacktoPosition, 0);
   e.wait.choiceKind = ChoiceKind::None;
   choices.hovered = 0;
   choices.defaultChoice = 0;

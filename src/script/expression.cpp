@@ -135,8 +135,8 @@ AssignResult assignOne(std::string_view s, VariableBanks& banks, Random& random)
   }
   if (index < 0 || index >= VariableBanks::kIntegerCount) return result;
   banks.setInteger(index, value);
-  result.saveLoadStateTouched =
-      index == VariableBanks::kSBase + 0 || index == VariableBanks::kSBase + 28;
+  result.saveLoadStateTouched = index == VariableBanks::sIndex(Sys::SaveLoadPermission) ||
+                                index == VariableBanks::sIndex(Sys::SavingAllowed);
   return result;
 }
 

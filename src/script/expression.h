@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "script/random.h"
-#include "script/variables.h"
+#include "state/variables.h"
 
 namespace zorvel {
 

@@ -35,7 +35,7 @@ void ScriptEngine::waitReset() {
   WaitStatus& w = engine_.wait;
   w.charDelay = 1;
   w.clickFast = false;
-  w.waitState = 0;
+  w.waitState = WaitState::None;
   w.waitTicks = 0;
   w.choiceKind = ChoiceKind::None;
   engine_.text.resetCursor();
@@ -66,14 +66,15 @@ void ScriptEngine::jumpToLabel(std::string_view label, std::optional<uint32_t> p
 
 void ScriptEngine::stopSkipAndAuto() {
   Engine& e = engine_;
-  const int previousSkip = e.wait.skipMode;
-  e.wait.skipMode = 0;
-  e.vars.setS(60, 0);
-  e.vars.setS(61, 0);
+  const SkipMode previousSkip = e.wait.skipMode;
+  e.wait.skipMode = SkipMode::Off;
+  e.vars.setS(Sys::SkipButtonLook, 0);
+  e.vars.setS(Sys::AutoButtonLook, 0);
   // The faster skip modes leave the picture behind; it is rebuilt when the story shows again.
-  if (previousSkip > 2 && e.text.windowShown() && e.host.screenMode == ScreenMode::Game)
+  if (previousSkip > SkipMode::WithoutDrawing && e.text.windowShown() &&
+      e.host.screenMode == ScreenMode::Game)
     e.scene.redrawScene(0);
-  e.vars.setS(26, 0);
+  e.vars.setS(Sys::AutoLevel, 0);
   e.quickButtons.refresh();
 }
 
@@ -83,35 +84,35 @@ void ScriptEngine::breakOnSelect() {
 
 void ScriptEngine::startAutoWait() {
   engine_.wait.autoWaitTicks =
-      autoModeWaitTicks(engine_.text.charactersOnPage(), engine_.vars.s(26));
+      autoModeWaitTicks(engine_.text.charactersOnPage(), engine_.vars.s(Sys::AutoLevel));
 }
 
 void ScriptEngine::releaseWait(bool byAutoMode) {
   WaitStatus& w = engine_.wait;
   switch (w.waitState) {
-    case 1:
-    case 4:
-    case 5:
+    case WaitState::PageEnd:
+    case WaitState::PageKeepVoice:
+    case WaitState::PageNoIndicator:
       if (!byAutoMode || engine_.text.windowShown()) engine_.text.clearTextWindow();
       break;
-    case 2:
+    case WaitState::SamePage:
       if (!byAutoMode) engine_.text.eraseClickWaitIndicator();
       break;
-    case 3:
+    case WaitState::ChoicePicture:
       engine_.choiceGraphics.restore();
       break;
     default:
       break;
   }
-  w.waitState = 0;
+  w.waitState = WaitState::None;
 }
 
 void ScriptEngine::replayReturn() {
   switch (flow.replayKind) {
-    case 1:
+    case ReplayKind::GalleryViewer:
       engine_.viewer.endReplay();
       break;
-    case 2:
+    case ReplayKind::Recollection:
       engine_.recollection.endReplay();
       break;
     default:

@@ -12,6 +12,7 @@
 #include "script/choice_table.h"
 #include "script/command_table.h"
 #include "script/script_store.h"
+#include "state/engine_state.h"
 
 namespace zorvel {
 
@@ -41,9 +42,9 @@ struct FlowState {
   // The choice numbers chosen while recording (S151 = 1); S152 of them are valid.
   std::array<uint8_t, kRecordingSize> recording{};
   ScriptName recScript;     // the script whose `rec` started the recorded scene
-  int replayKind = 0;       // 0 none, 1 picture-viewer replay, 2 recollection replay
+  ReplayKind replayKind = ReplayKind::None;
   bool alreadyRead = true;  // the text since the last `mark ` was read before
-  std::string jumpLabel;    // where click mode 57 jumps
+  std::string jumpLabel;    // where `kClickModeJumpToLabel` jumps
   std::string decisionSound = "SSE01";
   std::string hoverSound;  // played when the pointer moves onto a click-map region; empty: none
 };
@@ -118,7 +119,7 @@ class ScriptEngine {
   size_t runInlineTag(size_t pos, bool& endStep, bool& lineDone);
   void finishLine();
   void returnFromScriptEnd();
-  void beginPageWait(int state, bool storePage, bool commitBacklog);
+  void beginPageWait(WaitState state, bool storePage, bool commitBacklog);
   void speakerLine();
 
   Engine& engine_;

@@ -123,17 +123,17 @@ ScriptEngine::LineResult ScriptEngine::actOnLine() {
       }
       return LineResult::NextLine;
     case '\\':
-      beginPageWait(1, true, true);
+      beginPageWait(WaitState::PageEnd, true, true);
       return LineResult::EndStep;
     case '~':
-      beginPageWait(4, true, true);
+      beginPageWait(WaitState::PageKeepVoice, true, true);
       return LineResult::EndStep;
     case '+':
-      beginPageWait(5, false, true);
+      beginPageWait(WaitState::PageNoIndicator, false, true);
       return LineResult::EndStep;
     case '=':
-      if (e.wait.skipMode != 0) return LineResult::NextLine;
-      beginPageWait(2, true, false);
+      if (e.wait.skipMode != SkipMode::Off) return LineResult::NextLine;
+      beginPageWait(WaitState::SamePage, true, false);
       e.backlog.replaceLastStoredPage();
       return LineResult::EndStep;
     case '>':
@@ -165,7 +165,7 @@ ScriptEngine::LineResult ScriptEngine::actOnLine() {
   }
 }
 
-void ScriptEngine::beginPageWait(int state, bool storePage, bool commitBacklog) {
+void ScriptEngine::beginPageWait(WaitState state, bool storePage, bool commitBacklog) {
   Engine& e = engine_;
   if (commitBacklog) e.backlog.commitLine();
   e.wait.waitState = state;
@@ -176,7 +176,7 @@ void ScriptEngine::beginPageWait(int state, bool storePage, bool commitBacklog) 
 
 void ScriptEngine::speakerLine() {
   Engine& e = engine_;
-  const bool fullScreen = e.vars.s(150) != 0;
+  const bool fullScreen = e.vars.s(Sys::FullScreenText) != 0;
   if (!e.text.windowShown() && !fullScreen) e.text.clearTextWindow();
   if (fullScreen) {
     // The name is shown as the first text of the page, all at once.
@@ -201,7 +201,7 @@ void ScriptEngine::speakerLine() {
 
 void ScriptEngine::finishLine() {
   Engine& e = engine_;
-  e.vars.setS(154, 0);
+  e.vars.setS(Sys::ResetAtLineEnd, 0);
   e.backlog.commitLine();
   e.scripts.run().needNewLine = true;
   e.text.nextRow();
@@ -212,7 +212,7 @@ bool ScriptEngine::pauseAfterCharacter() {
   const Engine& e = engine_;
   WaitStatus& w = engine_.wait;
   if (stepState.nameAsText || w.charDelay == 0) return false;
-  if (!w.clickFast && e.settings.Delay == 0 && w.skipMode == 0) {
+  if (!w.clickFast && e.settings.Delay == 0 && w.skipMode == SkipMode::Off) {
     // A negative delay (a script's "delay" tag) must not leave a wait the timer never ends.
     w.waitTicks = std::max(0, w.charDelay - 1);
     return true;
@@ -224,7 +224,7 @@ ScriptEngine::TextResult ScriptEngine::runText() {
   Engine& e = engine_;
   StepState& st = stepState;
   RunBuffer& run = e.scripts.run();
-  const bool skipping = e.wait.skipMode != 0;
+  const bool skipping = e.wait.skipMode != SkipMode::Off;
   for (;;) {
     // Inserted text comes first, without inline codes.
     if (!st.substitutionText().empty()) {
@@ -281,7 +281,7 @@ ScriptEngine::TextResult ScriptEngine::runText() {
     }
     if (c == kSjisSymbolLead && c2 == kPageWaitMark) {
       e.backlog.commitLine();
-      e.wait.waitState = 1;
+      e.wait.waitState = WaitState::PageEnd;
       startAutoWait();
       run.needNewLine = true;
       e.wait.clickFast = false;
@@ -294,7 +294,7 @@ ScriptEngine::TextResult ScriptEngine::runText() {
       return TextResult::EndStep;
     }
     if (c == kSjisSymbolLead && c2 == kWaitMark) {
-      e.wait.waitState = 2;
+      e.wait.waitState = WaitState::SamePage;
       startAutoWait();
       if (pos != 0)
         st.linePos = uint32_t(pos + 2);
@@ -341,7 +341,7 @@ size_t ScriptEngine::runInlineTag(size_t pos, bool& endStep, bool& lineDone) {
   }
   // Up to the bracket, for the tags whose argument is a command text.
   const std::string_view bracketed = argument.substr(0, argument.find(']'));
-  const bool skipping = e.wait.skipMode != 0;
+  const bool skipping = e.wait.skipMode != SkipMode::Off;
 
   switch (tag) {
     case int(InlineTag::Gra):

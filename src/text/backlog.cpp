@@ -143,8 +143,8 @@ void Backlog::storePage() {
   page.text = engine_.text.state().grid.text;
   const std::string picture = engine_.scene.backgroundName() + "," + engine_.scene.spriteLine();
   putText(page.picture, picture);
-  page.s023 = engine_.vars.s(23);
-  page.layout = engine_.vars.s(150);
+  page.s023 = engine_.vars.s(Sys::OverlayLevel);
+  page.layout = engine_.vars.s(Sys::FullScreenText);
   page.voices = voices_.bytes();
   voices_.clear();
   pages_.advance();

@@ -49,9 +49,11 @@ FontRequest TextDisplay::fontFromSettings() const {
   return FontRequest{s.FontName, s.FONTSIZE, s.FONTBold != 0};
 }
 
-Colour TextDisplay::defaultColour() const { return Colour(uint32_t(engine_.vars.s(37))); }
+Colour TextDisplay::defaultColour() const {
+  return Colour(uint32_t(engine_.vars.s(Sys::TextColour)));
+}
 
-bool TextDisplay::fullScreenLayout() const { return engine_.vars.s(150) != 0; }
+bool TextDisplay::fullScreenLayout() const { return engine_.vars.s(Sys::FullScreenText) != 0; }
 
 void TextDisplay::createTextFont() {
   fontCreated_ = true;
@@ -151,7 +153,7 @@ void TextDisplay::clearTextWindow() {
   WindowGraphics& wg = e.windowGraphics;
   const GameDefinition& d = e.definition;
   clearTextGrid();
-  e.vars.setS(37, int32_t(kWhite));
+  e.vars.setS(Sys::TextColour, int32_t(kWhite));
   renderer_.setTextColour(0, defaultColour());
   if (!fullScreenLayout()) {
     if (wg.windowShown()) {
@@ -174,7 +176,7 @@ void TextDisplay::clearTextWindow() {
       l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
       l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
       e.quickButtons.refresh();
-      if (e.wait.skipMode == 0) e.effects.runTransition(1);
+      if (e.wait.skipMode == SkipMode::Off) e.effects.runTransition(1);
       wg.setWindowShown(true);
     }
     presentScreen(e);
@@ -215,7 +217,7 @@ void TextDisplay::drawNamePlate(std::string_view name, bool show) {
     }
   }
   if (e.host.screenMode == ScreenMode::PageReview) colour = kYellow;
-  e.vars.setS(37, int32_t(colour));
+  e.vars.setS(Sys::TextColour, int32_t(colour));
 
   Bitmap plate = e.windowGraphics.namePlateBackground();
   if (plate.width() != d.NP_SZ_X || plate.height() != d.NP_SZ_Y) plate.resize(d.NP_SZ_X, d.NP_SZ_Y);
@@ -325,7 +327,7 @@ const Bitmap* TextDisplay::clickWaitPicture() {
 
 void TextDisplay::drawClickWaitIndicator() {
   Engine& e = engine_;
-  if (e.wait.skipMode != 0 || e.animations.backgroundRunning()) return;
+  if (e.wait.skipMode != SkipMode::Off || e.animations.backgroundRunning()) return;
   const GameDefinition& d = e.definition;
   ++indicatorTicks_;
   const Bitmap* picture = clickWaitPicture();

@@ -461,7 +461,7 @@ TEST_F(AudioChannels, EffectCommandsApplyTheirSwitches) {
   audio().stopAllChannels();
 
   // While skipping, EFX_CUT drops one-shot effects but not looping ones.
-  engine->wait.skipMode = 1;
+  engine->wait.skipMode = SkipMode::On;
   seCommand(commands(), "E1");
   EXPECT_FALSE(audio().channelFilled(kEffectChannel));
   engine->settings.EFX_CUT = 0;
@@ -470,7 +470,7 @@ TEST_F(AudioChannels, EffectCommandsApplyTheirSwitches) {
   engine->settings.EFX_CUT = 1;
   seloopCommand(commands(), "LOOP");
   EXPECT_EQ(audio().loopEffectName(), "LOOP");
-  engine->wait.skipMode = 0;
+  engine->wait.skipMode = SkipMode::Off;
 
   // Category 4 loops take their level variant: character 9 picks SE_LVL0, which raises
   // character 11 from '0' to '2'.
@@ -495,11 +495,11 @@ TEST_F(AudioChannels, VoiceCommandPrefersTheVariantForChangedNames) {
   EXPECT_LT(recent(300), 50);
   // No variant: the name itself; while skipping nothing plays but the name is kept.
   audio().stopVoice();
-  engine->wait.skipMode = 1;
+  engine->wait.skipMode = SkipMode::On;
   cvCommand(commands(), "V1X");
   EXPECT_FALSE(audio().channelFilled(kVoiceChannel));
   EXPECT_EQ(audio().lastVoice(), "V1X");
-  engine->wait.skipMode = 0;
+  engine->wait.skipMode = SkipMode::Off;
   audio().replayLastVoice();
   advance(100);
   EXPECT_GT(recent(400, 90), 8000);

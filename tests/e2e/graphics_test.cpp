@@ -557,7 +557,7 @@ TEST_F(GraphicsGame, TransitionNumbersOutsideTheTableAndSettingsThatCutThem) {
   EXPECT_EQ(timed([&] { bgCommand(e.commandContext(), "A02 13"); }), 0u);
   EXPECT_TRUE(shown() == picture("A02"));
   e.settings.GMode = 0;
-  e.wait.skipMode = 1;
+  e.wait.skipMode = SkipMode::On;
   EXPECT_EQ(timed([&] { bgCommand(e.commandContext(), "A01 9"); }), 0u);
   EXPECT_TRUE(shown() == picture("A01"));
 }
@@ -622,7 +622,7 @@ TEST_F(GraphicsGame, EffectSequencesShowTheirEntriesForTheirDurations) {
 
   // Unknown names do nothing; with skip mode on and EFX_CUT set nothing runs either.
   EXPECT_EQ(timed([&] { effectCommand(e.commandContext(), "NONE"); }), 0u);
-  e.wait.skipMode = 1;
+  e.wait.skipMode = SkipMode::On;
   EXPECT_EQ(timed([&] { effectCommand(e.commandContext(), "NEG"); }), 0u);
   EXPECT_EQ(timed([&] { shakeCommand(e.commandContext(), "2"); }), 0u);
 }
@@ -708,7 +708,7 @@ TEST_F(GraphicsGame, WindowFadesInAndOutAndACachedBackgroundIsReused) {
   EXPECT_TRUE(w.windowShown());
   e.vars.setS(150, 0);
   // With skip mode on both change the picture without a fade.
-  e.wait.skipMode = 1;
+  e.wait.skipMode = SkipMode::On;
   EXPECT_EQ(timed([&] { winCloseCommand(e.commandContext(), ""); }), 0u);
   EXPECT_EQ(timed([&] { winOpenCommand(e.commandContext(), ""); }), 0u);
   EXPECT_TRUE(shown() == opened);

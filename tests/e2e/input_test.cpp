@@ -74,7 +74,7 @@ TEST_F(InputGame, RightClickStartsSkipModeWhenRcModeIs2AndAClickStopsIt) {
   EXPECT_GT(value("b", "V", 1), 10);  // one turn per pass while skipping
   EXPECT_EQ(value("b", "S", 60), 2);
   EXPECT_EQ(value("c", "V", 1), value("d", "V", 1));
-  EXPECT_EQ(r.engine->wait.skipMode, 0);
+  EXPECT_EQ(r.engine->wait.skipMode, SkipMode::Off);
   EXPECT_EQ(r.engine->vars.s(60), 0);
 }
 
@@ -86,7 +86,7 @@ TEST_F(InputGame, WithCsSwapShiftSkipsWhileHeldAndCtrlTogglesAutoMode) {
   EXPECT_EQ(value("b", "V", 1), value("c", "V", 1));
   EXPECT_EQ(value("c", "S", 26), 0);
   EXPECT_EQ(value("d", "S", 26), 5);  // auto mode at the last level
-  EXPECT_EQ(r.engine->wait.skipMode, 0);
+  EXPECT_EQ(r.engine->wait.skipMode, SkipMode::Off);
 
   // Without the swap Shift is the auto-mode key.
   makeGame(kWaitLoop, {{"CS_SWAP", 0}});

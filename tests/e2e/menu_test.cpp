@@ -26,8 +26,8 @@ TEST(QuitMenu, ReplayItemsAreHiddenOutsideAReplay) {
   options.until = 1000;
   HeadlessRun run = runHeadless(dir / "game", options);
   Engine& e = *run.engine;
-  ASSERT_EQ(e.wait.waitState, 1);
-  ASSERT_EQ(e.script.flow.replayKind, 0);
+  ASSERT_EQ(e.wait.waitState, WaitState::PageEnd);
+  ASSERT_EQ(e.script.flow.replayKind, ReplayKind::None);
   ASSERT_TRUE(run.platform->popupOpen());  // the right-click menu was shown
 
   auto expectQuitMenuOutsideReplay = [&](const char* when) {

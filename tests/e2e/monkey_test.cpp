@@ -121,14 +121,14 @@ class Monkey final : public EngineHandlers {
     s << "seed " << seed_ << ", after " << actionsDone_ << " actions and " << checks_
       << " checks, at " << now() << " ms: " << why << "\n  script "
       << engine.scripts.run().loadedName.view() << " at " << engine.scripts.run().readPos
-      << ", wait " << engine.wait.waitState << ", choice " << int(engine.wait.choiceKind)
+      << ", wait " << int(engine.wait.waitState) << ", choice " << int(engine.wait.choiceKind)
       << ", screen " << int(engine.host.screenMode) << ", box "
       << (platform.messageText().empty() ? "none" : "open") << ", dialog '" << platform.modalKind()
       << "'"
       << "\n  flags: busy " << engine.host.busy << " effect " << engine.host.effectRunning
-      << " transition " << engine.host.transitionRunning << " prompt " << engine.host.promptKind
+      << " transition " << engine.host.transitionRunning << " prompt " << int(engine.host.promptKind)
       << " band " << engine.host.modalBand << " popup " << engine.host.popupOpen << " skip "
-      << engine.wait.skipMode << " ticks " << engine.wait.waitTicks << " sleep "
+      << int(engine.wait.skipMode) << " ticks " << engine.wait.waitTicks << " sleep "
       << engine.wait.sleepCounter << " voice " << engine.wait.voiceEndWait << " running "
       << engine.scripts.run().scriptRunning << " auto " << engine.vars.s(26) << " debounce "
       << engine.host.debounce << "\n  last events:\n";
@@ -146,7 +146,7 @@ class Monkey final : public EngineHandlers {
   Progress progress() {
     const RunBuffer& run = engine.scripts.run();
     return {std::string(run.loadedName.view()), run.readPos, engine.script.stepState.linePos,
-            engine.wait.waitState, int(engine.wait.choiceKind)};
+            int(engine.wait.waitState), int(engine.wait.choiceKind)};
   }
 
   bool questionShown() { return platform.messageText() == texts::kConfirmQuit; }
@@ -221,10 +221,10 @@ class Monkey final : public EngineHandlers {
   // One step towards unblocking the story, as a player who wants to go on would try.
   void unblockingAction() {
     Engine& e = engine;
-    if (e.host.promptKind != 0) return post(10, "click 10 10 right");  // いいえ
+    if (e.host.promptKind != PromptKind::None) return post(10, "click 10 10 right");  // いいえ
     if (e.host.popupOpen) return post(10, "key Escape");
     if (e.host.screenMode == ScreenMode::WindowHidden) return post(10, "click 300 520");
-    if (e.wait.skipMode != 0) return post(10, "keyup Ctrl");
+    if (e.wait.skipMode != SkipMode::Off) return post(10, "keyup Ctrl");
     const ChoiceTable& c = e.script.choices;
     switch (e.wait.choiceKind) {
       case ChoiceKind::Window: {
@@ -410,7 +410,7 @@ TEST(MonkeyFinds, ALoadDuringTheBlinkOfAChosenRowIsRefused) {
     EXPECT_EQ(e.vars.v(1), 2);  // the second row's block ran
     EXPECT_EQ(std::string(e.scripts.run().loadedName.view()), "second");
     EXPECT_LE(e.scripts.run().readPos, e.scripts.run().size);
-    EXPECT_EQ(e.wait.waitState, 1);  // at the first page of "second"
+    EXPECT_EQ(e.wait.waitState, WaitState::PageEnd);  // at the first page of "second"
     EXPECT_FALSE(e.host.busy);
   }
 }
@@ -437,7 +437,7 @@ TEST(FlagAudit, PromptsAndNoticesLeaveTheCommandsFrozenExactlyWhileABandIsUp) {
   o.events = "500 menu QuickLoad\n";
   o.until = 800;
   HeadlessRun prompt = runHeadless(dir / "game", o);
-  ASSERT_EQ(prompt.engine->host.promptKind, 1);
+  ASSERT_EQ(prompt.engine->host.promptKind, PromptKind::QuickLoad);
   prompt.engine->saves.quickSave();
   EXPECT_TRUE(prompt.engine->host.modalBand);
   EXPECT_FALSE(prompt.platform->menuItem(MenuItem::QuickSave).enabled);

@@ -161,7 +161,7 @@ TEST_F(SavingGame, MidLineSaveComesBackInAFreshEngineAndGoesOnInsideTheLine) {
   {
     HeadlessRun a = run(when);
     Engine& e = *a.engine;
-    ASSERT_EQ(e.wait.waitState, 0);
+    ASSERT_EQ(e.wait.waitState, WaitState::None);
     lineBefore = gridRow(e, 1);
     ASSERT_LT(lineBefore.size(), sj(kLine).size()) << "the line is already complete";
     ASSERT_EQ(e.audio.loopEffectName(), "LOOP");
@@ -220,12 +220,12 @@ TEST_F(SavingGame, MidLineSaveComesBackInAFreshEngineAndGoesOnInsideTheLine) {
   }
 
   // The text goes on inside the same line and completes it.
-  for (int i = 0; i < 400 && e.wait.waitState == 0; ++i) advance(b, 1);
-  EXPECT_EQ(e.wait.waitState, 1);
+  for (int i = 0; i < 400 && e.wait.waitState == WaitState::None; ++i) advance(b, 1);
+  EXPECT_EQ(e.wait.waitState, WaitState::PageEnd);
   EXPECT_EQ(gridRow(e, 1).substr(0, lineBefore.size()), lineBefore);
   // The page ends as it does in a game that was never interrupted.
   HeadlessRun whole = run(8000);
-  ASSERT_EQ(whole.engine->wait.waitState, 1);
+  ASSERT_EQ(whole.engine->wait.waitState, WaitState::PageEnd);
   std::string joined;
   for (int row = 1; row <= 3; ++row) {
     EXPECT_EQ(gridRow(e, row), gridRow(*whole.engine, row)) << "row " << row;
@@ -336,7 +336,7 @@ TEST_F(SavingGame, ASaveOntoAFullDiskKeepsTheOldSlotTellsThePlayerAndTheGameGoes
   writeGame("!S000=0\n!S028=1\n" + kLine + "\n\\\n!V005=5\n@sleep -1\n");
   HeadlessRun a = run(3000);
   Engine& e = *a.engine;
-  ASSERT_EQ(e.wait.waitState, 1);
+  ASSERT_EQ(e.wait.waitState, WaitState::PageEnd);
   e.saves.quickSave();
   ASSERT_TRUE(e.saves.saveSlot(4, true));
   const Bytes oldQuick = *readFile(slot(99)), oldFour = *readFile(slot(4));
@@ -578,7 +578,7 @@ TEST_F(SavingGame, AnEndlessSavedWaitIsHeldToAMinuteAfterTheLoad) {
   writeGame("!S000=0\n!S028=1\n" + kLine + "\n\\\n!V005=5\n@sleep -1\n");
   {
     HeadlessRun a = run(3000);
-    ASSERT_EQ(a.engine->wait.waitState, 1);
+    ASSERT_EQ(a.engine->wait.waitState, WaitState::PageEnd);
     ASSERT_TRUE(a.engine->saves.saveSlot(1, true));
   }
   Bytes file = *readFile(slot(1));
@@ -822,13 +822,13 @@ TEST_F(SavingGame, TheQuickLoadQuestion) {
   const Bitmap picture = e.layers.paintBox;
   auto ask = [&] {
     e.onMenu(MenuItem::QuickLoad);
-    ASSERT_EQ(e.host.promptKind, 1);
+    ASSERT_EQ(e.host.promptKind, PromptKind::QuickLoad);
     EXPECT_TRUE(e.host.modalBand);
     EXPECT_FALSE(a.platform->menuItem(MenuItem::Save).enabled);
     EXPECT_FALSE(e.layers.screen == screen) << "no band was drawn";
   };
   auto answered = [&] {
-    EXPECT_EQ(e.host.promptKind, 0);
+    EXPECT_EQ(e.host.promptKind, PromptKind::None);
     EXPECT_FALSE(e.host.modalBand);
     EXPECT_TRUE(e.layers.screen == screen) << "the band was not taken away";
     EXPECT_TRUE(e.layers.paintBox == picture);
@@ -864,7 +864,7 @@ TEST_F(SavingGame, TheQuickLoadQuestion) {
   e.onMouseMove(300, 194);
   e.onKeyDown(Key::Enter);
   e.onKeyUp(Key::Enter);
-  EXPECT_EQ(e.host.promptKind, 0);
+  EXPECT_EQ(e.host.promptKind, PromptKind::None);
   EXPECT_EQ(e.vars.v(1), 7);
 }
 
@@ -879,14 +879,14 @@ TEST_F(SavingGame, YesToReturnToTheTitleLoadsStitle) {
   Engine& e = *a.engine;
   ASSERT_EQ(e.scripts.callStack().depth, 1);
   e.onMenu(MenuItem::ReturnToTitle);
-  ASSERT_EQ(e.host.promptKind, 3);
+  ASSERT_EQ(e.host.promptKind, PromptKind::ReturnToTitle);
   e.onMouseMove(320, 210);
   e.onMouseDown(320, 210, MouseButton::Left);
-  EXPECT_EQ(e.host.promptKind, 0);
+  EXPECT_EQ(e.host.promptKind, PromptKind::None);
   EXPECT_EQ(e.scripts.run().loadedName.view(), "STITLE");
   EXPECT_EQ(e.scripts.callStack().depth, 0);
   EXPECT_EQ(e.scripts.callStack().currentFrame.view(), "STITLE");
-  EXPECT_EQ(e.wait.waitState, 0);
+  EXPECT_EQ(e.wait.waitState, WaitState::None);
   EXPECT_EQ(e.vars.s(151), 1);
   advance(a, 5);
   EXPECT_EQ(e.vars.v(9), 9);
@@ -947,13 +947,13 @@ TEST_F(SavingGame, TheBacklogAndThePageHistoryComeBackAndAreSavedAgainByteForByt
   // Click each wait away until the last page waits.
   for (int i = 0; i < 20000 && e.backlog.pages().counter() < 45; ++i) {
     advance(a, 1);
-    if (e.wait.waitState != 0 && e.backlog.pages().counter() < 45) {
+    if (e.wait.waitState != WaitState::None && e.backlog.pages().counter() < 45) {
       e.onMouseDown(400, 500, MouseButton::Left);
       e.onMouseUp(400, 500, MouseButton::Left);
     }
   }
   ASSERT_EQ(e.backlog.pages().counter(), 45);
-  ASSERT_EQ(e.wait.waitState, 1);
+  ASSERT_EQ(e.wait.waitState, WaitState::PageEnd);
 
   // Each page commits six lines (name, voice marker, three rows, and the empty line its page end
   // commits): of the 270 the oldest 70 are gone.
@@ -1027,7 +1027,7 @@ TEST_F(SavingGame, TheBacklogAndThePageHistoryComeBackAndAreSavedAgainByteForByt
   // The loaded game records on from where it was.
   for (int i = 0; i < 400 && f.backlog.store().line(199) != sj("湊"); ++i) {
     advance(b, 1);
-    if (f.wait.waitState != 0) {
+    if (f.wait.waitState != WaitState::None) {
       f.onMouseDown(400, 500, MouseButton::Left);
       f.onMouseUp(400, 500, MouseButton::Left);
     }

@@ -270,7 +270,7 @@ TEST(ScriptFlowGame, FailedCallJumpsToItsLabelInTheCurrentScript) {
     EXPECT_EQ(e.vars.v(1), c.v1) << c.call;
     EXPECT_EQ(e.vars.v(2), c.v2) << c.call;
     EXPECT_EQ(e.vars.v(3), 0) << c.call;  // held at the page wait
-    EXPECT_EQ(e.wait.waitState, 1) << c.call;
+    EXPECT_EQ(e.wait.waitState, WaitState::PageEnd) << c.call;
     EXPECT_EQ(e.scripts.callStack().depth, 0) << c.call;
     EXPECT_EQ(e.scripts.run().loadedName.view(), "main") << c.call;
   }

@@ -131,7 +131,7 @@ TEST(TextDisplayE2E, SpeechPageWrapsHangsAndCarriesTheSpeakersColour) {
   TextGame game(">湊\n" + speech + "\n\\\n今日は晴れ。\n\\\n");
   HeadlessRun page = game.run(1500);
   Engine& e = *page.engine;
-  EXPECT_EQ(e.wait.waitState, 1);
+  EXPECT_EQ(e.wait.waitState, WaitState::PageEnd);
   EXPECT_EQ(gridRow(page, 0), sj("湊"));
   EXPECT_EQ(gridRow(page, 1), sj("「あいうえおかきくけこさしすせそたちつて。"));
   EXPECT_EQ(rowWithGaps(page, 2), "  " + sj("とな」"));
@@ -176,7 +176,7 @@ TEST(TextDisplayE2E, SpeechPageWrapsHangsAndCarriesTheSpeakersColour) {
 
   // After the click the window clears; narration starts indented at column 2, in white.
   HeadlessRun next = game.run(2500, "1500 click 400 300\n");
-  EXPECT_EQ(next.engine->wait.waitState, 1);
+  EXPECT_EQ(next.engine->wait.waitState, WaitState::PageEnd);
   EXPECT_EQ(rowWithGaps(next, 1), "  " + sj("今日は晴れ。"));
   EXPECT_EQ(gridRow(next, 2), "");
   EXPECT_EQ(uint32_t(next.engine->vars.s(37)), makeColour(255, 255, 255));
@@ -232,7 +232,7 @@ TEST(TextDisplayE2E, PageWaitMarks) {
   // ▼ waits and drops the rest of its line; the click clears the window.
   TextGame page("あい▼うえ\nお\n\\\n");
   HeadlessRun atMark = page.run(1000);
-  EXPECT_EQ(atMark.engine->wait.waitState, 1);
+  EXPECT_EQ(atMark.engine->wait.waitState, WaitState::PageEnd);
   EXPECT_EQ(rowWithGaps(atMark, 1), "  " + sj("あい"));
   HeadlessRun after = page.run(2000, "1000 click 400 300\n");
   EXPECT_EQ(rowWithGaps(after, 1), "  " + sj("お"));
@@ -241,10 +241,10 @@ TEST(TextDisplayE2E, PageWaitMarks) {
   // 〓 waits without clearing; the rest of its line follows on the same page.
   TextGame hold("あい〓うえ\n\\\n");
   HeadlessRun atHold = hold.run(1000);
-  EXPECT_EQ(atHold.engine->wait.waitState, 2);
+  EXPECT_EQ(atHold.engine->wait.waitState, WaitState::SamePage);
   EXPECT_EQ(charCount(atHold), 2);
   HeadlessRun released = hold.run(2000, "1000 click 400 300\n");
-  EXPECT_EQ(released.engine->wait.waitState, 1);
+  EXPECT_EQ(released.engine->wait.waitState, WaitState::PageEnd);
   EXPECT_EQ(rowWithGaps(released, 1), "  " + sj("あいうえ"));
   EXPECT_EQ(charCount(released), 4);
 }
@@ -260,7 +260,7 @@ TEST(TextDisplayE2E, AutomaticModeWaitsByThePagesLength) {
   const uint32_t waiting =
       game.firstTime(0, 20000, [&](const HeadlessRun& r) { return lineStart(r) >= 109; });
   HeadlessRun atWait = game.run(waiting), before = game.run(waiting - 1);
-  ASSERT_EQ(atWait.engine->wait.waitState, 1);
+  ASSERT_EQ(atWait.engine->wait.waitState, WaitState::PageEnd);
   ASSERT_EQ(charCount(atWait), 100);
   // The countdown starts at 23; a timer tick may already have come after the pass that began it.
   const int ticksSince = int(atWait.engine->host.timerTicks - before.engine->host.timerTicks);
@@ -279,8 +279,8 @@ TEST(TextDisplayE2E, AutomaticModeWaitsByThePagesLength) {
 TEST(TextDisplayE2E, ClickWaitIndicatorAnimates) {
   if (!fontPresent()) GTEST_SKIP() << "pinned font missing";
   TextGame game("あい\n\\\n");
-  const uint32_t waiting =
-      game.firstTime(0, 2000, [](const HeadlessRun& r) { return r.engine->wait.waitState == 1; });
+  const uint32_t waiting = game.firstTime(
+      0, 2000, [](const HeadlessRun& r) { return r.engine->wait.waitState == WaitState::PageEnd; });
   std::vector<int> frames;
   for (int k = 1; k <= 20; ++k) {
     HeadlessRun r = game.run(waiting + uint32_t(k * 55));
@@ -347,7 +347,7 @@ TEST(TextDisplayE2E, FullScreenLayoutShowsTheSpeakerLineAtOnceOnItsOwnRow) {
   EXPECT_EQ(gridRow(named, 0), sj("湊さん"));
 
   HeadlessRun page = game.run(5000);
-  EXPECT_EQ(page.engine->wait.waitState, 1);
+  EXPECT_EQ(page.engine->wait.waitState, WaitState::PageEnd);
   EXPECT_EQ(gridRow(page, 0), sj("湊さん"));
   EXPECT_EQ(gridRow(page, 1), sj("「こんにちは」"));  // no indent in this layout
   keepShot(page, "full_screen");
@@ -366,7 +366,7 @@ TEST(TextDisplayE2E, FullScreenLayoutShowsTheSpeakerLineAtOnceOnItsOwnRow) {
   // "mode 1" again changes nothing but the colour: the page stays.
   HeadlessRun again = game.run(8000, "5000 click 400 300\n");
   EXPECT_EQ(again.engine->vars.s(150), 1);
-  EXPECT_EQ(again.engine->wait.waitState, 1);
+  EXPECT_EQ(again.engine->wait.waitState, WaitState::PageEnd);
 }
 
 }  // namespace
@@ -383,7 +383,7 @@ TEST(TextDisplayE2E, RowsPastTheGridAreCountedButNeverStored) {
   for (int i = 0; i < 50; ++i) script += "い";
   TextGame game(script + "\n\\\n");
   HeadlessRun r = game.run(4000);
-  EXPECT_EQ(r.engine->wait.waitState, 1);
+  EXPECT_EQ(r.engine->wait.waitState, WaitState::PageEnd);
   EXPECT_EQ(charCount(r), 51);
   EXPECT_EQ(r.engine->text.textRow(), 22);
   // Row 19 holds the 19 characters that fit (columns 2..38), nothing went anywhere else.
@@ -435,7 +435,7 @@ TEST(TextDisplayE2E, RedrawGivesThePageAsItWasDrawn) {
   TextGame game(">湊\n「あいうえおかきくけこさしすせそたちつて。とな」\n今日は[2]晴れ。\n\\\n");
   HeadlessRun page = game.run(2000);
   Engine& e = *page.engine;
-  ASSERT_EQ(e.wait.waitState, 1);
+  ASSERT_EQ(e.wait.waitState, WaitState::PageEnd);
   const Bitmap drawn = e.layers.screen;
   e.vars.setS(37, int32_t(makeColour(1, 2, 3)));
   e.text.repaintMessageWindow();
@@ -459,7 +459,7 @@ TEST(TextDisplayE2E, GlyphsFollowTheSizeSettingAsTheyAreRendered) {
   TextGame game("あ\n\\\n");
   HeadlessRun page = game.run(1000);
   Engine& e = *page.engine;
-  ASSERT_EQ(e.wait.waitState, 1);
+  ASSERT_EQ(e.wait.waitState, WaitState::PageEnd);
   FreeTypeGlyphSource source(kFont);
   GlyphRenderer at19(source), at28(source);
   at19.setFont(FontRequest{"", 19, false});
@@ -501,14 +501,14 @@ TEST(TextDisplayE2E, FirstPageIsWhiteFromItsFirstCharacter) {
     return n;
   };
   HeadlessRun first = game.run(1500);
-  ASSERT_EQ(first.engine->wait.waitState, 1);
+  ASSERT_EQ(first.engine->wait.waitState, WaitState::PageEnd);
   ASSERT_EQ(charCount(first), 6);
   keepShot(first, "first_page");
   const Bitmap firstText = textPixels(first);
   EXPECT_GT(whitePixels(firstText), 30);
 
   HeadlessRun second = game.run(3000, "1500 click 400 300\n");
-  ASSERT_EQ(second.engine->wait.waitState, 1);
+  ASSERT_EQ(second.engine->wait.waitState, WaitState::PageEnd);
   ASSERT_EQ(charCount(second), 6);
   EXPECT_TRUE(textPixels(second) == firstText);
 }
@@ -542,11 +542,11 @@ TEST(TextDisplayE2E, SkipModePassesEveryWait) {
   for (const Case& c : cases) {
     TextGame game(c.script);
     if (c.pendingState != 0) {
-      ASSERT_EQ(game.run(c.ctrlAt).engine->wait.waitState, c.pendingState) << c.script;
+      ASSERT_EQ(game.run(c.ctrlAt).engine->wait.waitState, WaitState(c.pendingState)) << c.script;
     }
     HeadlessRun r = game.run(3000, std::to_string(c.ctrlAt) + " keydown Ctrl\n");
-    EXPECT_EQ(r.engine->wait.waitState, 1) << c.script;
-    EXPECT_EQ(r.engine->wait.skipMode, 0) << c.script;  // ended by "break"
+    EXPECT_EQ(r.engine->wait.waitState, WaitState::PageEnd) << c.script;
+    EXPECT_EQ(r.engine->wait.skipMode, SkipMode::Off) << c.script;  // ended by "break"
     for (size_t i = 0; i < c.rows.size(); ++i)
       EXPECT_EQ(rowWithGaps(r, int(i) + 1), "  " + sj(c.rows[i])) << c.script << " row " << i + 1;
     EXPECT_EQ(gridRow(r, int(c.rows.size()) + 1), "") << c.script;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "script/random.h"
-#include "script/variables.h"
+#include "state/variables.h"
 #include "support/test_support.h"
 
 namespace zorvel {

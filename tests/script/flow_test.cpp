@@ -144,40 +144,42 @@ TEST_F(FlowTest, SwitchPlainAndNamed) {
 
 TEST_F(FlowTest, ReadMarksStopSkippingAtUnreadText) {
   start({{"main", "@mark 5\n\\\n@mark 5\n\\\n@mark 80001\n\\\n"}});
-  engine->wait.skipMode = 1;
+  engine->wait.skipMode = SkipMode::On;
   stepUntilWait();
   EXPECT_TRUE(engine->vars.readMarks.test(5));
   EXPECT_FALSE(engine->script.flow.alreadyRead);
-  EXPECT_EQ(engine->wait.skipMode, 0);
-  engine->wait.skipMode = 1;
+  EXPECT_EQ(engine->wait.skipMode, SkipMode::Off);
+  engine->wait.skipMode = SkipMode::On;
   click();
   EXPECT_TRUE(engine->script.flow.alreadyRead);
-  EXPECT_EQ(engine->wait.skipMode, 1);
+  EXPECT_EQ(engine->wait.skipMode, SkipMode::On);
   click();
   EXPECT_FALSE(engine->vars.readMarks.test(80001));  // outside the marks: nothing happens
   // With Seen off, skipping goes on over unread text.
   start({{"main", "@mark 7\n\\\n"}});
   engine->settings.Seen = 0;
-  engine->wait.skipMode = 1;
+  engine->wait.skipMode = SkipMode::On;
   stepUntilWait();
-  EXPECT_EQ(engine->wait.skipMode, 1);
+  EXPECT_EQ(engine->wait.skipMode, SkipMode::On);
   EXPECT_TRUE(engine->vars.readMarks.test(7));
 }
 
 TEST_F(FlowTest, SleepCountsIdlePassesUnlessSkippingOrAuto) {
   struct Case {
     const char* line;
-    int skip, level, counter;
+    SkipMode skip;
+    int level, counter;
   };
-  for (Case c : {Case{"@sleep 3000", 0, 0, 100}, Case{"@sleep 20", 0, 0, -1},
-                 Case{"@sleep 3000", 1, 0, 0}, Case{"@sleep 3000", 0, 3, 0}}) {
+  for (Case c :
+       {Case{"@sleep 3000", SkipMode::Off, 0, 100}, Case{"@sleep 20", SkipMode::Off, 0, -1},
+        Case{"@sleep 3000", SkipMode::On, 0, 0}, Case{"@sleep 3000", SkipMode::Off, 3, 0}}) {
     start({{"main", std::string(c.line) + "\n\\\n"}});
     engine->wait.skipMode = c.skip;
     engine->vars.setS(26, c.level);
     engine->script.step();
-    EXPECT_EQ(engine->wait.sleepCounter, c.counter) << c.line << " skip " << c.skip;
+    EXPECT_EQ(engine->wait.sleepCounter, c.counter) << c.line << " skip " << int(c.skip);
     // Skipped, the sleep does not even end the step.
-    EXPECT_EQ(engine->wait.waitState, c.counter == 0 ? 1 : 0);
+    EXPECT_EQ(engine->wait.waitState, c.counter == 0 ? WaitState::PageEnd : WaitState::None);
   }
 }
 

@@ -66,7 +66,7 @@ class ScriptFixture : public ::testing::Test {
   bool ready() const {
     const WaitStatus& w = engine->wait;
     const bool ended = engine->scripts.scriptEnded() && engine->scripts.callStack().depth == 0;
-    return w.waitState == 0 && w.waitTicks == 0 && w.choiceKind == ChoiceKind::None &&
+    return w.waitState == WaitState::None && w.waitTicks == 0 && w.choiceKind == ChoiceKind::None &&
            w.sleepCounter == 0 && engine->scripts.run().scriptRunning && !ended;
   }
   // Releases the pending wait as a click does, then steps on.

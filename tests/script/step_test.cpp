@@ -42,7 +42,7 @@ TEST_F(StepTest, LineKindsAndBlocksReachedInSequence) {
   EXPECT_EQ(v(3), 0);  // a named one to its "}:" line
   EXPECT_EQ(v(4), 0);
   EXPECT_EQ(v(5), 2);
-  EXPECT_EQ(wait().waitState, 1);
+  EXPECT_EQ(wait().waitState, WaitState::PageEnd);
   EXPECT_EQ(v(6), 0);
   click();
   EXPECT_EQ(v(6), 1);
@@ -50,27 +50,28 @@ TEST_F(StepTest, LineKindsAndBlocksReachedInSequence) {
 
 TEST_F(StepTest, WaitLinesAndTheirStates) {
   start({{"main", "\\\n~\n+\n=\n!V001=1\n"}});
-  for (int expected : {1, 4, 5, 2}) {
+  for (WaitState expected : {WaitState::PageEnd, WaitState::PageKeepVoice,
+                             WaitState::PageNoIndicator, WaitState::SamePage}) {
     stepUntilWait();
     EXPECT_EQ(wait().waitState, expected);
     EXPECT_FALSE(wait().clickFast);
-    wait().waitState = 0;
+    wait().waitState = WaitState::None;
   }
   stepUntilWait();
   EXPECT_EQ(v(1), 1);
 
   // While skipping, "=" is passed over without a wait.
   start({{"main", "=\n!V001=7\n\\\n"}});
-  wait().skipMode = 1;
+  wait().skipMode = SkipMode::On;
   stepUntilWait();
   EXPECT_EQ(v(1), 7);
-  EXPECT_EQ(wait().waitState, 1);
+  EXPECT_EQ(wait().waitState, WaitState::PageEnd);
 }
 
 TEST_F(StepTest, AutoModeWaitFollowsThePageAndTheLevel) {
   start({{"main", "!S026=16\n\\\n"}});
   stepUntilWait();
-  EXPECT_EQ(wait().waitState, 1);
+  EXPECT_EQ(wait().waitState, WaitState::PageEnd);
   // No characters are shown by this headless page: 0 / 12 + 2·16 + 2.
   EXPECT_EQ(wait().autoWaitTicks, 34);
 }
@@ -93,7 +94,7 @@ TEST_F(StepTest, PercentCodeWaitsAndTenForZero) {
   EXPECT_EQ(wait().waitTicks, 10);  // a bare "%" also waits 10
   // While skipping the code does not wait, but still ends the step.
   start({{"main", "a%7b\n"}});
-  wait().skipMode = 1;
+  wait().skipMode = SkipMode::On;
   engine->script.step();
   EXPECT_EQ(wait().waitTicks, 0);
   EXPECT_EQ(linePos(), 3u);
@@ -103,9 +104,9 @@ TEST_F(StepTest, MarksThatWaitClearOrContinue) {
   start({{"main", "abc▼def\n!V001=1\n"}});
   engine->settings.Delay = 1;
   engine->script.step();
-  EXPECT_EQ(wait().waitState, 1);
+  EXPECT_EQ(wait().waitState, WaitState::PageEnd);
   EXPECT_TRUE(engine->scripts.run().needNewLine);  // "def" is dropped
-  wait().waitState = 0;
+  wait().waitState = WaitState::None;
   engine->script.step();
   EXPECT_EQ(v(1), 1);
 
@@ -113,11 +114,11 @@ TEST_F(StepTest, MarksThatWaitClearOrContinue) {
   start({{"main", "〓\nab〓cd\n"}});
   engine->settings.Delay = 1;
   engine->script.step();
-  EXPECT_EQ(wait().waitState, 2);
+  EXPECT_EQ(wait().waitState, WaitState::SamePage);
   EXPECT_TRUE(engine->scripts.run().needNewLine);
-  wait().waitState = 0;
+  wait().waitState = WaitState::None;
   engine->script.step();
-  EXPECT_EQ(wait().waitState, 2);
+  EXPECT_EQ(wait().waitState, WaitState::SamePage);
   EXPECT_FALSE(engine->scripts.run().needNewLine);
   EXPECT_EQ(linePos(), 4u);  // just after the mark
   EXPECT_EQ(line(), sjisFromUtf8Literal("ab〓cd"));
@@ -126,7 +127,7 @@ TEST_F(StepTest, MarksThatWaitClearOrContinue) {
   start({{"main", "ab▽cd\n!V001=3\n"}});
   engine->settings.Delay = 1;
   engine->script.step();
-  EXPECT_EQ(wait().waitState, 0);
+  EXPECT_EQ(wait().waitState, WaitState::None);
   EXPECT_TRUE(engine->scripts.run().needNewLine);
   engine->script.step();
   EXPECT_EQ(v(1), 3);
@@ -184,19 +185,19 @@ TEST_F(StepTest, PauseRuleAfterEachCharacter) {
 
 TEST_F(StepTest, SkipModeRunsTextLinesToTheNextWait) {
   start({{"main", "one\ntwo\nthree\n\\\n"}});
-  wait().skipMode = 1;
+  wait().skipMode = SkipMode::On;
   engine->script.step();
-  EXPECT_EQ(wait().waitState, 1);
+  EXPECT_EQ(wait().waitState, WaitState::PageEnd);
   EXPECT_EQ(line(), "\\");
 }
 
 TEST_F(StepTest, IdlePassesInSkipModeReleaseEveryWait) {
   start({{"main", "\\\n~\n+\n!V001=1\n〓\n!V002=1\n\\\n"}});
-  wait().skipMode = 1;
+  wait().skipMode = SkipMode::On;
   for (int pass = 0; pass < 50; ++pass) engine->onIdle();
   EXPECT_EQ(v(1), 1);  // the page waits 1, 4 and 5 were passed over
   EXPECT_EQ(v(2), 1);  // and so was the wait without clearing
-  EXPECT_EQ(wait().waitState, 0);
+  EXPECT_EQ(wait().waitState, WaitState::None);
 }
 
 TEST_F(StepTest, TagsActAndMoveAfterTheirBracket) {

@@ -9,14 +9,14 @@
 #include "base/sjis.h"
 #include "formats/game_definition.h"
 #include "graphics/choice_graphics.h"
-#include "host/engine_state.h"
+#include "state/engine_state.h"
 #include "script/choice_layout.h"
 #include "script/click_map.h"
 #include "script/commands/commands.h"
 #include "script/expression.h"
 #include "script/script_engine.h"
 #include "script/script_store.h"
-#include "script/variables.h"
+#include "state/variables.h"
 #include "text/text_display.h"
 
 namespace zorvel {
@@ -60,9 +60,9 @@ CommandResult selectCommand(CommandContext& c, std::string_view) {
   ScriptEngine& script = c.script;
   ChoiceTable& choices = script.choices;
   script.breakOnSelect();
-  if (c.wait.skipMode == 0) c.audio.playSystemSound("SSE02");
+  if (c.wait.skipMode == SkipMode::Off) c.audio.playSystemSound("SSE02");
   std::optional<ScopedFlag> busy(std::in_place, c.host.busy);
-  const ChoiceKind kind = c.vars.s(150) == 1 ? ChoiceKind::FullScreenText : ChoiceKind::Window;
+  const ChoiceKind kind = c.vars.s(Sys::FullScreenText) == 1 ? ChoiceKind::FullScreenText : ChoiceKind::Window;
   RunBuffer& run = c.scripts.run();
   choices = ChoiceTable{};
   const uint32_t close =
@@ -99,19 +99,19 @@ CommandResult selectCommand(CommandContext& c, std::string_view) {
   script.hoverChoiceAt(c.host.mouseX, c.host.mouseY);
 
   // A replayed scene makes the recorded choices by itself, then recording goes on.
-  if (kind == ChoiceKind::Window && c.vars.s(151) == 2) {
-    const int index = c.vars.s(153);
-    if (index >= 0 && index < c.vars.s(152) && size_t(index) < FlowState::kRecordingSize) {
+  if (kind == ChoiceKind::Window && c.vars.s(Sys::ChoiceRecording) == 2) {
+    const int index = c.vars.s(Sys::ReplayIndex);
+    if (index >= 0 && index < c.vars.s(Sys::RecordedChoices) && size_t(index) < FlowState::kRecordingSize) {
       const int recorded = script.flow.recording[size_t(index)];
-      c.vars.setS(153, index + 1);
+      c.vars.setS(Sys::ReplayIndex, index + 1);
       if (recorded >= 1 && recorded <= choices.count) {
         choices.hovered = recorded;
         script.selectChoice(recorded, true);
       }
     }
-    if (c.vars.s(153) >= c.vars.s(152)) {
-      c.vars.setS(151, 1);
-      c.vars.setS(152, c.vars.s(153));
+    if (c.vars.s(Sys::ReplayIndex) >= c.vars.s(Sys::RecordedChoices)) {
+      c.vars.setS(Sys::ChoiceRecording, 1);
+      c.vars.setS(Sys::RecordedChoices, c.vars.s(Sys::ReplayIndex));
     }
   }
   return CommandResult::EndStep;

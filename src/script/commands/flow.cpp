@@ -8,7 +8,7 @@
 #include "base/sjis.h"
 #include "formats/game_definition.h"
 #include "graphics/animations.h"
-#include "host/engine_state.h"
+#include "state/engine_state.h"
 #include "host/settings.h"
 #include "platform/platform.h"
 #include "saving/saves.h"
@@ -18,7 +18,7 @@
 #include "script/random.h"
 #include "script/script_engine.h"
 #include "script/script_store.h"
-#include "script/variables.h"
+#include "state/variables.h"
 
 namespace zorvel {
 namespace {
@@ -135,7 +135,7 @@ CommandResult cjmpCommand(CommandContext& c, std::string_view) {
   RunBuffer& run = c.scripts.run();
   const std::string_view line = c.script.lineView();
   const int selector = line.size() <= 5
-                           ? c.vars.s(6)
+                           ? c.vars.s(Sys::NamesChanged)
                            : evaluate(line.size() > 6 ? line.substr(6) : "", c.vars, c.random);
   if (selector < 0) return CommandResult::GoOn;
   const ByteView script = run.script();
@@ -206,15 +206,15 @@ CommandResult markCommand(CommandContext& c, std::string_view argument) {
   if (c.settings.Seen) {
     // Unread text: skipping stops here when the player asked for it.
     c.script.flow.alreadyRead = false;
-    c.wait.skipMode = 0;
-    c.vars.setS(60, 0);
+    c.wait.skipMode = SkipMode::Off;
+    c.vars.setS(Sys::SkipButtonLook, 0);
     c.quickButtons.refresh();
   }
   return CommandResult::GoOn;
 }
 
 CommandResult sleepCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != 0 || c.vars.s(26) > 0) return CommandResult::GoOn;
+  if (c.wait.skipMode != SkipMode::Off || c.vars.s(Sys::AutoLevel) > 0) return CommandResult::GoOn;
   const int passes = leadingInt(argument) / 30;
   c.wait.sleepCounter = passes == 0 ? -1 : passes;
   return CommandResult::EndStep;
@@ -228,12 +228,12 @@ CommandResult breakCommand(CommandContext& c, std::string_view) {
 CommandResult recCommand(CommandContext& c, std::string_view) {
   c.vars.clearForRec();
   c.script.flow.recScript = c.scripts.run().loadedName;
-  if (c.vars.s(151) == 2) {
-    c.vars.setS(153, 0);
+  if (c.vars.s(Sys::ChoiceRecording) == 2) {
+    c.vars.setS(Sys::ReplayIndex, 0);
   } else {
-    c.vars.setS(151, 1);
-    c.vars.setS(152, 0);
-    c.vars.setS(153, 0);
+    c.vars.setS(Sys::ChoiceRecording, 1);
+    c.vars.setS(Sys::RecordedChoices, 0);
+    c.vars.setS(Sys::ReplayIndex, 0);
   }
   return CommandResult::GoOn;
 }
@@ -245,7 +245,7 @@ CommandResult gameinitCommand(CommandContext& c, std::string_view) {
 }
 
 CommandResult gameclrCommand(CommandContext& c, std::string_view) {
-  c.vars.setS(100, incrementClearCount(c.settingsStore));
+  c.vars.setS(Sys::ClearCount, incrementClearCount(c.settingsStore));
   c.vars.e.set(999);
   c.saves.writeSystemData();
   return CommandResult::GoOn;
@@ -254,7 +254,7 @@ CommandResult gameclrCommand(CommandContext& c, std::string_view) {
 CommandResult setnameCommand(CommandContext& c, std::string_view) {
   c.script.breakOnSelect();
   // The name entry dialog comes with the dialogs; the names in force decide S006 either way.
-  c.vars.setS(6, playerNamesChanged(c.vars.string(VariableBanks::kPlayerName),
+  c.vars.setS(Sys::NamesChanged, playerNamesChanged(c.vars.string(VariableBanks::kPlayerName),
                                     c.vars.string(VariableBanks::kPlayerName2), c.definition)
                      ? 1
                      : 0);
@@ -278,7 +278,7 @@ CommandResult titleCommand(CommandContext& c, std::string_view argument) {
 }
 
 CommandResult backtoCommand(CommandContext& c, std::string_view) {
-  c.vars.setS(10, int32_t(c.scripts.run().lineStart));
+  c.vars.setS(Sys::BacktoPosition, int32_t(c.scripts.run().lineStart));
   return CommandResult::GoOn;
 }
 

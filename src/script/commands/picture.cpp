@@ -18,7 +18,7 @@
 #include "graphics/scene_arguments.h"
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
-#include "host/engine_state.h"
+#include "state/engine_state.h"
 #include "host/settings.h"
 #include "host/texts.h"
 #include "platform/platform.h"
@@ -27,7 +27,7 @@
 #include "script/expression.h"
 #include "script/random.h"
 #include "script/script_store.h"
-#include "script/variables.h"
+#include "state/variables.h"
 #include "text/credits.h"
 #include "text/text_display.h"
 
@@ -109,15 +109,15 @@ CommandResult clrbCommand(CommandContext& c, std::string_view argument) {
 
 CommandResult ovrCommand(CommandContext& c, std::string_view argument) {
   const OverlayArgument a = parseOverlayArgument(argument);
-  if (a.x) c.vars.setS(21, *a.x);
-  if (a.y) c.vars.setS(22, *a.y);
+  if (a.x) c.vars.setS(Sys::OverlayX, *a.x);
+  if (a.y) c.vars.setS(Sys::OverlayY, *a.y);
   c.scene.setOverlayName(a.name);
   if (!sjisEqualsNoCase(a.name, "OFF")) {
     // A missing picture still turns the overlay on, with the picture it had before.
     loadOrWarn(c.archives, a.name, c.layers.overlay);
-    c.vars.setS(35, 1);
+    c.vars.setS(Sys::OverlayShown, 1);
   } else {
-    c.vars.setS(35, 0);
+    c.vars.setS(Sys::OverlayShown, 0);
   }
   c.scene.redrawScene(a.transition);
   c.windowGraphics.setWindowShown(false);
@@ -135,7 +135,7 @@ CommandResult cgfullCommand(CommandContext& c, std::string_view) {
 CommandResult fixCommand(CommandContext& c, std::string_view) {
   Layers& l = c.layers;
   l.scene.copyFrom(l.paintBox, kScreenRect, 0, 0);
-  c.vars.setS(23, 0);
+  c.vars.setS(Sys::OverlayLevel, 0);
   l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
   return CommandResult::GoOn;
 }
@@ -146,11 +146,11 @@ CommandResult partsloadCommand(CommandContext& c, std::string_view argument) {
   const size_t comma = text.find(',');
   if (comma == std::string_view::npos) {
     loadOrWarn(c.archives, text, l.partsSheet);
-    c.vars.setS(15, 0);
+    c.vars.setS(Sys::SecondPicture, 0);
   } else {
     loadOrWarn(c.archives, text.substr(0, comma), l.partsSheet);
     loadOrWarn(c.archives, text.substr(comma + 1), l.effect);
-    c.vars.setS(15, 1);
+    c.vars.setS(Sys::SecondPicture, 1);
   }
   return CommandResult::GoOn;
 }
@@ -212,13 +212,13 @@ CommandResult directCommand(CommandContext& c, std::string_view argument) {
 // ---- Screen effects ----
 
 CommandResult effectCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != 0 && c.settings.EFX_CUT != 0) return CommandResult::EndStep;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.EFX_CUT != 0) return CommandResult::EndStep;
   c.effects.playSequence(argument);
   return CommandResult::EndStep;
 }
 
 CommandResult shakeCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != 0 && c.settings.EFX_CUT != 0) return CommandResult::EndStep;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.EFX_CUT != 0) return CommandResult::EndStep;
   const std::string_view text = argument.substr(0, argument.find('\0'));
   const std::vector<int> fields = commaNumbers(text);
   const int kind = fields.empty() ? 0 : fields[0];
@@ -256,7 +256,7 @@ CommandResult shakeCommand(CommandContext& c, std::string_view argument) {
 }
 
 CommandResult specialCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != 0 && c.settings.EFX_CUT != 0) return CommandResult::EndStep;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.EFX_CUT != 0) return CommandResult::EndStep;
   const std::string_view text = argument.substr(0, argument.find('\0'));
   if (text.empty()) return CommandResult::EndStep;
   Layers& l = c.layers;

@@ -1,6 +1,6 @@
 // The save and load commands: the save and load list opened from the script.
 #include "graphics/scene.h"
-#include "host/engine_state.h"
+#include "state/engine_state.h"
 #include "saving/saves.h"
 #include "script/commands/commands.h"
 #include "script/script_engine.h"
@@ -15,7 +15,7 @@ CommandResult saveCommand(CommandContext& c, std::string_view) {
 
 CommandResult loadCommand(CommandContext& c, std::string_view) {
   c.script.breakOnSelect();
-  if (c.wait.skipMode == 3) c.scene.redrawScene(kLoadTransition);
+  if (c.wait.skipMode == SkipMode::PictureBehind) c.scene.redrawScene(kLoadTransition);
   c.saves.showSaveLoadList(SaveLoadMode::Load);
   return CommandResult::EndStep;
 }

@@ -9,10 +9,10 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "formats/archive_set.h"
-#include "host/engine_state.h"
+#include "state/engine_state.h"
 #include "host/settings.h"
 #include "script/commands/commands.h"
-#include "script/variables.h"
+#include "state/variables.h"
 #include "text/backlog.h"
 
 namespace zorvel {
@@ -61,7 +61,7 @@ CommandResult musicCommand(CommandContext& c, std::string_view argument) {
 }
 
 CommandResult seCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != 0 && c.settings.EFX_CUT != 0) return CommandResult::GoOn;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.EFX_CUT != 0) return CommandResult::GoOn;
   std::string name = upperAscii(argument);
   int category = effectCategory(name);
   if (category >= 0 && c.settings.SE[size_t(category)] == 0) return CommandResult::GoOn;
@@ -91,7 +91,7 @@ CommandResult seoffCommand(CommandContext& c, std::string_view) {
 
 CommandResult cvCommand(CommandContext& c, std::string_view argument) {
   std::string name(argument);
-  if (c.vars.s(6) != 0) {
+  if (c.vars.s(Sys::NamesChanged) != 0) {
     // Lines that speak the player's default name have a variant without it.
     std::string variant = name + "X";
     if (c.archives.voiceNameExists(variant)) {
@@ -100,7 +100,7 @@ CommandResult cvCommand(CommandContext& c, std::string_view argument) {
     }
   }
   c.backlog.addPageVoice(name);
-  if (c.wait.skipMode == 0 && c.audio.playSound(name) != 0)
+  if (c.wait.skipMode == SkipMode::Off && c.audio.playSound(name) != 0)
     logWarn("cv ", name, ": no archive holds it");
   c.audio.rememberLastVoice(name);
   c.backlog.appendToLine("@" + name);

@@ -7,7 +7,7 @@
 #include "script/commands/commands.h"
 #include "script/script_engine.h"
 #include "script/script_store.h"
-#include "script/variables.h"
+#include "state/variables.h"
 #include "text/text_display.h"
 
 namespace zorvel {
@@ -19,12 +19,12 @@ constexpr Colour kWhite = makeColour(255, 255, 255);
 
 CommandResult modeCommand(CommandContext& c, std::string_view argument) {
   const int n = leadingInt(argument);
-  c.vars.setS(37, int32_t(kWhite));
+  c.vars.setS(Sys::TextColour, int32_t(kWhite));
   c.text.resetTextColour();
-  if (n != c.vars.s(150)) {
+  if (n != c.vars.s(Sys::FullScreenText)) {
     c.text.clearTextGrid();
-    const bool entering = c.vars.s(150) == 0;
-    c.vars.setS(150, entering ? 1 : 0);
+    const bool entering = c.vars.s(Sys::FullScreenText) == 0;
+    c.vars.setS(Sys::FullScreenText, entering ? 1 : 0);
     if (entering) {
       c.windowGraphics.invalidateWindowBackground();
       c.windowGraphics.recomputeWindowBackground();
@@ -48,7 +48,7 @@ CommandResult winOpenCommand(CommandContext& c, std::string_view) {
 }
 
 CommandResult winCloseCommand(CommandContext& c, std::string_view) {
-  if (c.vars.s(150) == 0) c.windowGraphics.closeWindow();
+  if (c.vars.s(Sys::FullScreenText) == 0) c.windowGraphics.closeWindow();
   return CommandResult::GoOn;
 }
 

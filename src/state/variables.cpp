@@ -1,4 +1,4 @@
-#include "script/variables.h"
+#include "state/variables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -108,13 +108,17 @@ void VariableBanks::clearForRec() {
 
 void VariableBanks::setInitialSystemValues() {
   struct Initial {
-    int n;
+    Sys n;
     int32_t value;
   };
-  // S000 = 3: neither saving nor loading until the script allows them.
+  // Neither saving nor loading until the script allows them.
   static constexpr Initial kInitial[] = {
-      {0, 3},  {3, 0},  {5, 0},    {8, 8},   {10, 0},      {19, 0},  {20, 250}, {21, 550}, {26, 0},
-      {27, 5}, {28, 0}, {32, 520}, {33, 30}, {37, kWhite}, {150, 0}, {151, 0},  {152, 0},  {153, 0},
+      {Sys::SaveLoadPermission, 3}, {Sys::RequestedMusic, 0},  {Sys::PlayingMusic, 0},
+      {Sys::PresetEight, 8},        {Sys::BacktoPosition, 0},  {Sys::CutShort, 0},
+      {Sys::OverlayPlacement, 250}, {Sys::OverlayX, 550},      {Sys::AutoLevel, 0},
+      {Sys::LastAutoLevel, 5},      {Sys::SavingAllowed, 0},   {Sys::SymbolX, 520},
+      {Sys::SymbolY, 30},           {Sys::TextColour, kWhite}, {Sys::FullScreenText, 0},
+      {Sys::ChoiceRecording, 0},    {Sys::RecordedChoices, 0}, {Sys::ReplayIndex, 0},
   };
   for (const Initial& i : kInitial) setS(i.n, i.value);
 }

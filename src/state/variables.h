@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "state/system_variables.h"
+
 namespace zorvel {
 
 // A fixed set of flag bits stored least significant bit first (flag n is bit n % 8 of byte
@@ -86,6 +88,12 @@ class VariableBanks {
   void setS(int64_t n, int32_t value) { setBankInteger(kSBase, kSCount, n, value); }
   void setG(int64_t n, int32_t value) { setBankInteger(kGBase, kGCount, n, value); }
 
+  // The system variables the engine gives a meaning to, by name.
+  int32_t s(Sys n) const { return s(int64_t(n)); }
+  void setS(Sys n, int32_t value) { setS(int64_t(n), value); }
+  // Where a system variable lies in the integer store.
+  static constexpr int64_t sIndex(Sys n) { return kSBase + int64_t(n); }
+
   // The integers as they are kept in slot files and the settings store.
   std::span<int32_t, kVCount> vValues();
   std::span<const int32_t, kVCount> vValues() const;
@@ -123,7 +131,8 @@ class VariableBanks {
   // `rec`: F and V.
   void clearForRec();
   // The fixed initial values of the S variables with engine roles. The values that come from the
-  // settings or the player names (S006, S050, S051, S100) are the caller's.
+  // settings or the player names (`NamesChanged`, `DatePanel`, `TextWindowStyle`, `ClearCount`) are
+  // the caller's.
   void setInitialSystemValues();
 
   bool operator==(const VariableBanks&) const = default;

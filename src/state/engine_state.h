@@ -15,16 +15,41 @@ enum class ScreenMode : int {
 // The choice kinds that hold the script until a selection.
 enum class ChoiceKind : int { None = 0, Window = 1, FullScreenText = 2, ClickMap = 4, SelectionTree = 6 };
 
+// What a pending wait is and what its release does (a click, the automatic mode or, for the page
+// waits, the skip mode).
+enum class WaitState : int {
+  None = 0,
+  PageEnd = 1,          // `\` and ▼: the window is cleared, then the script goes on
+  SamePage = 2,         // `=` and 〓: the script goes on on the same page
+  ChoicePicture = 3,    // the screen from before the choice is restored
+  PageKeepVoice = 4,    // `~`: as a page end, but the click does not stop the voice
+  PageNoIndicator = 5,  // `+`: as a page end, without the click-wait indicator
+};
+
+// How the story is being skipped. Every mode but `Off` passes the waits.
+enum class SkipMode : int {
+  Off = 0,
+  On = 1,              // the player's skip (Ctrl, the skip button, the right-click action)
+  WithoutDrawing = 2,  // a replay that loads and draws no pictures
+  PictureBehind = 3,   // the picture falls behind and is rebuilt before the story shows again
+};
+
+// The yes/no question shown in the band; its answer decides what is done.
+enum class PromptKind : int { None = 0, QuickLoad = 1, ReturnToTitle = 3 };
+
+// The scene replay in progress, which decides where the end of the replayed script returns to.
+enum class ReplayKind : int { None = 0, GalleryViewer = 1, Recollection = 2 };
+
 // What the script waits for. The main loop, the timer and the input handlers read and release it.
 struct WaitStatus {
-  int waitState = 0;         // `WaitState` 0–5
+  WaitState waitState = WaitState::None;
   int waitTicks = 0;         // timer ticks still to wait before the next step
   int charDelay = 1;         // pause after each character, in ticks plus one; 0 no pause
   bool clickFast = false;    // show the rest of the message without per-character pauses
   ChoiceKind choiceKind = ChoiceKind::None;
   bool voiceEndWait = false;
   int sleepCounter = 0;      // idle passes to wait; −1 waits for a click
-  int skipMode = 0;          // 0 off; non-zero passes waits
+  SkipMode skipMode = SkipMode::Off;
   int autoWaitTicks = 0;     // the auto-mode countdown of a pending wait
 };
 
@@ -52,7 +77,7 @@ struct HostState {
   bool effectRunning = false;
   bool transitionRunning = false;
   bool backlogActive = false;
-  int promptKind = 0;            // non-zero while a yes/no band is shown
+  PromptKind promptKind = PromptKind::None;  // a yes/no band is shown
   bool modalBand = false;        // a notice or prompt band freezes the commands
   bool popupOpen = false;
   bool wheelGuard = false;

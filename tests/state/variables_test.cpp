@@ -1,4 +1,4 @@
-#include "script/variables.h"
+#include "state/variables.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +167,41 @@ TEST(VariableBanks, InitialSystemValues) {
                {20, 250}, {21, 550},      {26, 0},  {27, 5},  {28, 0},  {32, 520},
                {33, 30},  {37, 0xFFFFFF}, {150, 0}, {151, 0}, {152, 0}, {153, 0}};
   for (const auto& c : cases) EXPECT_EQ(b.s(c.n), c.value) << "S" << c.n;
+}
+
+// A script writes S026 by number; the engine reads it as `Sys::AutoLevel`. The ranges that are
+// reached by an offset (sprite positions, button looks) must end where the scripts' numbers do.
+TEST(VariableBanks, NamedSystemVariablesAreTheOnesScriptsNumber) {
+  const struct {
+    Sys name;
+    int n;
+  } cases[] = {
+      {Sys::SaveLoadPermission, 0},
+      {Sys::AutoLevel, 26},
+      {Sys::LastAutoLevel, 27},
+      {Sys::SavingAllowed, 28},
+      {Sys::TextColour, 37},
+      {Sys::ClickMode, 56},
+      {Sys::FullScreenText, 150},
+      {Sys::ReplayIndex, 153},
+      {spriteX(0), 80},
+      {spriteX(9), 89},
+      {spriteTop(0), 90},
+      {spriteTop(9), 99},
+      {quickButtonLook(1), 60},
+      {quickButtonLook(6), 65},
+      {quickButtonLook(12), 71},
+      {Sys::BacklogButtonLook, 65},
+      {Sys::QuickSaveButtonLook, 63},
+  };
+  for (const auto& c : cases) {
+    VariableBanks b;
+    b.setInteger(VariableBanks::kSBase + c.n, 1000 + c.n);
+    EXPECT_EQ(b.s(c.name), 1000 + c.n) << "S" << c.n;
+    EXPECT_EQ(VariableBanks::sIndex(c.name), VariableBanks::kSBase + c.n) << "S" << c.n;
+    b.setS(c.name, -1);
+    EXPECT_EQ(b.s(c.n), -1) << "S" << c.n;
+  }
 }
 
 }  // namespace
