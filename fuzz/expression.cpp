@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script/random.h"
+#include "state/random.h"
 #include "state/variables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/bitmap.h"
-#include "script/choice_table.h"
+#include "state/choice_table.h"
 
 namespace zorvel {
 

@@ -11,7 +11,7 @@
 
 #include "base/bitmap.h"
 #include "graphics/pixel_ops.h"
-#include "script/random.h"
+#include "state/random.h"
 
 namespace zorvel {
 

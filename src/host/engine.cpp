@@ -9,7 +9,7 @@
 #include "base/log.h"
 #include "base/sjis.h"
 #include "host/save_location.h"
-#include "host/texts.h"
+#include "state/texts.h"
 #include "script/commands/commands.h"
 
 namespace zorvel {

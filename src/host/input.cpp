@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "host/engine.h"
 #include "host/input_rules.h"
-#include "host/texts.h"
+#include "state/texts.h"
 
 namespace zorvel {
 namespace {

@@ -11,8 +11,8 @@
 #include "base/sjis.h"
 #include "graphics/scene_arguments.h"
 #include "host/engine.h"
-#include "host/settings.h"
-#include "host/texts.h"
+#include "state/settings.h"
+#include "state/texts.h"
 
 namespace zorvel {
 namespace {

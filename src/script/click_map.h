@@ -10,7 +10,7 @@
 
 #include "base/bitmap.h"
 #include "base/bytes.h"
-#include "script/choice_table.h"
+#include "state/choice_table.h"
 
 namespace zorvel {
 

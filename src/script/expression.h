@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script/random.h"
+#include "state/random.h"
 #include "state/variables.h"
 
 namespace zorvel {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "script/choice_table.h"
+#include "state/choice_table.h"
 #include "script/command_table.h"
 #include "script/script_store.h"
 #include "state/engine_state.h"

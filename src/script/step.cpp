@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "base/sjis.h"
 #include "host/engine.h"
-#include "host/texts.h"
+#include "state/texts.h"
 #include "script/command_table.h"
 #include "script/expression.h"
 #include "script/script_engine.h"

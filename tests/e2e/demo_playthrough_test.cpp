@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "e2e/e2e_support.h"
-#include "host/settings.h"
+#include "state/settings.h"
 
 namespace zorvel::test {
 namespace {

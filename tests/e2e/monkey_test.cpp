@@ -17,7 +17,7 @@
 
 #include "base/log.h"
 #include "e2e/e2e_support.h"
-#include "host/texts.h"
+#include "state/texts.h"
 #include "script/choice_layout.h"
 
 namespace zorvel::test {

@@ -20,8 +20,8 @@
 #include "base/png_io.h"
 #include "base/sjis.h"
 #include "e2e/e2e_support.h"
-#include "host/settings.h"
-#include "host/texts.h"
+#include "state/settings.h"
+#include "state/texts.h"
 #include "formats/system_data.h"
 #include "formats/slot_file.h"
 

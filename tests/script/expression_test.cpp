@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "script/random.h"
+#include "state/random.h"
 #include "state/variables.h"
 #include "support/test_support.h"
 

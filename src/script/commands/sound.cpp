@@ -10,7 +10,7 @@
 #include "base/log.h"
 #include "formats/archive_set.h"
 #include "state/engine_state.h"
-#include "host/settings.h"
+#include "state/settings.h"
 #include "script/commands/commands.h"
 #include "state/variables.h"
 #include "text/backlog.h"

@@ -1,4 +1,4 @@
-#include "script/random.h"
+#include "state/random.h"
 
 namespace zorvel {
 

@@ -1,4 +1,4 @@
-#include "host/settings.h"
+#include "state/settings.h"
 
 #include <cstdio>
 
