@@ -25,10 +25,10 @@ int effectCategory(std::string_view upper) {
 }  // namespace
 
 int Audio::commandSe(std::string_view argument) {
-  if (engine_.wait.skipMode != SkipMode::Off && engine_.settings.EFX_CUT != 0) return 0;
+  if (engine_.wait.skipMode != SkipMode::Off && engine_.settings.skipCutsEffects != 0) return 0;
   std::string name = upperAscii(argument);
   int category = effectCategory(name);
-  if (category >= 0 && engine_.settings.SE[size_t(category)] == 0) return 0;
+  if (category >= 0 && engine_.settings.effectCategories[size_t(category)] == 0) return 0;
   if (playSound(name) != 0) logWarn("se ", name, ": no archive holds it");
   return 0;
 }
@@ -36,13 +36,13 @@ int Audio::commandSe(std::string_view argument) {
 int Audio::commandSeloop(std::string_view argument) {
   std::string name = upperAscii(argument);
   int category = effectCategory(name);
-  if (category >= 0 && engine_.settings.SE[size_t(category)] == 0) return 0;
+  if (category >= 0 && engine_.settings.effectCategories[size_t(category)] == 0) return 0;
   if (category == 4 && name.size() >= 11) {
     // Character 9 picks a level setting ('1' the first); its value moves character 11 up, to
     // the louder or softer variant of the same loop.
     char selector = name[8];
     if (selector >= '1' && selector <= '5')
-      name[10] = char(name[10] + engine_.settings.SE_LVL[size_t(selector - '1')]);
+      name[10] = char(name[10] + engine_.settings.loopEffectLevels[size_t(selector - '1')]);
   }
   if (playSound(name) != 0) logWarn("seloop ", name, ": no archive holds it");
   return 0;

@@ -70,7 +70,7 @@ bool Audio::openStream(Bytes wadyFile, StreamSource source) {
 
 void Audio::startMusicStream(Bytes wadyFile) {
   if (!available_) return;
-  musicLevel_ = engine_.settings.Vol3;
+  musicLevel_ = engine_.settings.musicVolume;
   fadeLevel_ = 0;
   releaseChannel(kMusicStreamChannel);
   releaseChannel(4);
@@ -122,7 +122,7 @@ void Audio::serviceMusicStream() {
     }
     musicLevel_ = fadeLevel_;
   }
-  if (fadeLevel_ == 0) musicLevel_ = engine_.settings.Vol3;
+  if (fadeLevel_ == 0) musicLevel_ = engine_.settings.musicVolume;
   if (stream_ && quarterBytes_ > 0) {
     int playing = int(device_->playPosition(channels_[kMusicStreamChannel]) / quarterBytes_) % 4;
     // The quarter the play position has just left is filled, so the buffer stays three to four
@@ -176,7 +176,7 @@ int Audio::commandMusic(std::string_view argument) {
   VariableBanks& v = engine_.vars;
   v.setS(Sys::RequestedMusic, n);
   if (n == v.s(Sys::PlayingMusic)) return 0;
-  if (engine_.settings.BGM_ENA != 0) {
+  if (engine_.settings.bgmEnabled != 0) {
     if (n > 0)
       startTrack(n);
     else if (fadeStep > 0)

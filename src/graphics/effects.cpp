@@ -76,7 +76,7 @@ void Effects::runTransition(int n) {
   setRunning(true, true);
   skipRequest_ = 0;
   engine_.vars.setS(Sys::CutShort, 0);
-  if (n < 0 || engine_.settings.GMode != 0 || engine_.wait.skipMode != SkipMode::Off) n = 0;
+  if (n < 0 || engine_.settings.fastGraphics != 0 || engine_.wait.skipMode != SkipMode::Off) n = 0;
   startFrameClock();
   transition(n);
   if (engine_.vars.s(Sys::FullScreenText) != 0)
@@ -109,7 +109,7 @@ void Effects::crossfade(int step, int periodMs) {
 // ---- "effect" ----
 
 int Effects::commandEffect(std::string_view argument) {
-  if (engine_.wait.skipMode != SkipMode::Off && engine_.settings.EFX_CUT != 0) return 1;
+  if (engine_.wait.skipMode != SkipMode::Off && engine_.settings.skipCutsEffects != 0) return 1;
   playSequence(argument);
   return 1;
 }
@@ -169,7 +169,7 @@ void Effects::playSequence(std::string_view argument) {
 // ---- "shake" ----
 
 int Effects::commandShake(std::string_view argument) {
-  if (engine_.wait.skipMode != SkipMode::Off && engine_.settings.EFX_CUT != 0) return 1;
+  if (engine_.wait.skipMode != SkipMode::Off && engine_.settings.skipCutsEffects != 0) return 1;
   const std::string_view text = argument.substr(0, argument.find('\0'));
   const std::vector<int> fields = commaNumbers(text);
   const int kind = fields.empty() ? 0 : fields[0];
@@ -208,7 +208,7 @@ int Effects::commandShake(std::string_view argument) {
 // ---- "special " ----
 
 int Effects::commandSpecial(std::string_view argument) {
-  if (engine_.wait.skipMode != SkipMode::Off && engine_.settings.EFX_CUT != 0) return 1;
+  if (engine_.wait.skipMode != SkipMode::Off && engine_.settings.skipCutsEffects != 0) return 1;
   const std::string_view text = argument.substr(0, argument.find('\0'));
   if (text.empty()) return 1;
   Layers& l = engine_.layers;

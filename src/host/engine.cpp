@@ -14,12 +14,12 @@ namespace {
 
 SecondaryCounts secondaryCounts(const GameDefinition& d) {
   SecondaryCounts c;
-  c.gra = d.ZRD_GRA;
-  c.gjp = d.ZRD_GJP;
-  c.wav = d.ZRD_WAV;
-  c.ogg = d.ZRD_OGG;
-  c.se = d.ZRD_SE;
-  c.anim = d.ZRD_ANIM;
+  c.gra = d.secondaryGra;
+  c.gjp = d.secondaryGjp;
+  c.wav = d.secondaryWav;
+  c.ogg = d.secondaryOgg;
+  c.se = d.secondarySe;
+  c.anim = d.secondaryAnim;
   return c;
 }
 
@@ -63,7 +63,8 @@ std::filesystem::path Engine::chooseSaveDir() const {
                                : (home && *home) ? std::filesystem::path(home) / ".local/share"
                                                  : std::filesystem::path("/tmp");
   // The id comes from game data: keep it one plain path component.
-  std::string id = definition.GAME_ID.empty() ? "game" : sjisToUtf8(definition.GAME_ID);
+  std::string id =
+      definition.settingsSection.empty() ? "game" : sjisToUtf8(definition.settingsSection);
   for (char& c : id)
     if (c == '/' || c == '\\' || c == '.' || c == 0) c = '_';
   return base / "zorvel" / id;
@@ -103,18 +104,19 @@ bool Engine::startUp() {
 
   // The player's settings, with the defaults the game supplies.
   settings = readSettings(settingsStore, definition);
-  platform.setCaption(definition.TITLE);
+  platform.setCaption(definition.title);
   vars.setS(Sys::NamesChanged,
-            playerNamesChanged(settings.PlayerName, settings.PlayerName2, definition) ? 1 : 0);
-  displayMode = effectiveDisplayMode(settings.SMode, platform.desktopWidth());
+            playerNamesChanged(settings.playerName, settings.playerName2, definition) ? 1 : 0);
+  displayMode = effectiveDisplayMode(settings.displayMode, platform.desktopWidth());
   auto globals = readGlobalValues(settingsStore, definition);
   for (int i = 0; i < kGlobalValueCount; ++i) vars.setG(i, globals[size_t(i)]);
-  vars.setS(Sys::DatePanel, settings.DatePanel);
-  vars.setS(Sys::TextWindowStyle, settings.TXWStyle);
+  vars.setS(Sys::DatePanel, settings.datePanel);
+  vars.setS(Sys::TextWindowStyle, settings.textWindowStyle);
 
   layers.create();
 
-  archives.openMediaArchives(options.gameDir, settings.CDDir, secondaryCounts(definition));
+  archives.openMediaArchives(options.gameDir, settings.secondaryDataDir,
+                             secondaryCounts(definition));
   saveDir_ = chooseSaveDir();
   windowGraphics.prepare();
   choiceGraphics.loadPictures();
@@ -122,7 +124,7 @@ bool Engine::startUp() {
   saves.syncSystemData();
 
   script.waitReset();
-  vars.setS(Sys::ClearCount, settings.Clear);
+  vars.setS(Sys::ClearCount, settings.clearCount);
   backlog.clear();
   vars.setInitialSystemValues();
   refreshCommands();
@@ -133,8 +135,8 @@ bool Engine::startUp() {
     vars.setS(n, 0);
 
   for (int i = 0; i < VariableBanks::kStringCount; ++i) vars.setString(i, "");
-  vars.setString(VariableBanks::kPlayerName, settings.PlayerName);
-  vars.setString(VariableBanks::kPlayerName2, settings.PlayerName2);
+  vars.setString(VariableBanks::kPlayerName, settings.playerName);
+  vars.setString(VariableBanks::kPlayerName2, settings.playerName2);
   vars.setS(Sys::ResetAtStartUp, 0);
   host.firstIdle = true;
   return true;

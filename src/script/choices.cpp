@@ -83,7 +83,7 @@ int ScriptEngine::commandSelect() {
     const int firstRow = e.text.textRow();
     for (int i = 1; i <= choices.count; ++i)
       choices.entries[size_t(i)].rect = fullScreenChoiceRect(
-          firstRow + i - 1, w, h, e.definition.TX2_PITCH_Y, e.definition.TX2_OFS_Y);
+          firstRow + i - 1, w, h, e.definition.fullTextPitchY, e.definition.fullTextY);
   }
   e.choiceGraphics.present(choices);
   e.host.busy = false;

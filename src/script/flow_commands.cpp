@@ -207,7 +207,7 @@ int ScriptEngine::commandMark(std::string_view argument) {
     return 0;
   }
   e.vars.readMarks.set(n);
-  if (e.settings.Seen) {
+  if (e.settings.stopAtUnread) {
     // Unread text: skipping stops here when the player asked for it.
     flow.alreadyRead = false;
     e.wait.skipMode = SkipMode::Off;

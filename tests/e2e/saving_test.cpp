@@ -163,7 +163,7 @@ TEST_F(SavingGame, MidLineSaveComesBackInAFreshEngineAndGoesOnInsideTheLine) {
     before = stateOf(e);
     screenBefore = e.layers.screen;
     shownBefore = a.platform->shownPicture();
-    EXPECT_EQ(e.settings.LastSaveSlot, 1);
+    EXPECT_EQ(e.settings.lastSaveSlot, 1);
   }
 
   // The independent reader: offsets from the layout, not from the writer.
@@ -266,7 +266,7 @@ TEST_F(SavingGame, AWriteThatFailsHalfWayLeavesTheSlotThatWasThere) {
   ASSERT_TRUE(e.saves.saveSlot(3, true));
   const auto good = readFile(slot(3));
   ASSERT_TRUE(good);
-  const int lastBefore = e.settings.LastSaveSlot;
+  const int lastBefore = e.settings.lastSaveSlot;
 
   e.vars.setV(1, 999);
   size_t written = 0;
@@ -285,7 +285,7 @@ TEST_F(SavingGame, AWriteThatFailsHalfWayLeavesTheSlotThatWasThere) {
   EXPECT_FALSE(std::filesystem::exists(slot(4)));
   for (const auto& entry : std::filesystem::directory_iterator(game() / "save"))
     EXPECT_EQ(entry.path().extension(), ".dat") << entry.path();
-  EXPECT_EQ(e.settings.LastSaveSlot, lastBefore);
+  EXPECT_EQ(e.settings.lastSaveSlot, lastBefore);
 
   e.saves.setWriteHook(systemWrite);
   ASSERT_TRUE(e.saves.loadSlot(3, true));
@@ -397,7 +397,7 @@ TEST_F(SavingGame, TheListDialogSavesAndLoadsThroughHeadlessReplies) {
   auto file = readFile(slot(12));
   ASSERT_TRUE(file);
   EXPECT_EQ(field(*file, 96, 32), sj("書き直し"));
-  EXPECT_EQ(a.engine->settings.LastSaveSlot, 12);
+  EXPECT_EQ(a.engine->settings.lastSaveSlot, 12);
   EXPECT_TRUE(a.engine->scripts.run().scriptRunning);
   // With ZORVEL_SAVING_GAME set to a directory, the game and its saves are kept there for a
   // person to open the list in the real window.
@@ -449,7 +449,7 @@ TEST_F(SavingGame, QuickSaveTheRememberedSlotAndTheSavedNotice) {
     EXPECT_TRUE(e.layers.paintBox == picture) << "the notice left the picture changed";
     EXPECT_FALSE(e.host.modalBand);
     EXPECT_FALSE(e.host.busy);
-    EXPECT_EQ(e.settings.LastSaveSlot, c.remembered);
+    EXPECT_EQ(e.settings.lastSaveSlot, c.remembered);
     EXPECT_TRUE(std::filesystem::exists(slot(c.slot)));
   }
   // Every save synchronises: G0–G9 go to the settings store and the play lists to kaiso.dat.
