@@ -50,8 +50,8 @@ struct Stage {
     setLogLevel(LogLevel::Error);
     Engine& e = engine;
     GameDefinition& d = e.definition;
-    d.TXW_OFS_X = 20, d.TXW_OFS_Y = 430, d.TXW_SIZE_X = 760, d.TXW_SIZE_Y = 160;
-    d.NP_OFS_X = 30, d.NP_OFS_Y = 396, d.NP_SZ_X = 200, d.NP_SZ_Y = 36;
+    d.windowX = 20, d.windowY = 430, d.windowWidth = 760, d.windowHeight = 160;
+    d.namePlateX = 30, d.namePlateY = 396, d.namePlateWidth = 200, d.namePlateHeight = 36;
     e.windowGraphics.prepare();
     e.windowGraphics.setWindowPicture(makeWindowPicture(ellipse(760, 160), 0x302010, 160));
     e.windowGraphics.setWindowShown(true);

@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Reading is a function of the bytes alone.
   GameDefinitionResult again = readGameDefinition(input);
-  if (again.ok() != r.ok() || again.definition.TITLE != r.definition.TITLE) std::abort();
+  if (again.ok() != r.ok() || again.definition.title != r.definition.title) std::abort();
   return 0;
 }

@@ -122,7 +122,7 @@ int Audio::playSound(std::string_view name) {
   if (!equalsNoCase(name, kSampleVoiceName) && !ownWindowActive(false)) return 0;
   const Settings& s = engine_.settings;
   std::optional<ArchiveHit> hit =
-      engine_.archives.findVoiceOrEffect(name, s.CV1 != 0, s.SE_ENA != 0);
+      engine_.archives.findVoiceOrEffect(name, s.voicesEnabled != 0, s.effectsEnabled != 0);
   if (!hit) return 1;
   std::optional<Bytes> bytes = engine_.archives.read(*hit);
   if (isVoiceArchive(hit->id)) {
@@ -159,14 +159,14 @@ void Audio::applyVolumes() {
   if (!available_) return;
   const Settings& s = engine_.settings;
   device_->setMasterVolume(paused_ ? kPausedMasterLevel : masterVolume_);
-  setChannelVolume(0, s.Vol1);
-  setChannelVolume(1, s.Vol2);
-  setChannelVolume(2, s.Vol2);
-  setChannelVolume(3, s.Vol3);
-  setChannelVolume(4, s.Vol3);
-  setChannelVolume(5, s.Vol3);
-  setChannelVolume(6, s.Vol4);
-  setChannelVolume(7, s.Vol4);
+  setChannelVolume(0, s.voiceVolume);
+  setChannelVolume(1, s.effectVolume);
+  setChannelVolume(2, s.effectVolume);
+  setChannelVolume(3, s.musicVolume);
+  setChannelVolume(4, s.musicVolume);
+  setChannelVolume(5, s.musicVolume);
+  setChannelVolume(6, s.extraChannelVolume);
+  setChannelVolume(7, s.extraChannelVolume);
 }
 
 void Audio::pauseSound() {
@@ -187,8 +187,8 @@ void Audio::setMasterVolume(int hundredthsDb) {
 void Audio::housekeeping() {
   if (!available_) return;
   if (!paused_) {
-    // Without DirectSoundGlobal the game falls silent while another program is in front.
-    bool audible = engine_.settings.DirectSoundGlobal != 0 || engine_.platform.focused();
+    // Without `soundInBackground` the game falls silent while another program is in front.
+    bool audible = engine_.settings.soundInBackground != 0 || engine_.platform.focused();
     device_->setMasterVolume(audible ? masterVolume_ : -10000);
   }
   serviceMusicStream();
@@ -236,13 +236,13 @@ bool Audio::playVoice(ByteView oggEntry, std::string_view entry) {
   }
   if (!sound->complete) reportDamagedSound(entry, decodedPart(*sound));
   return loadChannel(kVoiceChannel, sound->pcm,
-                     PcmFormat{sound->channels, int(sound->sampleRate), 16}, engine_.settings.Vol1,
-                     false);
+                     PcmFormat{sound->channels, int(sound->sampleRate), 16},
+                     engine_.settings.voiceVolume, false);
 }
 
 bool Audio::playDecodedMusic(ByteView oggEntry, std::string_view entry) {
   if (!available_) return false;
-  musicLevel_ = engine_.settings.Vol3;
+  musicLevel_ = engine_.settings.musicVolume;
   fadeLevel_ = 0;
   std::optional<OggSound> sound = decodeOggVorbis(oggEntry);
   if (!sound || sound->channels < 1) {
@@ -273,7 +273,7 @@ bool Audio::playEffect(ByteView wadyFile, int channel, std::string_view entry) {
     reportDamagedSound(entry, "ends before its stated length: the rest stays silent");
   PcmFormat format{header->format.channels, int(header->format.samplesPerSecond),
                    header->format.bitsPerSample};
-  return loadChannel(channel, decoded->pcm, format, engine_.settings.Vol2,
+  return loadChannel(channel, decoded->pcm, format, engine_.settings.effectVolume,
                      channel == kLoopEffectChannel);
 }
 
@@ -285,7 +285,8 @@ bool Audio::playAnimationSound(ByteView wadyFile) {
   if (!decoded) return false;
   PcmFormat format{header->format.channels, int(header->format.samplesPerSecond),
                    header->format.bitsPerSample};
-  return loadChannel(kDecodedMusicChannel, decoded->pcm, format, engine_.settings.Vol2, false);
+  return loadChannel(kDecodedMusicChannel, decoded->pcm, format, engine_.settings.effectVolume,
+                     false);
 }
 
 void Audio::stopAnimationSound() { releaseChannel(kDecodedMusicChannel); }

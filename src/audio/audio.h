@@ -126,7 +126,7 @@ class Audio {
   void replayLastVoice();
   // A fixed engine sound ("SSE01"…) by name.
   void playSystemSound(std::string_view name);
-  // Plays music 0 and then the requested track S003 again (after BGM_ENA changes).
+  // Plays music 0 and then the requested track S003 again (after `bgmEnabled` changes).
   void restartMusic();
   // Shut-down: the music and every channel stop.
   void stopMusic();

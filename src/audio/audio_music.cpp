@@ -73,7 +73,7 @@ bool Audio::openStream(Bytes wadyFile, StreamSource source, std::string_view ent
 
 void Audio::startMusicStream(Bytes wadyFile, std::string_view entry) {
   if (!available_) return;
-  musicLevel_ = engine_.settings.Vol3;
+  musicLevel_ = engine_.settings.musicVolume;
   fadeLevel_ = 0;
   releaseChannel(kMusicStreamChannel);
   releaseChannel(4);
@@ -127,7 +127,7 @@ void Audio::serviceMusicStream() {
     fadeLevel_ = int(level);
     musicLevel_ = fadeLevel_;
   }
-  if (fadeLevel_ == 0) musicLevel_ = engine_.settings.Vol3;
+  if (fadeLevel_ == 0) musicLevel_ = engine_.settings.musicVolume;
   if (stream_ && quarterBytes_ > 0) {
     int playing = int(device_->playPosition(channels_[kMusicStreamChannel]) / quarterBytes_) % 4;
     // The quarter the play position has just left is filled, so the buffer stays three to four
@@ -184,7 +184,7 @@ void Audio::requestMusic(std::string_view argument) {
   VariableBanks& v = engine_.vars;
   v.setS(Sys::RequestedMusic, n);
   if (n == v.s(Sys::PlayingMusic)) return;
-  if (engine_.settings.BGM_ENA != 0) {
+  if (engine_.settings.bgmEnabled != 0) {
     if (n > 0)
       startTrack(n);
     else if (fadeStep > 0)

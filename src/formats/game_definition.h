@@ -14,9 +14,6 @@
 
 namespace zorvel {
 
-// Fields carry the key names exactly as a game writes them, so a value can be found from the
-// definition file by searching for its key.
-
 // One speaker of the name table. Only numbers 1 to 59 are looked up by the name plate; entry 0
 // can be set but is never shown.
 struct NameEntry {
@@ -30,57 +27,67 @@ using NameTable = std::array<NameEntry, kNameTableSize>;
 using DefinitionRect = std::array<int, 4>;  // the four integers of a button rectangle
 using DefinitionPair = std::array<int, 2>;
 
+// game_definition.cpp maps each field to the key the definition file writes it under.
 struct GameDefinition {
-  std::string TITLE;
-  std::string MAKER_REG;  // key path of the settings store
-  std::string GAME_ID;    // section of the settings store
-  std::string DEFAULT_NAME;
-  std::string DEFAULT_NAME2;
-  std::string FONT_NAME;
-  int FONT_SIZE = 0;
+  std::string title;            // window caption and application title
+  std::string settingsKeyPath;  // where the player's settings are kept: key path …
+  std::string settingsSection;  // … and section
+  std::string defaultName;      // the player names' defaults
+  std::string defaultName2;
+  std::string fontName;  // the message font's default face
+  int fontSize = 0;      // the message font size that choices are laid out for
 
-  int TXW_OFS_X = 0, TXW_OFS_Y = 0;
-  int TXW_SIZE_X = 0, TXW_SIZE_Y = 0;
-  int TX_OFS_X = 0, TX_OFS_Y = 0;
-  int TX_PITCH_X = 0, TX_PITCH_Y = 0;
-  int MOJI_MAX_X = 0, MOJI_MAX_Y = 0;
-  int TX2_OFS_X = 0, TX2_OFS_Y = 0;
-  int TX2_PITCH_X = 0, TX2_PITCH_Y = 0;
-  int MOJI_MAX2_X = 0, MOJI_MAX2_Y = 0;
+  // The text window on the screen, the text's origin inside it, the pitch per byte column and row,
+  // and how many byte columns and rows it holds; the `fullText` ones for full-screen text mode.
+  int windowX = 0, windowY = 0;
+  int windowWidth = 0, windowHeight = 0;
+  int textX = 0, textY = 0;
+  int textPitchX = 0, textPitchY = 0;
+  int textColumns = 0, textRows = 0;
+  int fullTextX = 0, fullTextY = 0;
+  int fullTextPitchX = 0, fullTextPitchY = 0;
+  int fullTextColumns = 0, fullTextRows = 0;
 
-  int NP_SZ_X = 0, NP_SZ_Y = 0;
-  int NP_OFS_X = 0, NP_OFS_Y = 0;
+  int namePlateWidth = 0, namePlateHeight = 0;
+  int namePlateX = 0, namePlateY = 0;
 
-  int CLICK_WAIT_OFS_X = 0, CLICK_WAIT_OFS_Y = 0;
-  int CLICK_WAIT_SIZE_X = 0, CLICK_WAIT_SIZE_Y = 0;
-  int CLICK_WAIT_PAT = 0;
-  int CLICK_WAIT_TIMING = 0;
+  // The click-wait mark: position, size of one picture, number of pictures, ticks per picture.
+  int clickWaitX = 0, clickWaitY = 0;
+  int clickWaitWidth = 0, clickWaitHeight = 0;
+  int clickWaitFrames = 0;
+  int clickWaitTicks = 0;
 
-  int TXW_COLOR_R = 0, TXW_COLOR_G = 0, TXW_COLOR_B = 0;
-  int TXW_ALPHA = 0, TXW_ALPHA2 = 0;
+  // Defaults of the text window's colour and opacity (in the window and in full-screen text).
+  int windowRed = 0, windowGreen = 0, windowBlue = 0;
+  int windowAlpha = 0, fullTextAlpha = 0;
 
-  int ZRD_GRA = 0, ZRD_GJP = 0, ZRD_WAV = 0, ZRD_OGG = 0, ZRD_SE = 0, ZRD_ANIM = 0;
-  int VOLUME1 = 0, VOLUME2 = 0, VOLUME3 = 0, VOLUME4 = 0;
-  int TACHI_TYPE = 0;
+  // How many members of each archive family may lie in the secondary data directory.
+  int secondaryGra = 0, secondaryGjp = 0, secondaryWav = 0, secondaryOgg = 0, secondarySe = 0,
+      secondaryAnim = 0;
+  // Defaults of the four sound levels.
+  int defaultVoiceVolume = 0, defaultEffectVolume = 0, defaultMusicVolume = 0,
+      defaultExtraChannelVolume = 0;
+  int spriteLayout = 0;
 
-  std::array<std::string, 2> CFG_GRA;  // base picture, highlight picture
-  std::string CFG_VOL_KNOB;
-  DefinitionRect CFG_WM_WIN{}, CFG_WM_FULL{};
-  DefinitionRect CFG_GM_NORMAL{}, CFG_GM_FAST{};
-  DefinitionRect CFG_TM_NORMAL{}, CFG_TM_FAST{};
-  DefinitionRect CFG_MS_STOP{}, CFG_MS_NONE{};
-  DefinitionRect CFG_CLOSE{}, CFG_DETAIL{};
-  DefinitionRect CFG_VOL_CVTEST{}, CFG_VOL_DEFAULT{};
-  DefinitionPair CFG_VOL_BAR{};  // width, height of each bar
-  DefinitionPair CFG_VOL1{}, CFG_VOL2{}, CFG_VOL3{}, CFG_VOL4{};
+  // The configuration screen: its pictures, its buttons' rectangles, its volume bars.
+  std::array<std::string, 2> configPictures;  // base picture, highlight picture
+  std::string configVolumeKnob;
+  DefinitionRect configWindowButton{}, configFullScreenButton{};
+  DefinitionRect configNormalGraphicsButton{}, configFastGraphicsButton{};
+  DefinitionRect configNormalTextButton{}, configFastTextButton{};
+  DefinitionRect configSkipStopsButton{}, configSkipGoesOnButton{};  // skipping at unread text
+  DefinitionRect configCloseButton{}, configDetailButton{};
+  DefinitionRect configVoiceTestButton{}, configDefaultVolumesButton{};
+  DefinitionPair configVolumeBarSize{};  // width, height of each bar
+  DefinitionPair configVolumeBar1{}, configVolumeBar2{}, configVolumeBar3{}, configVolumeBar4{};
 
   NameTable nameTable;  // filled by NAME lines
 
   // Recognised and kept; nothing reads them.
-  std::string MAKER;
-  std::string DEFAULT_NAME3;
-  std::string DEFAULT_NAME4;
-  int ZRD_GDT = 0;
+  std::string maker;
+  std::string defaultName3;
+  std::string defaultName4;
+  int secondaryGdt = 0;
 };
 
 // The line that stopped the reading: its key (upper-cased, as matched), its value as written and

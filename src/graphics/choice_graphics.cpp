@@ -63,7 +63,7 @@ Rect ChoiceGraphics::secondRect(const ChoiceTable& table, int choice) const {
 void ChoiceGraphics::presentClickMap(ChoiceTable& table) {
   Layers& l = engine_.layers;
   PlainTextStyle style;
-  style.face = engine_.settings.FontName;
+  style.face = engine_.settings.fontName;
   style.pixelHeight = kLabelHeight;
   style.colour = kLabelColour;
   GlyphSource& glyphs = engine_.platform.glyphs();
@@ -112,7 +112,7 @@ void ChoiceGraphics::present(ChoiceTable& table) {
     const int firstRow = text.textRow();
     for (int i = 1; i <= count; ++i) {
       Choice& c = table.entries[size_t(i)];
-      const int y = (firstRow + i - 1) * d.TX2_PITCH_Y + d.TX2_OFS_Y;
+      const int y = (firstRow + i - 1) * d.fullTextPitchY + d.fullTextY;
       l.pixels.drawTopBottom(l.screen, x, fullButton_, y);
       l.pixels.drawTopBottom(highlight_, x, fullButtonLit_, y);
       c.rect = {x, y, w, h / 2};
@@ -127,7 +127,7 @@ void ChoiceGraphics::present(ChoiceTable& table) {
       const int y = table.windowTop + kRowHeight * (i - 1);
       l.pixels.drawTopBottom(l.screen, x, button_, y);
       l.pixels.drawTopBottom(highlight_, x, buttonLit_, y);
-      const int textY = y + button_.height() / 4 - d.FONT_SIZE / 2 - 3;
+      const int textY = y + button_.height() / 4 - d.fontSize / 2 - 3;
       text.drawCentredString(l.screen, kScreenWidth / 2, textY, c.text, 0);
       text.drawCentredString(highlight_, kScreenWidth / 2, textY, c.text, 2);
     }

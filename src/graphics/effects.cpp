@@ -63,7 +63,7 @@ void Effects::runTransition(int n) {
     RunningScope running(*this);
     skipRequest_ = 0;
     engine_.vars.setS(Sys::CutShort, 0);
-    if (n < 0 || engine_.settings.GMode != 0 || engine_.wait.skipMode != SkipMode::Off) n = 0;
+    if (n < 0 || engine_.settings.fastGraphics != 0 || engine_.wait.skipMode != SkipMode::Off) n = 0;
     startFrameClock();
     transition(n);
   }

@@ -196,7 +196,7 @@ void Scene::loadSpriteEntry(int index, const std::string& name) {
   Layers& l = engine_.layers;
   SpriteCacheEntry& entry = l.spriteCache[size_t(index)];
   entry.name = name;
-  if (engine_.definition.TACHI_TYPE == 1) {
+  if (engine_.definition.spriteLayout == 1) {
     // One half-split picture: colour on the left, mask on the right.
     if (!loadOrWarn(engine_, name, l.spriteScratch)) return;
     const int w = l.spriteScratch.width() / 2, h = l.spriteScratch.height();
@@ -303,8 +303,8 @@ void Scene::pasteTextWindow() {
     l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
   } else {
     const Bitmap& bg = w.windowBackground();
-    l.screen.copyFrom(bg, {0, 0, bg.width(), bg.height()}, engine_.definition.TXW_OFS_X,
-                      engine_.definition.TXW_OFS_Y);
+    l.screen.copyFrom(bg, {0, 0, bg.width(), bg.height()}, engine_.definition.windowX,
+                      engine_.definition.windowY);
     if (engine_.animations.backgroundRunning()) engine_.animations.pasteWindowIntoFrames();
   }
   engine_.quickButtons.drawQuickButtons(0);

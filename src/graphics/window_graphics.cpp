@@ -23,9 +23,9 @@ Bitmap makeWindowPicture(const Bitmap& frame, Colour colour, int alpha) {
 
 void WindowGraphics::prepare() {
   const GameDefinition& d = engine_.definition;
-  windowBackground_.resize(d.TXW_SIZE_X, d.TXW_SIZE_Y);
-  cache_.resize(d.TXW_SIZE_X, d.TXW_SIZE_Y);
-  namePlate_.resize(d.NP_SZ_X, d.NP_SZ_Y);
+  windowBackground_.resize(d.windowWidth, d.windowHeight);
+  cache_.resize(d.windowWidth, d.windowHeight);
+  namePlate_.resize(d.namePlateWidth, d.namePlateHeight);
   Bitmap autoBar;
   if (loadPicture(engine_.archives, "sys_autobar", autoBar))
     autoBar_.resize(autoBar.width() / 2, autoBar.height());
@@ -41,7 +41,8 @@ void WindowGraphics::rebuildWindowPicture() {
   const Settings& s = engine_.settings;
   const auto channel = [](int v) { return uint8_t(std::clamp(v, 0, 255)); };
   setWindowPicture(makeWindowPicture(
-      frame, makeColour(channel(s.TXBG_R), channel(s.TXBG_G), channel(s.TXBG_B)), s.TXBG_A));
+      frame, makeColour(channel(s.windowRed), channel(s.windowGreen), channel(s.windowBlue)),
+      s.windowAlpha));
 }
 
 void WindowGraphics::recomputeWindowBackground() {
@@ -53,37 +54,37 @@ void WindowGraphics::recomputeWindowBackground() {
   }
   if (engine_.vars.s(Sys::FullScreenText) != 0) {
     ensureScreenSize(l.novelBackdrop);
-    l.pixels.scalePicture(l.scene, l.novelBackdrop, 255 - engine_.settings.TXBG_A2);
+    l.pixels.scalePicture(l.scene, l.novelBackdrop, 255 - engine_.settings.fullTextAlpha);
     engine_.effects.startFrameClock();  // the darkening restarts the frame clock
     return;
   }
 
-  if (windowBackground_.width() != d.TXW_SIZE_X || windowBackground_.height() != d.TXW_SIZE_Y)
-    windowBackground_.resize(d.TXW_SIZE_X, d.TXW_SIZE_Y);
+  if (windowBackground_.width() != d.windowWidth || windowBackground_.height() != d.windowHeight)
+    windowBackground_.resize(d.windowWidth, d.windowHeight);
   // Each row is the scene under the window blended through the window picture in whole groups;
   // bytes past the last whole group, and rows the window picture does not cover, show the scene
   // unblended.
-  const size_t groups = size_t(std::max(d.TXW_SIZE_X, 0)) * 3 / kGroupBytes;
-  const bool inside = d.TXW_OFS_X >= 0 && d.TXW_OFS_X < l.scene.width();
+  const size_t groups = size_t(std::max(d.windowWidth, 0)) * 3 / kGroupBytes;
+  const bool inside = d.windowX >= 0 && d.windowX < l.scene.width();
   for (int r = 0; r < windowBackground_.height(); ++r) {
-    const int sy = d.TXW_OFS_Y + r, my = d.TXW_SIZE_Y + r;
+    const int sy = d.windowY + r, my = d.windowHeight + r;
     size_t blended = 0;
     if (inside && sy >= 0 && sy < l.scene.height() && my < windowPicture_.height()) {
-      const size_t sceneBytes = size_t(l.scene.stride() - 3 * d.TXW_OFS_X);
+      const size_t sceneBytes = size_t(l.scene.stride() - 3 * d.windowX);
       blended = kGroupBytes * l.pixels.blendMasked(
-                                  {l.scene.row(sy) + 3 * d.TXW_OFS_X, sceneBytes},
+                                  {l.scene.row(sy) + 3 * d.windowX, sceneBytes},
                                   {windowPicture_.row(r), size_t(windowPicture_.stride())}, groups,
                                   {windowPicture_.row(my), size_t(windowPicture_.stride())},
                                   {windowBackground_.row(r), size_t(windowBackground_.stride())});
     }
     if (blended == 0) {
-      windowBackground_.copyFrom(l.scene, {d.TXW_OFS_X, sy, d.TXW_SIZE_X, 1}, 0, r);
+      windowBackground_.copyFrom(l.scene, {d.windowX, sy, d.windowWidth, 1}, 0, r);
       continue;
     }
     const size_t rowBytes = size_t(windowBackground_.stride());
-    const size_t sceneLeft = size_t(l.scene.stride() - 3 * d.TXW_OFS_X);
+    const size_t sceneLeft = size_t(l.scene.stride() - 3 * d.windowX);
     if (rowBytes > blended && sceneLeft > blended)
-      std::memcpy(windowBackground_.row(r) + blended, l.scene.row(sy) + 3 * d.TXW_OFS_X + blended,
+      std::memcpy(windowBackground_.row(r) + blended, l.scene.row(sy) + 3 * d.windowX + blended,
                   std::min(rowBytes, sceneLeft) - blended);
   }
   if (!autoBar_.empty())
@@ -91,11 +92,12 @@ void WindowGraphics::recomputeWindowBackground() {
   quickBar_.copyFrom(windowBackground_, {680, 15, 40, 145}, 0, 0);
   engine_.quickButtons.drawQuickButtons(2);
   cache_ = windowBackground_;
-  if (namePlate_.width() != d.NP_SZ_X || namePlate_.height() != d.NP_SZ_Y)
-    namePlate_.resize(d.NP_SZ_X, d.NP_SZ_Y);
-  namePlate_.copyFrom(windowBackground_,
-                      {d.NP_OFS_X - d.TXW_OFS_X, d.NP_OFS_Y - d.TXW_OFS_Y, d.NP_SZ_X, d.NP_SZ_Y}, 0,
-                      0);
+  if (namePlate_.width() != d.namePlateWidth || namePlate_.height() != d.namePlateHeight)
+    namePlate_.resize(d.namePlateWidth, d.namePlateHeight);
+  namePlate_.copyFrom(
+      windowBackground_,
+      {d.namePlateX - d.windowX, d.namePlateY - d.windowY, d.namePlateWidth, d.namePlateHeight}, 0,
+      0);
   valid_ = true;
   engine_.animations.blendWindowIntoFrames();
 }

@@ -46,7 +46,7 @@ class WindowGraphics {
     windowPicture_ = std::move(picture);
     valid_ = false;
   }
-  // `windowBackground` (`TXW_SIZE_X` × `TXW_SIZE_Y`) and its cached copy.
+  // `windowBackground` (`windowWidth` × `windowHeight`) and its cached copy.
   Bitmap& windowBackground() { return windowBackground_; }
   Bitmap& cachedWindowBackground() { return cache_; }
   // The crops taken at each recompute.

@@ -17,12 +17,12 @@ namespace {
 
 SecondaryCounts secondaryCounts(const GameDefinition& d) {
   SecondaryCounts c;
-  c.gra = d.ZRD_GRA;
-  c.gjp = d.ZRD_GJP;
-  c.wav = d.ZRD_WAV;
-  c.ogg = d.ZRD_OGG;
-  c.se = d.ZRD_SE;
-  c.anim = d.ZRD_ANIM;
+  c.gra = d.secondaryGra;
+  c.gjp = d.secondaryGjp;
+  c.wav = d.secondaryWav;
+  c.ogg = d.secondaryOgg;
+  c.se = d.secondarySe;
+  c.anim = d.secondaryAnim;
   return c;
 }
 
@@ -91,7 +91,7 @@ std::filesystem::path Engine::chooseSaveDir() const {
   if (!home || !*home) {
     if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
   }
-  return saveDirFor(options.gameDir, options.saveDir, definition.GAME_ID,
+  return saveDirFor(options.gameDir, options.saveDir, definition.settingsSection,
                     std::getenv("XDG_DATA_HOME"), home);
 }
 
@@ -137,18 +137,19 @@ bool Engine::startUp() {
 
   // The player's settings, with the defaults the game supplies.
   settings = readSettings(settingsStore, definition);
-  platform.setCaption(definition.TITLE);
+  platform.setCaption(definition.title);
   vars.setS(Sys::NamesChanged,
-            playerNamesChanged(settings.PlayerName, settings.PlayerName2, definition) ? 1 : 0);
-  displayMode = effectiveDisplayMode(settings.SMode, platform.desktopWidth());
+            playerNamesChanged(settings.playerName, settings.playerName2, definition) ? 1 : 0);
+  displayMode = effectiveDisplayMode(settings.displayMode, platform.desktopWidth());
   auto globals = readGlobalValues(settingsStore, definition);
   for (int i = 0; i < kGlobalValueCount; ++i) vars.setG(i, globals[size_t(i)]);
-  vars.setS(Sys::DatePanel, settings.DatePanel);
-  vars.setS(Sys::TextWindowStyle, settings.TXWStyle);
+  vars.setS(Sys::DatePanel, settings.datePanel);
+  vars.setS(Sys::TextWindowStyle, settings.textWindowStyle);
 
   layers.create();
 
-  archives.openMediaArchives(options.gameDir, settings.CDDir, secondaryCounts(definition));
+  archives.openMediaArchives(options.gameDir, settings.secondaryDataDir,
+                             secondaryCounts(definition));
   saveDir_ = chooseSaveDir();
   windowGraphics.prepare();
   choiceGraphics.loadPictures();
@@ -157,7 +158,7 @@ bool Engine::startUp() {
   saves.syncSystemData();
 
   script.waitReset();
-  vars.setS(Sys::ClearCount, settings.Clear);
+  vars.setS(Sys::ClearCount, settings.clearCount);
   backlog.clear();
   vars.setInitialSystemValues();
   refreshCommands();
@@ -172,8 +173,8 @@ bool Engine::startUp() {
     vars.setS(n, 0);
 
   for (int i = 0; i < VariableBanks::kStringCount; ++i) vars.setString(i, "");
-  vars.setString(VariableBanks::kPlayerName, settings.PlayerName);
-  vars.setString(VariableBanks::kPlayerName2, settings.PlayerName2);
+  vars.setString(VariableBanks::kPlayerName, settings.playerName);
+  vars.setString(VariableBanks::kPlayerName2, settings.playerName2);
   vars.setS(Sys::ResetAtStartUp, 0);
   host.firstIdle = true;
   return true;

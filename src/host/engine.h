@@ -101,7 +101,7 @@ class Engine final : public EngineHandlers {
   GameDefinition definition;
   SettingsStore settingsStore;
   Settings settings;
-  int displayMode = 0;  // SMode in force (the stored one, or 2 on a narrow screen)
+  int displayMode = 0;  // the display mode in force (the stored one, or 2 on a narrow screen)
   VariableBanks vars;
   Random random;
   WaitStatus wait;

@@ -35,7 +35,7 @@ void rightClickAction(Engine& e, int x, int y) {
     e.host.popupOpen = false;
     return;
   }
-  switch (e.settings.RC_MODE) {
+  switch (e.settings.rightClickAction) {
     case 0:
       for (MenuItem item :
            {MenuItem::Auto, MenuItem::Skip, MenuItem::HideWindow, MenuItem::ReplayVoice})
@@ -125,7 +125,7 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
   if (host.transitionRunning || host.effectRunning) {
     // The running transition or effect ends early; it asks for the click itself.
     effects.recordClick();
-    if (!settings.CV_THROUGH) audio.stopVoice();
+    if (!settings.clickKeepsVoice) audio.stopVoice();
     return;
   }
   if (host.promptKind != PromptKind::None) {
@@ -138,7 +138,7 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
   }
   if (host.busy) return;
   if (!right && wait.waitState != WaitState::PageKeepVoice && host.debounce < 3 &&
-      !settings.CV_THROUGH)
+      !settings.clickKeepsVoice)
     audio.stopVoice();
   if (host.backlogActive) {
     backlog.onMouseDown(x, y, button);
@@ -192,7 +192,7 @@ void Engine::onMouseDown(int x, int y, MouseButton button) {
     }
   }
 
-  if (settings.Delay == 0 && wait.waitState == WaitState::None && !choicePending)
+  if (settings.fastText == 0 && wait.waitState == WaitState::None && !choicePending)
     wait.clickFast = true;
   if (wait.sleepCounter != 0) {
     wait.sleepCounter = 0;
@@ -306,9 +306,9 @@ void Engine::onWheel(int delta) {
     return;
   }
   if (host.screenMode == ScreenMode::Game && wait.choiceKind == ChoiceKind::None && delta > 0) {
-    if (settings.WHEEL_MODE == 1)
+    if (settings.wheelAction == 1)
       backlog.open();
-    else if (settings.WHEEL_MODE == 0)
+    else if (settings.wheelAction == 0)
       backlog.openPageReview();
   }
 }
@@ -403,7 +403,7 @@ void Engine::onKeyDown(Key key) {
     return;
   }
   if (host.screenMode != ScreenMode::Game) return;
-  switch (swapModifiers(key, settings.CS_SWAP)) {
+  switch (swapModifiers(key, settings.swapCtrlShift)) {
     case Key::Tab:
       rightClickAction(*this, host.mouseX, host.mouseY);
       break;
@@ -433,7 +433,7 @@ void Engine::onKeyDown(Key key) {
 
 void Engine::onKeyUp(Key key) {
   if (host.backlogActive) return;
-  if (swapModifiers(key, settings.CS_SWAP) != Key::Ctrl) return;
+  if (swapModifiers(key, settings.swapCtrlShift) != Key::Ctrl) return;
   // Ctrl skips only while it is held.
   wait.skipMode = SkipMode::Off;
   if (host.screenMode == ScreenMode::Game && !host.busy) {

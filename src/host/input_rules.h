@@ -44,7 +44,7 @@ bool isCharacterKey(Key key);
 // so that the question can be answered from the keyboard.
 KeyAction characterKeyAction(Key key, const KeyContext& context);
 
-// With CS_SWAP 1 Shift and Ctrl exchange roles.
+// With `swapCtrlShift` 1 Shift and Ctrl exchange roles.
 Key swapModifiers(Key key, int csSwap);
 
 }  // namespace zorvel

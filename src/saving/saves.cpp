@@ -270,7 +270,7 @@ bool Saves::saveSlot(int slot, bool quiet, std::string_view sjisComment) {
     if (!quiet) engine_.notices.showNotice(kSavedNotice, kSavedNoticeMs);
   }
   if (slot <= kLastRememberedSlot) {
-    engine_.settings.LastSaveSlot = slot;
+    engine_.settings.lastSaveSlot = slot;
     engine_.writeSetting("LastSaveSlot", slot);
   }
   return true;
@@ -468,10 +468,10 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   }
 
   // 9: the player names in force now, not the saved ones.
-  v.setString(VariableBanks::kPlayerName, e.settings.PlayerName);
-  v.setString(VariableBanks::kPlayerName2, e.settings.PlayerName2);
+  v.setString(VariableBanks::kPlayerName, e.settings.playerName);
+  v.setString(VariableBanks::kPlayerName2, e.settings.playerName2);
   v.setS(Sys::NamesChanged,
-         playerNamesChanged(e.settings.PlayerName, e.settings.PlayerName2, e.definition) ? 1 : 0);
+         playerNamesChanged(e.settings.playerName, e.settings.playerName2, e.definition) ? 1 : 0);
   syncSystemData();
 
   // 10: music, then the picture.
@@ -516,7 +516,7 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
     bool allowed = true;
     if (loopEffect.size() >= 4 && sjisStartsWithNoCase(loopEffect, "SEH") && loopEffect[3] >= '0' &&
         loopEffect[3] <= '4')
-      allowed = e.settings.SE[size_t(loopEffect[3] - '0')] != 0;
+      allowed = e.settings.effectCategories[size_t(loopEffect[3] - '0')] != 0;
     if (allowed && e.audio.playSound(loopEffect) != 0)
       logWarn("load: the looping effect ", sjisToUtf8(loopEffect), " is in no archive");
   }

@@ -42,7 +42,7 @@ ByteView rowView(const Bitmap& b, int y) { return {b.row(y), size_t(b.stride())}
 
 }  // namespace
 
-std::string Notices::faceName() const { return engine_.settings.FontName; }
+std::string Notices::faceName() const { return engine_.settings.fontName; }
 
 void Notices::showNotice(std::string_view sjisText, int holdMs) {
   Engine& e = engine_;

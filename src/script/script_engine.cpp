@@ -79,7 +79,7 @@ void ScriptEngine::stopSkipAndAuto() {
 }
 
 void ScriptEngine::breakOnSelect() {
-  if (engine_.settings.BreakonSelect) stopSkipAndAuto();
+  if (engine_.settings.breakOnSelect) stopSkipAndAuto();
 }
 
 void ScriptEngine::startAutoWait() {

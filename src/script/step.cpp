@@ -212,7 +212,7 @@ bool ScriptEngine::pauseAfterCharacter() {
   const Engine& e = engine_;
   WaitStatus& w = engine_.wait;
   if (stepState.nameAsText || w.charDelay == 0) return false;
-  if (!w.clickFast && e.settings.Delay == 0 && w.skipMode == SkipMode::Off) {
+  if (!w.clickFast && e.settings.fastText == 0 && w.skipMode == SkipMode::Off) {
     // A negative delay (a script's "delay" tag) must not leave a wait the timer never ends.
     w.waitTicks = std::max(0, w.charDelay - 1);
     return true;

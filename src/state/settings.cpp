@@ -1,85 +1,121 @@
 #include "state/settings.h"
 
 #include <cstdio>
+#include <type_traits>
+#include <variant>
 
 namespace zorvel {
 
 namespace {
 
-struct IntSetting {
-  std::string_view name;
-  int Settings::*field;
-};
-
 using S = Settings;
+using SettingField = std::variant<std::string S::*, std::optional<int> S::*, int S::*,
+                                  std::array<int, 5> S::*, std::array<int, 10> S::*>;
 
-// The integer values in the order of the key table; the numbered families and the texts are
-// handled beside it in readSettings.
-constexpr std::array kIntsBeforeFont{
-    IntSetting{"BGM_ENA", &S::BGM_ENA},
-    IntSetting{"SE_ENA", &S::SE_ENA},
-    IntSetting{"Delay", &S::Delay},
-    IntSetting{"GMode", &S::GMode},
-    IntSetting{"SMode", &S::SMode},
-    IntSetting{"Clear", &S::Clear},
-    IntSetting{"Seen", &S::Seen},
-    IntSetting{"BreakonSelect", &S::BreakonSelect},
-    IntSetting{"MemorySaveMode", &S::MemorySaveMode},
-};
-constexpr std::array kIntsAfterFont{
-    IntSetting{"DirectSoundGlobal", &S::DirectSoundGlobal},
-    IntSetting{"AnimQuality", &S::AnimQuality},
-    IntSetting{"RC_MODE", &S::RC_MODE},
-    IntSetting{"WHEEL_MODE", &S::WHEEL_MODE},
-    IntSetting{"CS_SWAP", &S::CS_SWAP},
-    IntSetting{"EFX_CUT", &S::EFX_CUT},
-    IntSetting{"CONFIG_MODE", &S::CONFIG_MODE},
-    IntSetting{"DatePanel", &S::DatePanel},
-    IntSetting{"TXWStyle", &S::TXWStyle},
-    IntSetting{"CV_THROUGH", &S::CV_THROUGH},
-    IntSetting{"CV1", &S::CV1},
-    IntSetting{"CV2", &S::CV2},
-};
-constexpr std::array kVolumesAndFont{
-    IntSetting{"Vol1", &S::Vol1},         IntSetting{"Vol2", &S::Vol2},
-    IntSetting{"Vol3", &S::Vol3},         IntSetting{"Vol4", &S::Vol4},
-    IntSetting{"FONTAA", &S::FONTAA},     IntSetting{"FONTSIZE", &S::FONTSIZE},
-    IntSetting{"FONTBold", &S::FONTBold},
-};
-constexpr std::array kWindowColour{
-    IntSetting{"TXBG_R", &S::TXBG_R},   IntSetting{"TXBG_G", &S::TXBG_G},
-    IntSetting{"TXBG_B", &S::TXBG_B},   IntSetting{"TXBG_A", &S::TXBG_A},
-    IntSetting{"TXBG_A2", &S::TXBG_A2},
+// Every stored value name beside the field that holds it, in the order start-up reads them. A
+// numbered family ("SE0" … "SE4") is one row: the entry number follows the name, written with
+// `digits` digits.
+struct SettingKey {
+  std::string_view key;
+  SettingField field;
+  int digits = 0;
 };
 
-std::string gameSection(const GameDefinition& definition) {
-  return settingsSectionName(definition.MAKER_REG, definition.GAME_ID);
+constexpr std::array kSettingKeys{
+    SettingKey{"CDDir", &S::secondaryDataDir},
+    SettingKey{"Left", &S::windowLeft},
+    SettingKey{"Top", &S::windowTop},
+    SettingKey{"BGM_ENA", &S::bgmEnabled},
+    SettingKey{"SE_ENA", &S::effectsEnabled},
+    SettingKey{"Delay", &S::fastText},
+    SettingKey{"GMode", &S::fastGraphics},
+    SettingKey{"SMode", &S::displayMode},
+    SettingKey{"Clear", &S::clearCount},
+    SettingKey{"Seen", &S::stopAtUnread},
+    SettingKey{"BreakonSelect", &S::breakOnSelect},
+    SettingKey{"MemorySaveMode", &S::releaseAnimationFrames},
+    SettingKey{"FontName", &S::fontName},
+    SettingKey{"DirectSoundGlobal", &S::soundInBackground},
+    SettingKey{"AnimQuality", &S::animationQuality},
+    SettingKey{"RC_MODE", &S::rightClickAction},
+    SettingKey{"WHEEL_MODE", &S::wheelAction},
+    SettingKey{"CS_SWAP", &S::swapCtrlShift},
+    SettingKey{"EFX_CUT", &S::skipCutsEffects},
+    SettingKey{"CONFIG_MODE", &S::configOpensDialog},
+    SettingKey{"DatePanel", &S::datePanel},
+    SettingKey{"TXWStyle", &S::textWindowStyle},
+    SettingKey{"CV_THROUGH", &S::clickKeepsVoice},
+    SettingKey{"CV1", &S::voicesEnabled},
+    SettingKey{"CV2", &S::secondVoiceSwitch},
+    SettingKey{"SE", &S::effectCategories, 1},
+    SettingKey{"SE_LVL", &S::loopEffectLevels, 1},
+    SettingKey{"Vol1", &S::voiceVolume},
+    SettingKey{"Vol2", &S::effectVolume},
+    SettingKey{"Vol3", &S::musicVolume},
+    SettingKey{"Vol4", &S::extraChannelVolume},
+    SettingKey{"FONTAA", &S::plainFont},
+    SettingKey{"FONTSIZE", &S::fontSize},
+    SettingKey{"FONTBold", &S::fontBold},
+    SettingKey{"PlayerName", &S::playerName},
+    SettingKey{"PlayerName2", &S::playerName2},
+    SettingKey{"LastSaveSlot", &S::lastSaveSlot},
+    SettingKey{"GV", &S::globalValues, 2},
+    SettingKey{"TXBG_R", &S::windowRed},
+    SettingKey{"TXBG_G", &S::windowGreen},
+    SettingKey{"TXBG_B", &S::windowBlue},
+    SettingKey{"TXBG_A", &S::windowAlpha},
+    SettingKey{"TXBG_A2", &S::fullTextAlpha},
+};
+
+// "SE" and 3 with one digit is "SE3"; "GV" and 3 with two digits is "GV03".
+std::string familyKey(std::string_view prefix, int digits, size_t n) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%0*zu", digits, n);
+  return std::string(prefix) + number;
 }
 
-template <typename Table>
-void readInts(const SettingsDocument& doc, const std::string& section, const Table& table,
-              Settings& out) {
-  for (const IntSetting& k : table) {
-    if (auto v = doc.findInt(section, k.name)) out.*(k.field) = *v;
-  }
+std::string gameSection(const GameDefinition& definition) {
+  return settingsSectionName(definition.settingsKeyPath, definition.settingsSection);
+}
+
+// A missing or malformed value keeps the field's default; `Left` and `Top` are simply absent then.
+void readSetting(const SettingsDocument& doc, const std::string& section, const SettingKey& k,
+                 Settings& out) {
+  std::visit(
+      [&](auto field) {
+        auto& value = out.*field;
+        using T = std::remove_reference_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          if (const std::string* v = doc.find(section, k.key)) value = *v;
+        } else if constexpr (std::is_same_v<T, std::optional<int>>) {
+          value = doc.findInt(section, k.key);
+        } else if constexpr (std::is_same_v<T, int>) {
+          if (auto v = doc.findInt(section, k.key)) value = *v;
+        } else {
+          for (size_t i = 0; i < value.size(); ++i) {
+            if (auto v = doc.findInt(section, familyKey(k.key, k.digits, i))) value[i] = *v;
+          }
+        }
+      },
+      k.field);
 }
 
 }  // namespace
 
 Settings defaultSettings(const GameDefinition& definition) {
   Settings s;
-  s.FontName = definition.FONT_NAME;
-  s.Vol1 = definition.VOLUME1;
-  s.Vol2 = definition.VOLUME2;
-  s.Vol3 = definition.VOLUME3;
-  s.Vol4 = definition.VOLUME4;
-  s.PlayerName = definition.DEFAULT_NAME;
-  s.PlayerName2 = definition.DEFAULT_NAME2;
-  s.TXBG_R = definition.TXW_COLOR_R;
-  s.TXBG_G = definition.TXW_COLOR_G;
-  s.TXBG_B = definition.TXW_COLOR_B;
-  s.TXBG_A = definition.TXW_ALPHA;
-  s.TXBG_A2 = definition.TXW_ALPHA2;
+  s.fontName = definition.fontName;
+  s.voiceVolume = definition.defaultVoiceVolume;
+  s.effectVolume = definition.defaultEffectVolume;
+  s.musicVolume = definition.defaultMusicVolume;
+  s.extraChannelVolume = definition.defaultExtraChannelVolume;
+  s.playerName = definition.defaultName;
+  s.playerName2 = definition.defaultName2;
+  s.windowRed = definition.windowRed;
+  s.windowGreen = definition.windowGreen;
+  s.windowBlue = definition.windowBlue;
+  s.windowAlpha = definition.windowAlpha;
+  s.fullTextAlpha = definition.fullTextAlpha;
   return s;
 }
 
@@ -87,51 +123,28 @@ Settings readSettings(const SettingsStore& store, const GameDefinition& definiti
   Settings s = defaultSettings(definition);
   const SettingsDocument doc = store.load();
   const std::string section = gameSection(definition);
-  auto text = [&](std::string_view name, std::string& field) {
-    if (const std::string* v = doc.find(section, name)) field = *v;
-  };
-
-  text("CDDir", s.CDDir);
-  s.Left = doc.findInt(section, "Left");
-  s.Top = doc.findInt(section, "Top");
-  readInts(doc, section, kIntsBeforeFont, s);
-  text("FontName", s.FontName);
-  readInts(doc, section, kIntsAfterFont, s);
-  for (int i = 0; i < 5; ++i) {
-    if (auto v = doc.findInt(section, "SE" + std::to_string(i))) s.SE[size_t(i)] = *v;
-  }
-  for (int i = 0; i < 5; ++i) {
-    if (auto v = doc.findInt(section, "SE_LVL" + std::to_string(i))) s.SE_LVL[size_t(i)] = *v;
-  }
-  readInts(doc, section, kVolumesAndFont, s);
-  text("PlayerName", s.PlayerName);
-  text("PlayerName2", s.PlayerName2);
-  if (auto v = doc.findInt(section, "LastSaveSlot")) s.LastSaveSlot = *v;
-  for (int i = 0; i < kGlobalValueCount; ++i) {
-    if (auto v = doc.findInt(section, globalValueName(i))) s.GV[size_t(i)] = *v;
-  }
-  readInts(doc, section, kWindowColour, s);
+  for (const SettingKey& k : kSettingKeys) readSetting(doc, section, k, s);
   return s;
 }
 
 int readSettingInt(const SettingsStore& store, const GameDefinition& definition,
                    std::string_view key, int fallback) {
-  return store.readInt(definition.MAKER_REG, definition.GAME_ID, key, fallback);
+  return store.readInt(definition.settingsKeyPath, definition.settingsSection, key, fallback);
 }
 
 bool writeSetting(SettingsStore& store, const GameDefinition& definition, std::string_view key,
                   int value) {
-  return store.writeInt(definition.MAKER_REG, definition.GAME_ID, key, value);
+  return store.writeInt(definition.settingsKeyPath, definition.settingsSection, key, value);
 }
 
 bool writeSetting(SettingsStore& store, const GameDefinition& definition, std::string_view key,
                   std::string_view value) {
-  return store.writeText(definition.MAKER_REG, definition.GAME_ID, key, value);
+  return store.writeText(definition.settingsKeyPath, definition.settingsSection, key, value);
 }
 
 bool playerNamesChanged(std::string_view playerName, std::string_view playerName2,
                         const GameDefinition& definition) {
-  return playerName != definition.DEFAULT_NAME || playerName2 != definition.DEFAULT_NAME2;
+  return playerName != definition.defaultName || playerName2 != definition.defaultName2;
 }
 
 int effectiveDisplayMode(int smode, int desktopWidth) {

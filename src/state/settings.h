@@ -12,64 +12,70 @@
 
 namespace zorvel {
 
-// Fields carry the stored value names, in the order start-up reads them.
+// The player's settings. settings.cpp maps each field to the value name it is stored under; the
+// switches stay integers as they are stored (0 off, non-zero on).
 struct Settings {
-  std::string CDDir = "NULL";  // prefix of the secondary data directory
-  std::optional<int> Left;     // nothing: the main window is centred
-  std::optional<int> Top;
-  int BGM_ENA = 1;
-  int SE_ENA = 1;
-  int Delay = 0;
-  int GMode = 0;
-  int SMode = 0;  // as stored; see effectiveDisplayMode
-  int Clear = 0;
-  int Seen = 1;
-  int BreakonSelect = 1;
-  int MemorySaveMode = 1;
-  std::string FontName;  // default FONT_NAME
-  int DirectSoundGlobal = 0;
-  int AnimQuality = 0;
-  int RC_MODE = 0;
-  int WHEEL_MODE = 0;
-  int CS_SWAP = 0;
-  int EFX_CUT = 1;
-  int CONFIG_MODE = 0;
-  int DatePanel = 1;
-  int TXWStyle = 1;
-  int CV_THROUGH = 0;
-  int CV1 = 1;
-  int CV2 = 1;
-  std::array<int, 5> SE{1, 1, 1, 1, 1};  // "SE0" … "SE4", indexed by category digit
-  std::array<int, 5> SE_LVL{};           // "SE_LVL0" … "SE_LVL4"
-  int Vol1 = 0;                          // defaults VOLUME1 … VOLUME4
-  int Vol2 = 0;
-  int Vol3 = 0;
-  int Vol4 = 0;
-  int FONTAA = 0;
-  int FONTSIZE = 19;
-  int FONTBold = 0;
-  std::string PlayerName;   // default DEFAULT_NAME
-  std::string PlayerName2;  // default DEFAULT_NAME2
-  int LastSaveSlot = 0;
-  std::array<int, 10> GV{};  // "GV00" … "GV09": the global script values G0 … G9
-  int TXBG_R = 0;            // defaults TXW_COLOR_R, _G, _B, TXW_ALPHA, TXW_ALPHA2
-  int TXBG_G = 0;
-  int TXBG_B = 0;
-  int TXBG_A = 0;
-  int TXBG_A2 = 0;
+  std::string secondaryDataDir = "NULL";  // prefix of a second directory of archives
+  std::optional<int> windowLeft;          // nothing: the main window is centred
+  std::optional<int> windowTop;
+  int bgmEnabled = 1;
+  int effectsEnabled = 1;
+  int fastText = 0;       // 0 characters appear one by one, 1 whole lines at once
+  int fastGraphics = 0;   // non-zero: every transition is a cut
+  int displayMode = 0;    // 0 window, 1 full screen, 2 borderless; see effectiveDisplayMode
+  int clearCount = 0;     // completed play-throughs
+  int stopAtUnread = 1;   // skipping stops at text not read before
+  int breakOnSelect = 1;  // skip and auto mode stop at choices and screens
+  int releaseAnimationFrames = 1;
+  std::string fontName;       // default: the game definition's
+  int soundInBackground = 0;  // sounds keep playing when the window loses focus
+  int animationQuality = 0;
+  int rightClickAction = 0;   // 0 menu, 1 hide window, 2 skip, 3 auto, 4 panic picture
+  int wheelAction = 0;        // 0 page history, 1 backlog
+  int swapCtrlShift = 0;      // 0 Ctrl skips and Shift toggles auto mode; 1 the reverse
+  int skipCutsEffects = 1;    // while skipping, effects, shakes and sound effects are left out
+  int configOpensDialog = 0;  // the configuration command opens the settings dialog instead
+  int datePanel = 1;          // for scripts only
+  int textWindowStyle = 1;    // for scripts only
+  int clickKeepsVoice = 0;    // a click does not stop the voice
+  int voicesEnabled = 1;
+  int secondVoiceSwitch = 1;  // shown by the settings dialog; nothing plays by it
+  std::array<int, 5> effectCategories{1, 1, 1, 1, 1};  // by the digit after "SEH"; 0 silences
+  // Added to the variant digit of looping category-4 effects.
+  std::array<int, 5> loopEffectLevels{};
+  // Levels in hundredths of a decibel (−3000 to 0); defaults from the game definition.
+  int voiceVolume = 0;
+  int effectVolume = 0;
+  int musicVolume = 0;
+  int extraChannelVolume = 0;  // sound channels 6 and 7
+  int plainFont = 0;           // 0 anti-aliased glyphs, 1 plain
+  int fontSize = 19;
+  int fontBold = 0;
+  std::string playerName;   // default: the game definition's first default name
+  std::string playerName2;  // default: its second
+  int lastSaveSlot = 0;
+  std::array<int, 10> globalValues{};  // the global script values G0 … G9
+  // The text window's background colour and opacity (in full-screen text mode the second one);
+  // defaults from the game definition.
+  int windowRed = 0;
+  int windowGreen = 0;
+  int windowBlue = 0;
+  int windowAlpha = 0;
+  int fullTextAlpha = 0;
 };
 
 // Every default, with those the game definition supplies.
 Settings defaultSettings(const GameDefinition& definition);
 
-// The start-up read from MAKER_REG / GAME_ID, one load of the store: each value that is missing or
-// malformed keeps its default (which is not written back).
+// The start-up read from the game's settings location, one load of the store: each value that is
+// missing or malformed keeps its default (which is not written back).
 Settings readSettings(const SettingsStore& store, const GameDefinition& definition);
 
-// One value under MAKER_REG / GAME_ID (the apply step re-reads Delay, GMode and SMode this way).
+// One value at the game's settings location (the apply step re-reads Delay, GMode and SMode this
+// way).
 int readSettingInt(const SettingsStore& store, const GameDefinition& definition,
                    std::string_view key, int fallback);
-// Writes one value under MAKER_REG / GAME_ID at once; false (logged) when the write failed.
+// Writes one value at the game's settings location at once; false (logged) when the write failed.
 bool writeSetting(SettingsStore& store, const GameDefinition& definition, std::string_view key,
                   int value);
 bool writeSetting(SettingsStore& store, const GameDefinition& definition, std::string_view key,

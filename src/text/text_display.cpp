@@ -46,7 +46,7 @@ TextDisplay::TextDisplay(Engine& engine) : engine_(engine), renderer_(engine.pla
 
 FontRequest TextDisplay::fontFromSettings() const {
   const Settings& s = engine_.settings;
-  return FontRequest{s.FontName, s.FONTSIZE, s.FONTBold != 0};
+  return FontRequest{s.fontName, s.fontSize, s.fontBold != 0};
 }
 
 Colour TextDisplay::defaultColour() const {
@@ -79,9 +79,9 @@ void TextDisplay::ensureFont() {
   }
   // Glyphs are rendered at the size the settings hold now: a changed size reaches every glyph
   // not yet cached even before the cache is rebuilt (face and weight wait for the rebuild).
-  if (renderer_.font().pixelHeight != engine_.settings.FONTSIZE) {
+  if (renderer_.font().pixelHeight != engine_.settings.fontSize) {
     FontRequest font = renderer_.font();
-    font.pixelHeight = engine_.settings.FONTSIZE;
+    font.pixelHeight = engine_.settings.fontSize;
     renderer_.setFont(font);
   }
 }
@@ -128,17 +128,18 @@ void TextDisplay::outputCharacter(std::string_view bytes) {
   const GameDefinition& d = engine_.definition;
   const bool window = !fullScreenLayout();
   TextCursor& cursor = state_.cursor;
-  const Placement p = placeCharacter(cursor, bytes, window, window ? d.MOJI_MAX_X : d.MOJI_MAX2_X);
+  const Placement p =
+      placeCharacter(cursor, bytes, window, window ? d.textColumns : d.fullTextColumns);
   if (p.wrapped) engine_.backlog.commitLine();
   // Beyond the grid a character is still drawn while it is on the picture, but never stored.
   state_.grid.store(p.row, p.column, bytes);
   int64_t x, y;
   if (window) {
-    x = int64_t(p.column) * d.TX_PITCH_X + d.TXW_OFS_X + d.TX_OFS_X;
-    y = int64_t(p.row) * d.TX_PITCH_Y + d.TXW_OFS_Y + d.TX_OFS_Y;
+    x = int64_t(p.column) * d.textPitchX + d.windowX + d.textX;
+    y = int64_t(p.row) * d.textPitchY + d.windowY + d.textY;
   } else {
-    x = int64_t(p.column) * d.TX2_PITCH_X + d.TX2_OFS_X;
-    y = int64_t(p.row) * d.TX2_PITCH_Y + d.TX2_OFS_Y;
+    x = int64_t(p.column) * d.fullTextPitchX + d.fullTextX;
+    y = int64_t(p.row) * d.fullTextPitchY + d.fullTextY;
   }
   if (renderer_.renderCharacter(bytes)) drawGlyphAt(clampCoordinate(x), clampCoordinate(y));
   state_.grid.empty = false;
@@ -158,9 +159,9 @@ void TextDisplay::clearTextWindow() {
   if (!fullScreenLayout()) {
     if (wg.windowShown()) {
       const Bitmap& bg = wg.windowBackground();
-      l.screen.copyFrom(bg, Rect{0, 0, bg.width(), bg.height()}, d.TXW_OFS_X, d.TXW_OFS_Y);
+      l.screen.copyFrom(bg, Rect{0, 0, bg.width(), bg.height()}, d.windowX, d.windowY);
       if (e.animations.backgroundRunning()) e.animations.pasteWindowIntoFrames();
-      showScreenRect(Rect{d.TXW_OFS_X, d.TXW_OFS_Y, bg.width(), bg.height()});
+      showScreenRect(Rect{d.windowX, d.windowY, bg.width(), bg.height()});
     } else {
       wg.setWindowShown(true);
       // A window shown for the first time by text needs its background from the scene.
@@ -191,8 +192,8 @@ void TextDisplay::repaintMessageWindow() {
   Layers& l = e.layers;
   if (!fullScreenLayout()) {
     const Bitmap& bg = wg.windowBackground();
-    l.screen.copyFrom(bg, Rect{0, 0, bg.width(), bg.height()}, e.definition.TXW_OFS_X,
-                      e.definition.TXW_OFS_Y);
+    l.screen.copyFrom(bg, Rect{0, 0, bg.width(), bg.height()}, e.definition.windowX,
+                      e.definition.windowY);
     if (e.animations.backgroundRunning()) e.animations.pasteWindowIntoFrames();
   } else {
     l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
@@ -220,11 +221,12 @@ void TextDisplay::drawNamePlate(std::string_view name, bool show) {
   e.vars.setS(Sys::TextColour, int32_t(colour));
 
   Bitmap plate = e.windowGraphics.namePlateBackground();
-  if (plate.width() != d.NP_SZ_X || plate.height() != d.NP_SZ_Y) plate.resize(d.NP_SZ_X, d.NP_SZ_Y);
-  renderer_.drawTextString(name, 4, plate, 0, 2, d.TX_PITCH_X, defaultColour());
-  e.layers.screen.copyFrom(plate, Rect{0, 0, plate.width(), plate.height()}, d.NP_OFS_X,
-                           d.NP_OFS_Y);
-  if (show) showScreenRect(Rect{d.NP_OFS_X, d.NP_OFS_Y, plate.width(), plate.height()});
+  if (plate.width() != d.namePlateWidth || plate.height() != d.namePlateHeight)
+    plate.resize(d.namePlateWidth, d.namePlateHeight);
+  renderer_.drawTextString(name, 4, plate, 0, 2, d.textPitchX, defaultColour());
+  e.layers.screen.copyFrom(plate, Rect{0, 0, plate.width(), plate.height()}, d.namePlateX,
+                           d.namePlateY);
+  if (show) showScreenRect(Rect{d.namePlateX, d.namePlateY, plate.width(), plate.height()});
 }
 
 void TextDisplay::showSpeaker(std::string_view name) {
@@ -242,12 +244,12 @@ void TextDisplay::drawGrid(const TextGrid& grid, std::optional<int> colourNumber
     // The name row goes to the plate; like the rest it waits on the screen layer, since a redraw
     // is often followed by a transition that must not see it early.
     drawNamePlate(grid.rowText(0), false);
-    firstRow = 1, rows = d.MOJI_MAX_Y, limit = d.MOJI_MAX_X;
-    ox = d.TXW_OFS_X + d.TX_OFS_X, oy = d.TXW_OFS_Y + d.TX_OFS_Y;
-    px = d.TX_PITCH_X, py = d.TX_PITCH_Y;
+    firstRow = 1, rows = d.textRows, limit = d.textColumns;
+    ox = d.windowX + d.textX, oy = d.windowY + d.textY;
+    px = d.textPitchX, py = d.textPitchY;
   } else {
-    firstRow = 0, rows = d.MOJI_MAX2_Y, limit = d.MOJI_MAX2_X;
-    ox = d.TX2_OFS_X, oy = d.TX2_OFS_Y, px = d.TX2_PITCH_X, py = d.TX2_PITCH_Y;
+    firstRow = 0, rows = d.fullTextRows, limit = d.fullTextColumns;
+    ox = d.fullTextX, oy = d.fullTextY, px = d.fullTextPitchX, py = d.fullTextPitchY;
   }
   const Colour fallback = defaultColour();
   int current = colourNumber.value_or(0);
@@ -290,18 +292,18 @@ void TextDisplay::drawRuby(std::string_view ruby) {
   const bool window = !fullScreenLayout();
   TextCursor& cursor = state_.cursor;
   if (window && cursor.column == 0 && cursor.row == 0) cursor.row = 1;
-  const int limit = window ? d.MOJI_MAX_X : d.MOJI_MAX2_X;
+  const int limit = window ? d.textColumns : d.fullTextColumns;
   int row = cursor.row, column = cursor.column == 0 ? 2 : cursor.column;
   if (cursor.column == limit) row += 1, column = 2;
   int64_t x, y;
   if (window) {
-    x = int64_t(column) * d.TX_PITCH_X + d.TX_OFS_X + d.TXW_OFS_X + 3;
-    y = int64_t(row) * d.TX_PITCH_Y + d.TX_OFS_Y + d.TXW_OFS_Y - 7;
+    x = int64_t(column) * d.textPitchX + d.textX + d.windowX + 3;
+    y = int64_t(row) * d.textPitchY + d.textY + d.windowY - 7;
   } else {
-    x = int64_t(column) * d.TX2_PITCH_X + d.TX2_OFS_X + 3;
-    y = int64_t(row) * d.TX2_PITCH_Y + d.TX2_OFS_Y - 7;
+    x = int64_t(column) * d.fullTextPitchX + d.fullTextX + 3;
+    y = int64_t(row) * d.fullTextPitchY + d.fullTextY - 7;
   }
-  const PlainTextStyle style{engine_.settings.FontName, kRubyPixelHeight, false, kWhite};
+  const PlainTextStyle style{engine_.settings.fontName, kRubyPixelHeight, false, kWhite};
   const int left = clampCoordinate(x), top = clampCoordinate(y);
   const int width =
       drawPlainText(engine_.platform.glyphs(), engine_.layers.screen, left, top, ruby, style);
@@ -331,17 +333,17 @@ void TextDisplay::drawClickWaitIndicator() {
   const GameDefinition& d = e.definition;
   ++indicatorTicks_;
   const Bitmap* picture = clickWaitPicture();
-  const int w = d.CLICK_WAIT_SIZE_X, h = d.CLICK_WAIT_SIZE_Y;
-  if (!picture || d.CLICK_WAIT_PAT <= 0 || w <= 0 || h <= 0) return;
-  const int shift = std::clamp(d.CLICK_WAIT_TIMING, 0, 31);
-  const int frame = int(((uint64_t(indicatorTicks_) + 1) >> shift) % uint64_t(d.CLICK_WAIT_PAT));
+  const int w = d.clickWaitWidth, h = d.clickWaitHeight;
+  if (!picture || d.clickWaitFrames <= 0 || w <= 0 || h <= 0) return;
+  const int shift = std::clamp(d.clickWaitTicks, 0, 31);
+  const int frame = int(((uint64_t(indicatorTicks_) + 1) >> shift) % uint64_t(d.clickWaitFrames));
 
   int x, y;
   if (!fullScreenLayout()) {
-    x = d.CLICK_WAIT_OFS_X, y = d.CLICK_WAIT_OFS_Y;
+    x = d.clickWaitX, y = d.clickWaitY;
   } else {
-    x = clampCoordinate(int64_t(state_.cursor.column) * d.TX2_PITCH_X + d.TX2_OFS_X);
-    y = clampCoordinate(int64_t(state_.cursor.row) * d.TX2_PITCH_Y + d.TX2_OFS_Y);
+    x = clampCoordinate(int64_t(state_.cursor.column) * d.fullTextPitchX + d.fullTextX);
+    y = clampCoordinate(int64_t(state_.cursor.row) * d.fullTextPitchY + d.fullTextY);
   }
   // Only the part of the frame that lies on the picture, on the screen layer and on the screen.
   const int frameLeft = frame * w;
@@ -360,31 +362,31 @@ void TextDisplay::drawClickWaitIndicator() {
 
 void TextDisplay::eraseClickWaitIndicator() {
   const GameDefinition& d = engine_.definition;
-  int x = d.CLICK_WAIT_OFS_X, y = d.CLICK_WAIT_OFS_Y;
+  int x = d.clickWaitX, y = d.clickWaitY;
   if (fullScreenLayout()) {
-    x = clampCoordinate(int64_t(state_.cursor.column) * d.TX2_PITCH_X + d.TX2_OFS_X);
-    y = clampCoordinate(int64_t(state_.cursor.row) * d.TX2_PITCH_Y + d.TX2_OFS_Y);
+    x = clampCoordinate(int64_t(state_.cursor.column) * d.fullTextPitchX + d.fullTextX);
+    y = clampCoordinate(int64_t(state_.cursor.row) * d.fullTextPitchY + d.fullTextY);
   }
-  showScreenRect(Rect{x, y, d.CLICK_WAIT_SIZE_X, d.CLICK_WAIT_SIZE_Y});
+  showScreenRect(Rect{x, y, d.clickWaitWidth, d.clickWaitHeight});
 }
 
 void TextDisplay::drawCentredString(Bitmap& surface, int xc, int y, std::string_view sjis,
                                     int colour) {
   ensureFont();
-  renderer_.drawCentredString(sjis, xc, surface, colour, y, engine_.definition.TX_PITCH_X,
+  renderer_.drawCentredString(sjis, xc, surface, colour, y, engine_.definition.textPitchX,
                               defaultColour());
 }
 
 void TextDisplay::drawTextString(Bitmap& surface, int x0, int y, std::string_view sjis,
                                  int colour) {
   ensureFont();
-  renderer_.drawTextString(sjis, x0, surface, colour, y, engine_.definition.TX_PITCH_X,
+  renderer_.drawTextString(sjis, x0, surface, colour, y, engine_.definition.textPitchX,
                            defaultColour());
 }
 
 void TextDisplay::drawRightAlignedString(Bitmap& surface, int right, int top, std::string_view sjis,
                                          Colour colour, int pixelHeight) {
-  const PlainTextStyle style{engine_.settings.FontName, pixelHeight, false, colour};
+  const PlainTextStyle style{engine_.settings.fontName, pixelHeight, false, colour};
   GlyphSource& glyphs = engine_.platform.glyphs();
   drawPlainText(glyphs, surface, right - plainTextWidth(glyphs, sjis, style), top, sjis, style);
 }

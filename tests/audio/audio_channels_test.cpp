@@ -134,8 +134,8 @@ TEST_F(AudioChannels, NamesGoToTheirChannelsInArchiveOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     audio().stopAllChannels();
-    engine->settings.CV1 = c.voicesOn;
-    engine->settings.SE_ENA = c.effectsOn;
+    engine->settings.voicesEnabled = c.voicesOn;
+    engine->settings.effectsEnabled = c.effectsOn;
     EXPECT_EQ(audio().playSound(c.name), c.result);
     for (int ch = 0; ch < kSoundChannelCount; ++ch)
       EXPECT_EQ(audio().channelFilled(ch), ch == c.channel) << "channel " << ch;
@@ -150,7 +150,7 @@ TEST_F(AudioChannels, NamesGoToTheirChannelsInArchiveOrder) {
       EXPECT_LT(recent(300) + recent(1000), 50);
     }
   }
-  engine->settings.SE_ENA = 1;
+  engine->settings.effectsEnabled = 1;
   audio().playSound("loop");
   advance(1000);  // four times its length: it loops
   EXPECT_GT(recent(2000), 8000);
@@ -195,11 +195,11 @@ TEST_F(AudioChannels, VoiceIsPlayingExactlyAsLongAsItSounds) {
 }
 
 TEST_F(AudioChannels, GroupLevelsAndMasterLevelReachTheMix) {
-  engine->settings.Vol2 = -600;  // half the amplitude
+  engine->settings.effectVolume = -600;  // half the amplitude
   audio().playSound("E1");
   advance(200);
   EXPECT_NEAR(recent(1000), 12000 * 0.501, 250);
-  engine->settings.Vol2 = 0;
+  engine->settings.effectVolume = 0;
   audio().applyVolumes();
   advance(200);
   EXPECT_NEAR(recent(1000), 12000, 250);
@@ -227,7 +227,7 @@ TEST_F(AudioChannels, OnlyTheOwnWindowsStartSounds) {
   // Without DirectSoundGlobal the game is silent while in the background.
   ticks(1);
   EXPECT_EQ(platform->sound().masterVolume(), -10000);
-  engine->settings.DirectSoundGlobal = 1;
+  engine->settings.soundInBackground = 1;
   ticks(1);
   EXPECT_EQ(platform->sound().masterVolume(), 0);
 
@@ -315,7 +315,7 @@ TEST_F(AudioChannels, MusicStreamsThroughItsLoopPointWithoutAGap) {
 }
 
 TEST_F(AudioChannels, FadeOfStep100FromMinus500StopsOnThe25thTick) {
-  engine->settings.Vol3 = -500;
+  engine->settings.musicVolume = -500;
   musicCommand(commands(), "1");
   ticks(3);
   EXPECT_EQ(audio().musicLevel(), -500);
@@ -346,7 +346,7 @@ TEST_F(AudioChannels, TheLargestFadeStepsStopTheMusicOnTheNextTick) {
     for (const std::string& step :
          {std::to_string(INT32_MIN), std::to_string(-INT32_MAX), std::string("-99999999999")}) {
       SCOPED_TRACE(step + " from " + std::to_string(level));
-      engine->settings.Vol3 = level;
+      engine->settings.musicVolume = level;
       musicCommand(engine->commandContext(), "1");
       ticks(2);
       ASSERT_TRUE(audio().musicStreaming());
@@ -371,12 +371,12 @@ TEST_F(AudioChannels, MusicCommandFollowsTheRequestAndTheSwitch) {
 
   // Music off: a request stops the music, keeps S003 and leaves S005 at 0; restarting with
   // the switch on plays the request.
-  engine->settings.BGM_ENA = 0;
+  engine->settings.bgmEnabled = 0;
   musicCommand(commands(), "1");
   EXPECT_EQ(engine->vars.s(3), 1);
   EXPECT_EQ(engine->vars.s(5), 0);
   EXPECT_FALSE(audio().musicStreaming());
-  engine->settings.BGM_ENA = 1;
+  engine->settings.bgmEnabled = 1;
   audio().restartMusic();
   EXPECT_EQ(engine->vars.s(3), 1);
   EXPECT_EQ(engine->vars.s(5), 1);
@@ -452,10 +452,10 @@ TEST_F(AudioChannels, DamagedSoundsWarnNamingTheEntry) {
 }
 
 TEST_F(AudioChannels, EffectCommandsApplyTheirSwitches) {
-  engine->settings.SE[2] = 0;
+  engine->settings.effectCategories[2] = 0;
   seCommand(commands(), "seh2a");
   EXPECT_FALSE(audio().channelFilled(kEffectChannel));
-  engine->settings.SE[2] = 1;
+  engine->settings.effectCategories[2] = 1;
   seCommand(commands(), "seh2a");
   EXPECT_TRUE(audio().channelFilled(kEffectChannel));
   audio().stopAllChannels();
@@ -464,17 +464,17 @@ TEST_F(AudioChannels, EffectCommandsApplyTheirSwitches) {
   engine->wait.skipMode = SkipMode::On;
   seCommand(commands(), "E1");
   EXPECT_FALSE(audio().channelFilled(kEffectChannel));
-  engine->settings.EFX_CUT = 0;
+  engine->settings.skipCutsEffects = 0;
   seCommand(commands(), "E1");
   EXPECT_TRUE(audio().channelFilled(kEffectChannel));
-  engine->settings.EFX_CUT = 1;
+  engine->settings.skipCutsEffects = 1;
   seloopCommand(commands(), "LOOP");
   EXPECT_EQ(audio().loopEffectName(), "LOOP");
   engine->wait.skipMode = SkipMode::Off;
 
   // Category 4 loops take their level variant: character 9 picks SE_LVL0, which raises
   // character 11 from '0' to '2'.
-  engine->settings.SE_LVL[0] = 2;
+  engine->settings.loopEffectLevels[0] = 2;
   seloopCommand(commands(), "seh4loop1_0");
   EXPECT_EQ(audio().loopEffectName(), "SEH4LOOP1_2");
   seoffCommand(commands(), "");

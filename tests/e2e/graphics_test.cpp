@@ -553,10 +553,10 @@ TEST_F(GraphicsGame, TransitionNumbersOutsideTheTableAndSettingsThatCutThem) {
   e.onPaint();
   EXPECT_TRUE(shown() == picture("A01"));
   // GMode and skip mode make every transition a cut.
-  e.settings.GMode = 1;
+  e.settings.fastGraphics = 1;
   EXPECT_EQ(timed([&] { bgCommand(e.commandContext(), "A02 13"); }), 0u);
   EXPECT_TRUE(shown() == picture("A02"));
-  e.settings.GMode = 0;
+  e.settings.fastGraphics = 0;
   e.wait.skipMode = SkipMode::On;
   EXPECT_EQ(timed([&] { bgCommand(e.commandContext(), "A01 9"); }), 0u);
   EXPECT_TRUE(shown() == picture("A01"));
@@ -730,7 +730,7 @@ TEST_F(GraphicsGame, FullScreenLayoutDarkensTheSceneIntoTheBackdrop) {
   e.windowGraphics.setWindowShown(true);
   bgCommand(e.commandContext(), "A01");
   const Bitmap bg = picture("A01");
-  const int level = 255 - e.settings.TXBG_A2;  // TXW_ALPHA2 = 200
+  const int level = 255 - e.settings.fullTextAlpha;  // TXW_ALPHA2 = 200
   for (auto [x, y] : {std::pair{0, 0}, {400, 500}})
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(shown().row(y)[3 * x + i], uint8_t((bg.row(y)[3 * x + i] * level) >> 8));
@@ -996,8 +996,8 @@ TEST_F(GraphicsGame, ScriptCommandsReachTheSceneAndTheTransitions) {
 TEST_F(GraphicsGame, WindowOfAnOddWidthBlendsWholeGroupsAndKeepsTheSceneInItsLastBytes) {
   start();
   Engine& e = *engine;
-  e.definition.TXW_SIZE_X = 757;  // 2,271 bytes a row: 283 groups and 7 bytes more
-  e.definition.TXW_SIZE_Y = 100;
+  e.definition.windowWidth = 757;  // 2,271 bytes a row: 283 groups and 7 bytes more
+  e.definition.windowHeight = 100;
   const Bitmap frame = ellipseMask(757, 100);
   e.windowGraphics.setWindowPicture(makeWindowPicture(frame, makeColour(10, 200, 90), 255));
   bgCommand(e.commandContext(), "A03");

@@ -170,7 +170,7 @@ TEST_F(SavingGame, MidLineSaveComesBackInAFreshEngineAndGoesOnInsideTheLine) {
     before = stateOf(e);
     screenBefore = e.layers.screen;
     shownBefore = a.platform->shownPicture();
-    EXPECT_EQ(e.settings.LastSaveSlot, 1);
+    EXPECT_EQ(e.settings.lastSaveSlot, 1);
   }
 
   // The independent reader: offsets from the layout, not from the writer.
@@ -273,7 +273,7 @@ TEST_F(SavingGame, AWriteThatFailsHalfWayLeavesTheSlotThatWasThere) {
   ASSERT_TRUE(e.saves.saveSlot(3, true));
   const auto good = readFile(slot(3));
   ASSERT_TRUE(good);
-  const int lastBefore = e.settings.LastSaveSlot;
+  const int lastBefore = e.settings.lastSaveSlot;
 
   e.vars.setV(1, 999);
   size_t written = 0;
@@ -292,7 +292,7 @@ TEST_F(SavingGame, AWriteThatFailsHalfWayLeavesTheSlotThatWasThere) {
   EXPECT_FALSE(std::filesystem::exists(slot(4)));
   for (const auto& entry : std::filesystem::directory_iterator(game() / "save"))
     EXPECT_EQ(entry.path().extension(), ".dat") << entry.path();
-  EXPECT_EQ(e.settings.LastSaveSlot, lastBefore);
+  EXPECT_EQ(e.settings.lastSaveSlot, lastBefore);
 
   e.saves.setWriteHook(systemWrite);
   ASSERT_TRUE(e.saves.loadSlot(3, true));
@@ -340,7 +340,7 @@ TEST_F(SavingGame, ASaveOntoAFullDiskKeepsTheOldSlotTellsThePlayerAndTheGameGoes
   e.saves.quickSave();
   ASSERT_TRUE(e.saves.saveSlot(4, true));
   const Bytes oldQuick = *readFile(slot(99)), oldFour = *readFile(slot(4));
-  const int lastBefore = e.settings.LastSaveSlot;
+  const int lastBefore = e.settings.lastSaveSlot;
   const Bitmap picture = e.layers.paintBox;
   a.warnings.clear();
   setLogHook([&](LogLevel level, const std::string& text) {
@@ -377,7 +377,7 @@ TEST_F(SavingGame, ASaveOntoAFullDiskKeepsTheOldSlotTellsThePlayerAndTheGameGoes
   setLogHook(nullptr);
   EXPECT_EQ(readFile(slot(99)), oldQuick);
   EXPECT_EQ(readFile(slot(4)), oldFour);
-  EXPECT_EQ(e.settings.LastSaveSlot, lastBefore);
+  EXPECT_EQ(e.settings.lastSaveSlot, lastBefore);
   ASSERT_EQ(a.warnings.size(), 2u);
   EXPECT_NE(a.warnings[0].find("slot 99 cannot be written"), std::string::npos) << a.warnings[0];
 
@@ -620,7 +620,7 @@ TEST_F(SavingGame, HugeSparseFilesAreRefusedByTheirSizeAlone) {
   // save0.dat is taken as damaged and replaced; the settings file, which may hold what the
   // player chose, is read as empty (every default) and never overwritten.
   EXPECT_EQ(std::filesystem::file_size(game() / "save0.dat"), kSystemDataSize);
-  EXPECT_EQ(e.settings.FONTSIZE, 19);
+  EXPECT_EQ(e.settings.fontSize, 19);
   e.writeSetting("BGM_ENA", 0);
   EXPECT_EQ(std::filesystem::file_size(dir / "settings.ini"), huge);
 
@@ -741,7 +741,7 @@ TEST_F(SavingGame, TheListDialogSavesAndLoadsThroughHeadlessReplies) {
   auto file = readFile(slot(12));
   ASSERT_TRUE(file);
   EXPECT_EQ(field(*file, 96, 32), sj("書き直し"));
-  EXPECT_EQ(a.engine->settings.LastSaveSlot, 12);
+  EXPECT_EQ(a.engine->settings.lastSaveSlot, 12);
   EXPECT_TRUE(a.engine->scripts.run().scriptRunning);
   // With ZORVEL_SAVING_GAME set to a directory, the game and its saves are kept there for a
   // person to open the list in the real window.
@@ -793,7 +793,7 @@ TEST_F(SavingGame, QuickSaveTheRememberedSlotAndTheSavedNotice) {
     EXPECT_TRUE(e.layers.paintBox == picture) << "the notice left the picture changed";
     EXPECT_FALSE(e.host.modalBand);
     EXPECT_FALSE(e.host.busy);
-    EXPECT_EQ(e.settings.LastSaveSlot, c.remembered);
+    EXPECT_EQ(e.settings.lastSaveSlot, c.remembered);
     EXPECT_TRUE(std::filesystem::exists(slot(c.slot)));
   }
   // Every save synchronises: G0–G9 go to the settings store and the play lists to kaiso.dat.

@@ -42,8 +42,8 @@ TEST_F(StartupTest, ReadsTheDefinitionAndSettingsAndLoadsMain) {
   EXPECT_EQ(e.vars.s(6), 0);      // player names are the defaults
   EXPECT_EQ(sjisToUtf8(e.vars.string(0)), "湊");
   EXPECT_EQ(sjisToUtf8(e.vars.string(1)), "ミナト");
-  EXPECT_EQ(e.settings.FONTSIZE, 19);
-  EXPECT_EQ(e.settings.Vol2, -300);  // the definition supplies the volume defaults
+  EXPECT_EQ(e.settings.fontSize, 19);
+  EXPECT_EQ(e.settings.effectVolume, -300);  // the definition supplies the volume defaults
   auto dump = readFile(dir / "d.json");
   ASSERT_TRUE(dump);
   std::string text(dump->begin(), dump->end());

@@ -441,7 +441,7 @@ TEST(TextDisplayE2E, RedrawGivesThePageAsItWasDrawn) {
   e.text.repaintMessageWindow();
   EXPECT_TRUE(e.layers.screen == drawn);
   // A row limit at the top of the int range walks the whole grid row.
-  e.definition.MOJI_MAX_X = INT32_MAX;
+  e.definition.textColumns = INT32_MAX;
   e.text.repaintMessageWindow();
   EXPECT_TRUE(e.layers.screen == drawn);
 }
@@ -466,7 +466,7 @@ TEST(TextDisplayE2E, GlyphsFollowTheSizeSettingAsTheyAreRendered) {
   at28.setFont(FontRequest{"", 28, false});
   at19.setCacheEnabled(false);
   at28.setCacheEnabled(false);
-  e.settings.FONTSIZE = 28;
+  e.settings.fontSize = 28;
   for (const char* utf8 : {"唖", "あ"}) {
     const std::string ch = sj(utf8);
     e.text.outputCharacter(ch);

@@ -44,22 +44,22 @@ TEST(GameDefinition, LinesAreSplitAtTheFirstColonAndOnlyTheKeyIsUpperCased) {
       {"TITLE:\x83\x5C\x82\xA0", "\x83\x5C\x82\xA0"},  // Shift-JIS kept byte for byte
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(readOk({c.line}).TITLE, c.title) << c.line;
+    EXPECT_EQ(readOk({c.line}).title, c.title) << c.line;
   }
 }
 
 TEST(GameDefinition, OnlyAnExactEndLineStopsTheReading) {
-  EXPECT_EQ(readOk({"TITLE:a", "end", "TITLE:b"}).TITLE, "b");
-  EXPECT_EQ(readOk({"TITLE:a", "END ", "TITLE:b"}).TITLE, "b");
-  EXPECT_EQ(readOk({"TITLE:a", "END", "TITLE:b", "FONT_SIZE:x"}).TITLE, "a");
+  EXPECT_EQ(readOk({"TITLE:a", "end", "TITLE:b"}).title, "b");
+  EXPECT_EQ(readOk({"TITLE:a", "END ", "TITLE:b"}).title, "b");
+  EXPECT_EQ(readOk({"TITLE:a", "END", "TITLE:b", "FONT_SIZE:x"}).title, "a");
   // Lines after END are not even converted, so a broken integer there is harmless.
 }
 
 TEST(GameDefinition, EmptyAndUnterminatedScripts) {
   GameDefinitionResult empty = readGameDefinition({});
   EXPECT_TRUE(empty.ok());
-  EXPECT_EQ(empty.definition.TITLE, "");
-  EXPECT_EQ(empty.definition.FONT_SIZE, 0);
+  EXPECT_EQ(empty.definition.title, "");
+  EXPECT_EQ(empty.definition.fontSize, 0);
   EXPECT_FALSE(empty.definition.nameTable[1].present);
 
   // The last line is read up to the end of the buffer even without its NUL; empty lines between
@@ -67,88 +67,95 @@ TEST(GameDefinition, EmptyAndUnterminatedScripts) {
   const std::string text("TITLE:a\0\0\0FONT_SIZE:20", 22);
   GameDefinitionResult r = readGameDefinition(Bytes(text.begin(), text.end()));
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.definition.TITLE, "a");
-  EXPECT_EQ(r.definition.FONT_SIZE, 20);
+  EXPECT_EQ(r.definition.title, "a");
+  EXPECT_EQ(r.definition.fontSize, 20);
 }
 
 TEST(GameDefinition, LaterLinesOverwriteAndUnknownKeysAreIgnored) {
   GameDefinition d = readOk({"FONT_SIZE:18", "UNKNOWN:1", "FONT_SIZE:24", "TITLE:x", "title:y"});
-  EXPECT_EQ(d.FONT_SIZE, 24);
-  EXPECT_EQ(d.TITLE, "y");
+  EXPECT_EQ(d.fontSize, 24);
+  EXPECT_EQ(d.title, "y");
 }
 
 // Every key reaches its own field: a key wired to a neighbour's slot shows up here.
 TEST(GameDefinition, EveryKeyFillsItsOwnField) {
   using G = GameDefinition;
   const std::pair<std::string_view, int G::*> ints[] = {
-      {"FONT_SIZE", &G::FONT_SIZE},
-      {"TXW_OFS_X", &G::TXW_OFS_X},
-      {"TXW_OFS_Y", &G::TXW_OFS_Y},
-      {"TXW_SIZE_X", &G::TXW_SIZE_X},
-      {"TXW_SIZE_Y", &G::TXW_SIZE_Y},
-      {"TX_OFS_X", &G::TX_OFS_X},
-      {"TX_OFS_Y", &G::TX_OFS_Y},
-      {"TX_PITCH_X", &G::TX_PITCH_X},
-      {"TX_PITCH_Y", &G::TX_PITCH_Y},
-      {"MOJI_MAX_X", &G::MOJI_MAX_X},
-      {"MOJI_MAX_Y", &G::MOJI_MAX_Y},
-      {"TX2_OFS_X", &G::TX2_OFS_X},
-      {"TX2_OFS_Y", &G::TX2_OFS_Y},
-      {"TX2_PITCH_X", &G::TX2_PITCH_X},
-      {"TX2_PITCH_Y", &G::TX2_PITCH_Y},
-      {"MOJI_MAX2_X", &G::MOJI_MAX2_X},
-      {"MOJI_MAX2_Y", &G::MOJI_MAX2_Y},
-      {"NP_SZ_X", &G::NP_SZ_X},
-      {"NP_SZ_Y", &G::NP_SZ_Y},
-      {"NP_OFS_X", &G::NP_OFS_X},
-      {"NP_OFS_Y", &G::NP_OFS_Y},
-      {"CLICK_WAIT_OFS_X", &G::CLICK_WAIT_OFS_X},
-      {"CLICK_WAIT_OFS_Y", &G::CLICK_WAIT_OFS_Y},
-      {"CLICK_WAIT_SIZE_X", &G::CLICK_WAIT_SIZE_X},
-      {"CLICK_WAIT_SIZE_Y", &G::CLICK_WAIT_SIZE_Y},
-      {"CLICK_WAIT_PAT", &G::CLICK_WAIT_PAT},
-      {"CLICK_WAIT_TIMING", &G::CLICK_WAIT_TIMING},
-      {"TXW_COLOR_R", &G::TXW_COLOR_R},
-      {"TXW_COLOR_G", &G::TXW_COLOR_G},
-      {"TXW_COLOR_B", &G::TXW_COLOR_B},
-      {"TXW_ALPHA", &G::TXW_ALPHA},
-      {"TXW_ALPHA2", &G::TXW_ALPHA2},
-      {"ZRD_GRA", &G::ZRD_GRA},
-      {"ZRD_GJP", &G::ZRD_GJP},
-      {"ZRD_WAV", &G::ZRD_WAV},
-      {"ZRD_OGG", &G::ZRD_OGG},
-      {"ZRD_SE", &G::ZRD_SE},
-      {"ZRD_ANIM", &G::ZRD_ANIM},
-      {"VOLUME1", &G::VOLUME1},
-      {"VOLUME2", &G::VOLUME2},
-      {"VOLUME3", &G::VOLUME3},
-      {"VOLUME4", &G::VOLUME4},
-      {"TACHI_TYPE", &G::TACHI_TYPE},
-      {"ZRD_GDT", &G::ZRD_GDT},
+      {"FONT_SIZE", &G::fontSize},
+      {"TXW_OFS_X", &G::windowX},
+      {"TXW_OFS_Y", &G::windowY},
+      {"TXW_SIZE_X", &G::windowWidth},
+      {"TXW_SIZE_Y", &G::windowHeight},
+      {"TX_OFS_X", &G::textX},
+      {"TX_OFS_Y", &G::textY},
+      {"TX_PITCH_X", &G::textPitchX},
+      {"TX_PITCH_Y", &G::textPitchY},
+      {"MOJI_MAX_X", &G::textColumns},
+      {"MOJI_MAX_Y", &G::textRows},
+      {"TX2_OFS_X", &G::fullTextX},
+      {"TX2_OFS_Y", &G::fullTextY},
+      {"TX2_PITCH_X", &G::fullTextPitchX},
+      {"TX2_PITCH_Y", &G::fullTextPitchY},
+      {"MOJI_MAX2_X", &G::fullTextColumns},
+      {"MOJI_MAX2_Y", &G::fullTextRows},
+      {"NP_SZ_X", &G::namePlateWidth},
+      {"NP_SZ_Y", &G::namePlateHeight},
+      {"NP_OFS_X", &G::namePlateX},
+      {"NP_OFS_Y", &G::namePlateY},
+      {"CLICK_WAIT_OFS_X", &G::clickWaitX},
+      {"CLICK_WAIT_OFS_Y", &G::clickWaitY},
+      {"CLICK_WAIT_SIZE_X", &G::clickWaitWidth},
+      {"CLICK_WAIT_SIZE_Y", &G::clickWaitHeight},
+      {"CLICK_WAIT_PAT", &G::clickWaitFrames},
+      {"CLICK_WAIT_TIMING", &G::clickWaitTicks},
+      {"TXW_COLOR_R", &G::windowRed},
+      {"TXW_COLOR_G", &G::windowGreen},
+      {"TXW_COLOR_B", &G::windowBlue},
+      {"TXW_ALPHA", &G::windowAlpha},
+      {"TXW_ALPHA2", &G::fullTextAlpha},
+      {"ZRD_GRA", &G::secondaryGra},
+      {"ZRD_GJP", &G::secondaryGjp},
+      {"ZRD_WAV", &G::secondaryWav},
+      {"ZRD_OGG", &G::secondaryOgg},
+      {"ZRD_SE", &G::secondarySe},
+      {"ZRD_ANIM", &G::secondaryAnim},
+      {"VOLUME1", &G::defaultVoiceVolume},
+      {"VOLUME2", &G::defaultEffectVolume},
+      {"VOLUME3", &G::defaultMusicVolume},
+      {"VOLUME4", &G::defaultExtraChannelVolume},
+      {"TACHI_TYPE", &G::spriteLayout},
+      {"ZRD_GDT", &G::secondaryGdt},
   };
   const std::pair<std::string_view, std::string G::*> texts[] = {
-      {"TITLE", &G::TITLE},
-      {"MAKER_REG", &G::MAKER_REG},
-      {"GAME_ID", &G::GAME_ID},
-      {"DEFAULT_NAME", &G::DEFAULT_NAME},
-      {"DEFAULT_NAME2", &G::DEFAULT_NAME2},
-      {"FONT_NAME", &G::FONT_NAME},
-      {"CFG_VOL_KNOB", &G::CFG_VOL_KNOB},
-      {"MAKER", &G::MAKER},
-      {"DEFAULT_NAME3", &G::DEFAULT_NAME3},
-      {"DEFAULT_NAME4", &G::DEFAULT_NAME4},
+      {"TITLE", &G::title},
+      {"MAKER_REG", &G::settingsKeyPath},
+      {"GAME_ID", &G::settingsSection},
+      {"DEFAULT_NAME", &G::defaultName},
+      {"DEFAULT_NAME2", &G::defaultName2},
+      {"FONT_NAME", &G::fontName},
+      {"CFG_VOL_KNOB", &G::configVolumeKnob},
+      {"MAKER", &G::maker},
+      {"DEFAULT_NAME3", &G::defaultName3},
+      {"DEFAULT_NAME4", &G::defaultName4},
   };
   const std::pair<std::string_view, DefinitionRect G::*> rects[] = {
-      {"CFG_WM_WIN", &G::CFG_WM_WIN},         {"CFG_WM_FULL", &G::CFG_WM_FULL},
-      {"CFG_GM_NORMAL", &G::CFG_GM_NORMAL},   {"CFG_GM_FAST", &G::CFG_GM_FAST},
-      {"CFG_TM_NORMAL", &G::CFG_TM_NORMAL},   {"CFG_TM_FAST", &G::CFG_TM_FAST},
-      {"CFG_MS_STOP", &G::CFG_MS_STOP},       {"CFG_MS_NONE", &G::CFG_MS_NONE},
-      {"CFG_CLOSE", &G::CFG_CLOSE},           {"CFG_DETAIL", &G::CFG_DETAIL},
-      {"CFG_VOL_CVTEST", &G::CFG_VOL_CVTEST}, {"CFG_VOL_DEFAULT", &G::CFG_VOL_DEFAULT},
+      {"CFG_WM_WIN", &G::configWindowButton},
+      {"CFG_WM_FULL", &G::configFullScreenButton},
+      {"CFG_GM_NORMAL", &G::configNormalGraphicsButton},
+      {"CFG_GM_FAST", &G::configFastGraphicsButton},
+      {"CFG_TM_NORMAL", &G::configNormalTextButton},
+      {"CFG_TM_FAST", &G::configFastTextButton},
+      {"CFG_MS_STOP", &G::configSkipStopsButton},
+      {"CFG_MS_NONE", &G::configSkipGoesOnButton},
+      {"CFG_CLOSE", &G::configCloseButton},
+      {"CFG_DETAIL", &G::configDetailButton},
+      {"CFG_VOL_CVTEST", &G::configVoiceTestButton},
+      {"CFG_VOL_DEFAULT", &G::configDefaultVolumesButton},
   };
   const std::pair<std::string_view, DefinitionPair G::*> pairs[] = {
-      {"CFG_VOL_BAR", &G::CFG_VOL_BAR}, {"CFG_VOL1", &G::CFG_VOL1}, {"CFG_VOL2", &G::CFG_VOL2},
-      {"CFG_VOL3", &G::CFG_VOL3},       {"CFG_VOL4", &G::CFG_VOL4},
+      {"CFG_VOL_BAR", &G::configVolumeBarSize}, {"CFG_VOL1", &G::configVolumeBar1},
+      {"CFG_VOL2", &G::configVolumeBar2},       {"CFG_VOL3", &G::configVolumeBar3},
+      {"CFG_VOL4", &G::configVolumeBar4},
   };
 
   std::vector<std::string> lines;
@@ -189,16 +196,16 @@ TEST(GameDefinition, EveryKeyFillsItsOwnField) {
 TEST(GameDefinition, ListsTakeTheirFieldsInOrder) {
   GameDefinition d = readOk({"CFG_CLOSE:1,-2,+3,4,extra", "CFG_VOL_BAR:300,12",
                              "CFG_GRA:cfg_base,cfg_hi", "CFG_VOL_KNOB:knob"});
-  EXPECT_EQ(d.CFG_CLOSE, (DefinitionRect{1, -2, 3, 4}));
-  EXPECT_EQ(d.CFG_VOL_BAR, (DefinitionPair{300, 12}));
-  EXPECT_EQ(d.CFG_GRA[0], "cfg_base");
-  EXPECT_EQ(d.CFG_GRA[1], "cfg_hi");
-  EXPECT_EQ(d.CFG_VOL_KNOB, "knob");
+  EXPECT_EQ(d.configCloseButton, (DefinitionRect{1, -2, 3, 4}));
+  EXPECT_EQ(d.configVolumeBarSize, (DefinitionPair{300, 12}));
+  EXPECT_EQ(d.configPictures[0], "cfg_base");
+  EXPECT_EQ(d.configPictures[1], "cfg_hi");
+  EXPECT_EQ(d.configVolumeKnob, "knob");
 
   // A missing picture name is simply empty (the configuration screen is then not used).
   GameDefinition one = readOk({"CFG_GRA:cfg_base"});
-  EXPECT_EQ(one.CFG_GRA[0], "cfg_base");
-  EXPECT_EQ(one.CFG_GRA[1], "");
+  EXPECT_EQ(one.configPictures[0], "cfg_base");
+  EXPECT_EQ(one.configPictures[1], "");
 }
 
 TEST(GameDefinition, NameEntriesFillTheNameTable) {
@@ -270,7 +277,7 @@ TEST(GameDefinition, AnInvalidIntegerStopsTheReadingAndNamesTheLine) {
     EXPECT_EQ(r.error->key, c.key) << c.line;
     EXPECT_EQ(r.error->value, c.value) << c.line;
     EXPECT_EQ(r.error->line, 4) << c.line;
-    EXPECT_EQ(r.definition.TITLE, "before") << c.line;
+    EXPECT_EQ(r.definition.title, "before") << c.line;
   }
 }
 

@@ -157,7 +157,7 @@ TEST_F(FlowTest, ReadMarksStopSkippingAtUnreadText) {
   EXPECT_FALSE(engine->vars.readMarks.test(80001));  // outside the marks: nothing happens
   // With Seen off, skipping goes on over unread text.
   start({{"main", "@mark 7\n\\\n"}});
-  engine->settings.Seen = 0;
+  engine->settings.stopAtUnread = 0;
   engine->wait.skipMode = SkipMode::On;
   stepUntilWait();
   EXPECT_EQ(engine->wait.skipMode, SkipMode::On);
@@ -212,8 +212,8 @@ TEST_F(FlowTest, VariableCommands) {
 
 TEST_F(FlowTest, GameClearCountsAndSetNameDecidesS006) {
   start({{"main", "@gameclr\n@gameclr\n@setname\n\\\n"}});
-  engine->definition.DEFAULT_NAME = "a";
-  engine->definition.DEFAULT_NAME2 = "b";
+  engine->definition.defaultName = "a";
+  engine->definition.defaultName2 = "b";
   engine->vars.setString(0, "a");
   engine->vars.setString(1, "c");
   stepUntilWait(2);
@@ -275,8 +275,8 @@ TEST_F(FlowTest, SelectLimitsAndEmptyChoices) {
 TEST_F(FlowTest, FullScreenChoicesSitOnTextRows) {
   start({{"main", "@select\n{a\n!V001=1\n{b\n!V001=2\n}\n"}});
   engine->vars.setS(150, 1);
-  engine->definition.TX2_PITCH_Y = 32;
-  engine->definition.TX2_OFS_Y = 50;
+  engine->definition.fullTextPitchY = 32;
+  engine->definition.fullTextY = 50;
   stepUntilWait();
   ASSERT_EQ(engine->wait.choiceKind, ChoiceKind::FullScreenText);
   const int w = engine->choiceGraphics.fullScreenButtonWidth();

@@ -78,7 +78,7 @@ TEST_F(StepTest, AutoModeWaitFollowsThePageAndTheLevel) {
 
 TEST_F(StepTest, PercentCodeWaitsAndTenForZero) {
   start({{"main", "ab%5cd\nx%0y\nz%\n"}});
-  engine->settings.Delay = 1;  // whole lines at once, so the codes decide where steps end
+  engine->settings.fastText = 1;  // whole lines at once, so the codes decide where steps end
   engine->script.step();
   EXPECT_EQ(wait().waitTicks, 5);
   EXPECT_EQ(linePos(), 4u);  // after the digits
@@ -102,7 +102,7 @@ TEST_F(StepTest, PercentCodeWaitsAndTenForZero) {
 
 TEST_F(StepTest, MarksThatWaitClearOrContinue) {
   start({{"main", "abc▼def\n!V001=1\n"}});
-  engine->settings.Delay = 1;
+  engine->settings.fastText = 1;
   engine->script.step();
   EXPECT_EQ(wait().waitState, WaitState::PageEnd);
   EXPECT_TRUE(engine->scripts.run().needNewLine);  // "def" is dropped
@@ -112,7 +112,7 @@ TEST_F(StepTest, MarksThatWaitClearOrContinue) {
 
   // 〓 at the start of a line reads the next line after the click; elsewhere the line goes on.
   start({{"main", "〓\nab〓cd\n"}});
-  engine->settings.Delay = 1;
+  engine->settings.fastText = 1;
   engine->script.step();
   EXPECT_EQ(wait().waitState, WaitState::SamePage);
   EXPECT_TRUE(engine->scripts.run().needNewLine);
@@ -125,7 +125,7 @@ TEST_F(StepTest, MarksThatWaitClearOrContinue) {
 
   // ▽ clears the window and drops the rest of the line without a wait.
   start({{"main", "ab▽cd\n!V001=3\n"}});
-  engine->settings.Delay = 1;
+  engine->settings.fastText = 1;
   engine->script.step();
   EXPECT_EQ(wait().waitState, WaitState::None);
   EXPECT_TRUE(engine->scripts.run().needNewLine);
@@ -202,7 +202,7 @@ TEST_F(StepTest, IdlePassesInSkipModeReleaseEveryWait) {
 
 TEST_F(StepTest, TagsActAndMoveAfterTheirBracket) {
   start({{"main", "a[wait 7]b[col 2][delay 4][unknown tag]c[wait 3\nnext\n"}});
-  engine->settings.Delay = 1;
+  engine->settings.fastText = 1;
   engine->script.step();
   EXPECT_EQ(wait().waitTicks, 7);
   EXPECT_EQ(line().substr(linePos()), "b[col 2][delay 4][unknown tag]c[wait 3");
@@ -335,7 +335,7 @@ TEST_F(StepTest, AnOverlongLineIsCutNotOverflowed) {
   const std::string stored =
       std::string(3000, 'a') + std::string(1, '\0') + "!V001=1" + std::string(1, '\0');
   startStored({{"main", Bytes(stored.begin(), stored.end())}});
-  engine->settings.Delay = 1;
+  engine->settings.fastText = 1;
   engine->script.step();
   EXPECT_EQ(line().size(), kLineBufferSize - 1);
   engine->script.step();

@@ -26,20 +26,20 @@ void putFile(const fs::path& p, std::string_view text) {
 
 GameDefinition sampleDefinition() {
   GameDefinition d;
-  d.MAKER_REG = "Software\\Maker";
-  d.GAME_ID = "game";
-  d.FONT_NAME = "\x82\x6C\x82\x72 Gothic";
-  d.DEFAULT_NAME = "\x91\xBE\x98\x59";
-  d.DEFAULT_NAME2 = "Hana";
-  d.VOLUME1 = -100;
-  d.VOLUME2 = -200;
-  d.VOLUME3 = -300;
-  d.VOLUME4 = -400;
-  d.TXW_COLOR_R = 10;
-  d.TXW_COLOR_G = 20;
-  d.TXW_COLOR_B = 30;
-  d.TXW_ALPHA = 128;
-  d.TXW_ALPHA2 = 200;
+  d.settingsKeyPath = "Software\\Maker";
+  d.settingsSection = "game";
+  d.fontName = "\x82\x6C\x82\x72 Gothic";
+  d.defaultName = "\x91\xBE\x98\x59";
+  d.defaultName2 = "Hana";
+  d.defaultVoiceVolume = -100;
+  d.defaultEffectVolume = -200;
+  d.defaultMusicVolume = -300;
+  d.defaultExtraChannelVolume = -400;
+  d.windowRed = 10;
+  d.windowGreen = 20;
+  d.windowBlue = 30;
+  d.windowAlpha = 128;
+  d.fullTextAlpha = 200;
   return d;
 }
 
@@ -49,52 +49,53 @@ TEST(Settings, WithNothingStoredEveryValueIsItsDefault) {
   const GameDefinition def = sampleDefinition();
   Settings s = readSettings(store, def);
 
-  EXPECT_EQ(s.CDDir, "NULL");
-  EXPECT_FALSE(s.Left.has_value());
-  EXPECT_FALSE(s.Top.has_value());
+  EXPECT_EQ(s.secondaryDataDir, "NULL");
+  EXPECT_FALSE(s.windowLeft.has_value());
+  EXPECT_FALSE(s.windowTop.has_value());
   struct Value {
     const char* name;
     int actual, expected;
   } values[] = {
-      {"BGM_ENA", s.BGM_ENA, 1},
-      {"SE_ENA", s.SE_ENA, 1},
-      {"Delay", s.Delay, 0},
-      {"GMode", s.GMode, 0},
-      {"SMode", s.SMode, 0},
-      {"Clear", s.Clear, 0},
-      {"Seen", s.Seen, 1},
-      {"BreakonSelect", s.BreakonSelect, 1},
-      {"MemorySaveMode", s.MemorySaveMode, 1},
-      {"DirectSoundGlobal", s.DirectSoundGlobal, 0},
-      {"AnimQuality", s.AnimQuality, 0},
-      {"RC_MODE", s.RC_MODE, 0},
-      {"WHEEL_MODE", s.WHEEL_MODE, 0},
-      {"CS_SWAP", s.CS_SWAP, 0},
-      {"EFX_CUT", s.EFX_CUT, 1},
-      {"CONFIG_MODE", s.CONFIG_MODE, 0},
-      {"DatePanel", s.DatePanel, 1},
-      {"TXWStyle", s.TXWStyle, 1},
-      {"CV_THROUGH", s.CV_THROUGH, 0},
-      {"CV1", s.CV1, 1},
-      {"CV2", s.CV2, 1},
-      {"FONTAA", s.FONTAA, 0},
-      {"FONTSIZE", s.FONTSIZE, 19},
-      {"FONTBold", s.FONTBold, 0},
-      {"LastSaveSlot", s.LastSaveSlot, 0},
+      {"BGM_ENA", s.bgmEnabled, 1},
+      {"SE_ENA", s.effectsEnabled, 1},
+      {"Delay", s.fastText, 0},
+      {"GMode", s.fastGraphics, 0},
+      {"SMode", s.displayMode, 0},
+      {"Clear", s.clearCount, 0},
+      {"Seen", s.stopAtUnread, 1},
+      {"BreakonSelect", s.breakOnSelect, 1},
+      {"MemorySaveMode", s.releaseAnimationFrames, 1},
+      {"DirectSoundGlobal", s.soundInBackground, 0},
+      {"AnimQuality", s.animationQuality, 0},
+      {"RC_MODE", s.rightClickAction, 0},
+      {"WHEEL_MODE", s.wheelAction, 0},
+      {"CS_SWAP", s.swapCtrlShift, 0},
+      {"EFX_CUT", s.skipCutsEffects, 1},
+      {"CONFIG_MODE", s.configOpensDialog, 0},
+      {"DatePanel", s.datePanel, 1},
+      {"TXWStyle", s.textWindowStyle, 1},
+      {"CV_THROUGH", s.clickKeepsVoice, 0},
+      {"CV1", s.voicesEnabled, 1},
+      {"CV2", s.secondVoiceSwitch, 1},
+      {"FONTAA", s.plainFont, 0},
+      {"FONTSIZE", s.fontSize, 19},
+      {"FONTBold", s.fontBold, 0},
+      {"LastSaveSlot", s.lastSaveSlot, 0},
   };
   for (const Value& v : values) EXPECT_EQ(v.actual, v.expected) << v.name;
-  EXPECT_EQ(s.SE, (std::array<int, 5>{1, 1, 1, 1, 1}));
-  EXPECT_EQ(s.SE_LVL, (std::array<int, 5>{}));
-  EXPECT_EQ(s.GV, (std::array<int, 10>{}));
+  EXPECT_EQ(s.effectCategories, (std::array<int, 5>{1, 1, 1, 1, 1}));
+  EXPECT_EQ(s.loopEffectLevels, (std::array<int, 5>{}));
+  EXPECT_EQ(s.globalValues, (std::array<int, 10>{}));
 
   // The defaults that the game definition supplies.
-  EXPECT_EQ(s.FontName, def.FONT_NAME);
-  EXPECT_EQ(s.PlayerName, def.DEFAULT_NAME);
-  EXPECT_EQ(s.PlayerName2, def.DEFAULT_NAME2);
-  EXPECT_EQ((std::array{s.Vol1, s.Vol2, s.Vol3, s.Vol4}), (std::array{-100, -200, -300, -400}));
-  EXPECT_EQ((std::array{s.TXBG_R, s.TXBG_G, s.TXBG_B, s.TXBG_A, s.TXBG_A2}),
+  EXPECT_EQ(s.fontName, def.fontName);
+  EXPECT_EQ(s.playerName, def.defaultName);
+  EXPECT_EQ(s.playerName2, def.defaultName2);
+  EXPECT_EQ((std::array{s.voiceVolume, s.effectVolume, s.musicVolume, s.extraChannelVolume}),
+            (std::array{-100, -200, -300, -400}));
+  EXPECT_EQ((std::array{s.windowRed, s.windowGreen, s.windowBlue, s.windowAlpha, s.fullTextAlpha}),
             (std::array{10, 20, 30, 128, 200}));
-  EXPECT_FALSE(playerNamesChanged(s.PlayerName, s.PlayerName2, def));
+  EXPECT_FALSE(playerNamesChanged(s.playerName, s.playerName2, def));
 
   // Reading wrote nothing.
   EXPECT_FALSE(fs::exists(store.file()));
@@ -125,22 +126,67 @@ TEST(Settings, StoredValuesComeFromTheGameSectionWhateverTheirLetterCase) {
           "Clear=4\n");
   const GameDefinition def = sampleDefinition();
   Settings s = readSettings(store, def);
-  EXPECT_EQ(s.FONTSIZE, 22);
-  EXPECT_EQ(s.FONTBold, 1);
-  EXPECT_EQ(s.CDDir, "/data/cd/");
-  EXPECT_EQ(s.Left, -40);
-  EXPECT_FALSE(s.Top.has_value());  // not a number: centred
-  EXPECT_EQ(s.PlayerName, "\x83\x5C\x83\x89");
-  EXPECT_EQ(s.PlayerName2, "");  // an empty stored text is a value, not a missing one
-  EXPECT_EQ(s.SE, (std::array<int, 5>{1, 1, 1, 0, 1}));
-  EXPECT_EQ(s.SE_LVL, (std::array<int, 5>{0, 0, 0, 0, 2}));
-  EXPECT_EQ(s.GV[5], -7);
-  EXPECT_EQ(s.Vol3, -3000);
-  EXPECT_EQ(s.Vol1, def.VOLUME1);
-  EXPECT_EQ(s.TXBG_A2, 17);
-  EXPECT_EQ(s.SMode, 1);
-  EXPECT_EQ(s.Clear, 4);
-  EXPECT_TRUE(playerNamesChanged(s.PlayerName, s.PlayerName2, def));
+  EXPECT_EQ(s.fontSize, 22);
+  EXPECT_EQ(s.fontBold, 1);
+  EXPECT_EQ(s.secondaryDataDir, "/data/cd/");
+  EXPECT_EQ(s.windowLeft, -40);
+  EXPECT_FALSE(s.windowTop.has_value());  // not a number: centred
+  EXPECT_EQ(s.playerName, "\x83\x5C\x83\x89");
+  EXPECT_EQ(s.playerName2, "");  // an empty stored text is a value, not a missing one
+  EXPECT_EQ(s.effectCategories, (std::array<int, 5>{1, 1, 1, 0, 1}));
+  EXPECT_EQ(s.loopEffectLevels, (std::array<int, 5>{0, 0, 0, 0, 2}));
+  EXPECT_EQ(s.globalValues[5], -7);
+  EXPECT_EQ(s.musicVolume, -3000);
+  EXPECT_EQ(s.voiceVolume, def.defaultVoiceVolume);
+  EXPECT_EQ(s.fullTextAlpha, 17);
+  EXPECT_EQ(s.displayMode, 1);
+  EXPECT_EQ(s.clearCount, 4);
+  EXPECT_TRUE(playerNamesChanged(s.playerName, s.playerName2, def));
+}
+
+// Each stored name lands in its own field: every integer value gets a different number, so two
+// names sharing a field or a name read into its neighbour shows as a wrong number.
+TEST(Settings, EveryStoredIntegerReachesItsOwnField) {
+  const char* names[] = {
+      "BGM_ENA",     "SE_ENA",    "Delay",         "GMode",          "SMode",
+      "Clear",       "Seen",      "BreakonSelect", "MemorySaveMode", "DirectSoundGlobal",
+      "AnimQuality", "RC_MODE",   "WHEEL_MODE",    "CS_SWAP",        "EFX_CUT",
+      "CONFIG_MODE", "DatePanel", "TXWStyle",      "CV_THROUGH",     "CV1",
+      "CV2",         "Vol1",      "Vol2",          "Vol3",           "Vol4",
+      "FONTAA",      "FONTSIZE",  "FONTBold",      "LastSaveSlot",   "TXBG_R",
+      "TXBG_G",      "TXBG_B",    "TXBG_A",        "TXBG_A2"};
+  std::string text = "[Software\\Maker\\game]\n";
+  for (size_t i = 0; i < std::size(names); ++i)
+    text += std::string(names[i]) + "=" + std::to_string(100 + i) + "\n";
+  for (int i = 0; i < 5; ++i)
+    text += "SE" + std::to_string(i) + "=" + std::to_string(200 + i) + "\n";
+  for (int i = 0; i < 5; ++i)
+    text += "SE_LVL" + std::to_string(i) + "=" + std::to_string(300 + i) + "\n";
+  for (int i = 0; i < 10; ++i) text += globalValueName(i) + "=" + std::to_string(400 + i) + "\n";
+  test::TempDir dir;
+  SettingsStore store(dir / "settings.ini");
+  putFile(store.file(), text);
+  const Settings s = readSettings(store, sampleDefinition());
+
+  const std::vector<int> fields = {
+      s.bgmEnabled,         s.effectsEnabled,   s.fastText,
+      s.fastGraphics,       s.displayMode,      s.clearCount,
+      s.stopAtUnread,       s.breakOnSelect,    s.releaseAnimationFrames,
+      s.soundInBackground,  s.animationQuality, s.rightClickAction,
+      s.wheelAction,        s.swapCtrlShift,    s.skipCutsEffects,
+      s.configOpensDialog,  s.datePanel,        s.textWindowStyle,
+      s.clickKeepsVoice,    s.voicesEnabled,    s.secondVoiceSwitch,
+      s.voiceVolume,        s.effectVolume,     s.musicVolume,
+      s.extraChannelVolume, s.plainFont,        s.fontSize,
+      s.fontBold,           s.lastSaveSlot,     s.windowRed,
+      s.windowGreen,        s.windowBlue,       s.windowAlpha,
+      s.fullTextAlpha};
+  ASSERT_EQ(fields.size(), std::size(names));
+  for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i], int(100 + i)) << names[i];
+  EXPECT_EQ(s.effectCategories, (std::array<int, 5>{200, 201, 202, 203, 204}));
+  EXPECT_EQ(s.loopEffectLevels, (std::array<int, 5>{300, 301, 302, 303, 304}));
+  EXPECT_EQ(s.globalValues,
+            (std::array<int, 10>{400, 401, 402, 403, 404, 405, 406, 407, 408, 409}));
 }
 
 TEST(Settings, MalformedIntegersGiveTheirDefault) {
@@ -151,8 +197,8 @@ TEST(Settings, MalformedIntegersGiveTheirDefault) {
     putFile(store.file(),
             std::string("[Software\\Maker\\game]\nFONTSIZE=") + bad + "\nSeen=" + bad + "\n");
     Settings s = readSettings(store, def);
-    EXPECT_EQ(s.FONTSIZE, 19) << bad;
-    EXPECT_EQ(s.Seen, 1) << bad;
+    EXPECT_EQ(s.fontSize, 19) << bad;
+    EXPECT_EQ(s.stopAtUnread, 1) << bad;
     EXPECT_EQ(readSettingInt(store, def, "fontsize", -1), -1) << bad;
   }
 }
@@ -174,8 +220,8 @@ TEST(Settings, WritesGoUnderTheGamesOwnPlaceAndKeepEverythingElse) {
             "FONTSIZE=20\n"
             "FontName=\x82\x6C\x82\x72 Mincho\n");
   Settings s = readSettings(store, def);
-  EXPECT_EQ(s.FONTSIZE, 20);
-  EXPECT_EQ(s.FontName, "\x82\x6C\x82\x72 Mincho");
+  EXPECT_EQ(s.fontSize, 20);
+  EXPECT_EQ(s.fontName, "\x82\x6C\x82\x72 Mincho");
   EXPECT_EQ(readSettingInt(store, def, "FONTSIZE", 0), 20);
   EXPECT_EQ(store.readInt("Software\\Other", "x", "keep", 0), 5);
 }
@@ -280,17 +326,17 @@ TEST(Settings, ClearCountLivesAtItsFixedPlace) {
   EXPECT_EQ(incrementClearCount(store), 2);
   EXPECT_EQ(store.readInt("Software\\Velmoray", "tesk", "Clear", 0), 2);
   EXPECT_EQ(store.readInt("SOFTWARE\\VELMORAY", "TESK", "clear", 0), 2);
-  EXPECT_EQ(readSettings(store, elsewhere).Clear, 0);
+  EXPECT_EQ(readSettings(store, elsewhere).clearCount, 0);
 
   GameDefinition fixed = elsewhere;
-  fixed.MAKER_REG = "Software\\Velmoray";
-  fixed.GAME_ID = "tesk";
-  EXPECT_EQ(readSettings(store, fixed).Clear, 2);
+  fixed.settingsKeyPath = "Software\\Velmoray";
+  fixed.settingsSection = "tesk";
+  EXPECT_EQ(readSettings(store, fixed).clearCount, 2);
 
   // The count wraps like the 32-bit integer it is.
   ASSERT_TRUE(store.writeInt(kClearKeyPath, kClearSection, kClearValueName, INT_MAX));
   EXPECT_EQ(incrementClearCount(store), INT_MIN);
-  EXPECT_EQ(readSettings(store, fixed).Clear, INT_MIN);
+  EXPECT_EQ(readSettings(store, fixed).clearCount, INT_MIN);
 }
 
 TEST(Settings, GlobalValuesRoundTripUnderTheirNumberedNames) {
@@ -302,8 +348,8 @@ TEST(Settings, GlobalValuesRoundTripUnderTheirNumberedNames) {
   std::array<int, 10> values{0, -1, 2, INT_MAX, INT_MIN, 5, 6, 7, 8, 9};
   ASSERT_TRUE(writeGlobalValues(store, def, values));
   EXPECT_EQ(readGlobalValues(store, def), values);
-  EXPECT_EQ(readSettings(store, def).GV, values);
-  EXPECT_EQ(store.readInt(def.MAKER_REG, def.GAME_ID, "gv03", 0), INT_MAX);
+  EXPECT_EQ(readSettings(store, def).globalValues, values);
+  EXPECT_EQ(store.readInt(def.settingsKeyPath, def.settingsSection, "gv03", 0), INT_MAX);
 }
 
 TEST(Settings, StartUpRules) {
@@ -312,10 +358,10 @@ TEST(Settings, StartUpRules) {
     std::string a, b;
     bool changed;
   } names[] = {
-      {def.DEFAULT_NAME, def.DEFAULT_NAME2, false},
-      {"Other", def.DEFAULT_NAME2, true},
-      {def.DEFAULT_NAME, "hana", true},  // letter case counts
-      {def.DEFAULT_NAME2, def.DEFAULT_NAME, true},
+      {def.defaultName, def.defaultName2, false},
+      {"Other", def.defaultName2, true},
+      {def.defaultName, "hana", true},  // letter case counts
+      {def.defaultName2, def.defaultName, true},
   };
   for (const Names& n : names) EXPECT_EQ(playerNamesChanged(n.a, n.b, def), n.changed) << n.a;
 

@@ -79,8 +79,9 @@ class Linter {
     }
     loadScripts();
     readDefinition();
-    SecondaryCounts counts{definition_.ZRD_GRA, definition_.ZRD_GJP, definition_.ZRD_WAV,
-                           definition_.ZRD_OGG, definition_.ZRD_SE,  definition_.ZRD_ANIM};
+    SecondaryCounts counts{definition_.secondaryGra, definition_.secondaryGjp,
+                           definition_.secondaryWav, definition_.secondaryOgg,
+                           definition_.secondarySe,  definition_.secondaryAnim};
     // The secondary data directory is a player's setting; a game is checked as it ships.
     archives_.openMediaArchives(gameDir_, "NULL", counts);
     markCreditsScripts();
@@ -164,7 +165,7 @@ class Linter {
   void needSprite(std::string_view what, std::string_view name) {
     needPicture(what, name);
     // Sprites come with a mask picture of their own unless the game stores them half-split.
-    if (definition_.TACHI_TYPE != 1 && archives_.findPicture(name)) {
+    if (definition_.spriteLayout != 1 && archives_.findPicture(name)) {
       std::string mask = "M" + std::string(name.substr(1));
       if (!archives_.findPicture(mask))
         report(std::string(what) + ": the sprite " + quote(name) + " has no mask picture " +
@@ -343,8 +344,10 @@ class Linter {
     pageReported_ = false;
   }
 
-  int layoutLimit() const { return fullScreen_ ? definition_.MOJI_MAX2_X : definition_.MOJI_MAX_X; }
-  int layoutRows() const { return fullScreen_ ? definition_.MOJI_MAX2_Y : definition_.MOJI_MAX_Y; }
+  int layoutLimit() const {
+    return fullScreen_ ? definition_.fullTextColumns : definition_.textColumns;
+  }
+  int layoutRows() const { return fullScreen_ ? definition_.fullTextRows : definition_.textRows; }
 
   void place(std::string_view bytes) {
     const int width = int(bytes.size());
@@ -373,8 +376,8 @@ class Linter {
   }
 
   std::string_view stringVariable(int d) const {
-    if (d == 0) return definition_.DEFAULT_NAME;
-    if (d == 1) return definition_.DEFAULT_NAME2;
+    if (d == 0) return definition_.defaultName;
+    if (d == 1) return definition_.defaultName2;
     return {};
   }
 

@@ -91,7 +91,7 @@ CommandResult selectCommand(CommandContext& c, std::string_view) {
     const int firstRow = c.text.textRow();
     for (int i = 1; i <= choices.count; ++i)
       choices.entries[size_t(i)].rect = fullScreenChoiceRect(
-          firstRow + i - 1, w, h, c.definition.TX2_PITCH_Y, c.definition.TX2_OFS_Y);
+          firstRow + i - 1, w, h, c.definition.fullTextPitchY, c.definition.fullTextY);
   }
   c.choiceGraphics.present(choices);
   busy.reset();

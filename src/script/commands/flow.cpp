@@ -203,7 +203,7 @@ CommandResult markCommand(CommandContext& c, std::string_view argument) {
     return CommandResult::GoOn;
   }
   c.vars.readMarks.set(n);
-  if (c.settings.Seen) {
+  if (c.settings.stopAtUnread) {
     // Unread text: skipping stops here when the player asked for it.
     c.script.flow.alreadyRead = false;
     c.wait.skipMode = SkipMode::Off;

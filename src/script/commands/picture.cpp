@@ -212,13 +212,13 @@ CommandResult directCommand(CommandContext& c, std::string_view argument) {
 // ---- Screen effects ----
 
 CommandResult effectCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != SkipMode::Off && c.settings.EFX_CUT != 0) return CommandResult::EndStep;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0) return CommandResult::EndStep;
   c.effects.playSequence(argument);
   return CommandResult::EndStep;
 }
 
 CommandResult shakeCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != SkipMode::Off && c.settings.EFX_CUT != 0) return CommandResult::EndStep;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0) return CommandResult::EndStep;
   const std::string_view text = argument.substr(0, argument.find('\0'));
   const std::vector<int> fields = commaNumbers(text);
   const int kind = fields.empty() ? 0 : fields[0];
@@ -256,7 +256,7 @@ CommandResult shakeCommand(CommandContext& c, std::string_view argument) {
 }
 
 CommandResult specialCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != SkipMode::Off && c.settings.EFX_CUT != 0) return CommandResult::EndStep;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0) return CommandResult::EndStep;
   const std::string_view text = argument.substr(0, argument.find('\0'));
   if (text.empty()) return CommandResult::EndStep;
   Layers& l = c.layers;

@@ -61,10 +61,10 @@ CommandResult musicCommand(CommandContext& c, std::string_view argument) {
 }
 
 CommandResult seCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != SkipMode::Off && c.settings.EFX_CUT != 0) return CommandResult::GoOn;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0) return CommandResult::GoOn;
   std::string name = upperAscii(argument);
   int category = effectCategory(name);
-  if (category >= 0 && c.settings.SE[size_t(category)] == 0) return CommandResult::GoOn;
+  if (category >= 0 && c.settings.effectCategories[size_t(category)] == 0) return CommandResult::GoOn;
   if (c.audio.playSound(name) != 0) logWarn("se ", name, ": no archive holds it");
   return CommandResult::GoOn;
 }
@@ -72,13 +72,13 @@ CommandResult seCommand(CommandContext& c, std::string_view argument) {
 CommandResult seloopCommand(CommandContext& c, std::string_view argument) {
   std::string name = upperAscii(argument);
   int category = effectCategory(name);
-  if (category >= 0 && c.settings.SE[size_t(category)] == 0) return CommandResult::GoOn;
+  if (category >= 0 && c.settings.effectCategories[size_t(category)] == 0) return CommandResult::GoOn;
   if (category == 4 && name.size() >= 11) {
     // Character 9 picks a level setting ('1' the first); its value moves character 11 up, to
     // the louder or softer variant of the same loop.
     char selector = name[8];
     if (selector >= '1' && selector <= '5')
-      name[10] = char(name[10] + c.settings.SE_LVL[size_t(selector - '1')]);
+      name[10] = char(name[10] + c.settings.loopEffectLevels[size_t(selector - '1')]);
   }
   if (c.audio.playSound(name) != 0) logWarn("seloop ", name, ": no archive holds it");
   return CommandResult::GoOn;
