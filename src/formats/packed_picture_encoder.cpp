@@ -1,3 +1,11 @@
+// The packed-picture encoder: an optimal LZ parse, then the optional run and delta stages, each
+// kept only when it makes the file smaller.
+//
+// Index
+//   LZ stage           match finder (a binary tree over a sliding window), the cheapest parse
+//   Run stage          repeated units of one to four bytes
+//   Delta stage        per-channel differences
+//   The file           header and the choice of stages, weighed on sample rows of large pictures
 #include "formats/packed_picture_encoder.h"
 
 #include <algorithm>

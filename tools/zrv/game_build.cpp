@@ -1,3 +1,11 @@
+// `zrv build`: a game directory from its source trees.
+//
+// Index
+//   Folder kinds       the extensions each archive folder takes (extensionsOf, describeKind)
+//   Source entries     one file becoming one entry: loop starts, WAV loading, encodeEntry
+//   Collecting         the entries of one archive folder across the source trees
+//   Writing            writeIfChanged (unchanged files keep their time), copyLoose
+//   Public             archiveRule, buildGame, depfileText
 #include "game_build.h"
 
 #include <algorithm>

@@ -1,3 +1,11 @@
+// `zrv lint`: the checks an author wants before a player meets the fault.
+//
+// Index
+//   Script set         the scripts of zr_data.zrv as stored, the definition, the credits scripts
+//   Resources          needPicture, needSprite, needSound, needLabel, needScriptAndLabel
+//   Commands           lintCommand and the commands with arguments worth checking
+//   Text and layout    the page a text line fills, inline tags, choices
+//   Public             lintGame
 #include "game_lint.h"
 
 #include <algorithm>
