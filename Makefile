@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build demo test unit-test check-includes san-build san-test fuzz-smoke bench clean
+.PHONY: all deps configure build demo test unit-test check-includes check-format format san-build san-test fuzz-smoke bench clean
 
 all: build
 
@@ -47,6 +47,14 @@ fuzz-smoke: san-build
 # Every include of another src/ library must be one its CMake file declares.
 check-includes:
 	cmake -DSOURCE_DIR=$(CURDIR) -P scripts/check_includes.cmake
+
+# Every C++ file as the repository's .clang-format lays it out.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+check-format:
+	clang-format --dry-run --Werror $(FORMAT_FILES)
+
+format:
+	clang-format -i $(FORMAT_FILES)
 
 test: check-includes unit-test san-test fuzz-smoke
 
