@@ -63,7 +63,7 @@ void resetScriptState(Engine& e) {
   e.scripts.callStack().currentFrame.set("main");
   e.script.stepState = StepState{};
   e.script.choices = ChoiceTable{};
-  e.script.flow.replayKind = 0;
+  e.script.flow.replayKind = ReplayKind::None;
   e.wait = WaitStatus{};
   e.host.screenMode = ScreenMode::Game;
   e.host.busy = false;
