@@ -22,6 +22,8 @@
 #include "graphics/status_meter.h"
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
+#include "host/saving_links.h"
+#include "host/script_links.h"
 #include "state/engine_state.h"
 #include "state/settings.h"
 #include "platform/platform.h"
@@ -108,6 +110,13 @@ class Engine final : public EngineHandlers {
   HostState host;
   Layers layers;  // the screen layers and the sprite cache
 
+ private:
+  // The ways up from the script, saving and screens folders (made before the subsystems that
+  // hold them).
+  ScriptLinks scriptLinks_{*this};
+  SavingLinks savingLinks_{*this};
+
+ public:
   // Subsystems.
   ScriptEngine script;
   Scene scene;

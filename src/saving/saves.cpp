@@ -9,10 +9,16 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "base/sjis.h"
-#include "graphics/scene_arguments.h"
-#include "host/engine.h"
+#include "formats/archive_set.h"
+#include "formats/game_definition.h"
+#include "formats/settings_store.h"
+#include "platform/platform.h"
+#include "script/script_engine.h"
+#include "script/script_host.h"
+#include "script/script_store.h"
 #include "state/settings.h"
 #include "state/texts.h"
+#include "state/variables.h"
 
 namespace zorvel {
 namespace {
@@ -26,19 +32,6 @@ constexpr int kSavedNoticeMs = 500;
 constexpr int kSaveFailedNoticeMs = 1500;
 constexpr int kLoadingNoticeMs = 300;
 constexpr int kMapScreenMode = 4;
-
-template <size_t N, size_t M>
-void copyField(const std::array<char, N>& from, TextField<M>& to) {
-  std::string_view text(from.data(), std::min(N, std::char_traits<char>::length(from.data())));
-  to.set(text);
-}
-
-template <size_t N, size_t M>
-void copyField(const TextField<N>& from, std::array<char, M>& to) {
-  to.fill(0);
-  const std::string text = from.text();
-  std::copy_n(text.begin(), std::min(text.size(), M - 1), to.begin());
-}
 
 SlotDateTime localNow() {
   std::time_t now = std::time(nullptr);
@@ -81,8 +74,8 @@ class EngineSlotStorage final : public SlotStorage {
 // ---- System data ----
 
 void Saves::syncSystemData() {
-  const std::filesystem::path dir = engine_.saveDir();
-  VariableBanks& v = engine_.vars;
+  const std::filesystem::path dir = parts_.saveDir;
+  VariableBanks& v = parts_.vars;
   SystemData memory;
   std::ranges::copy(v.e.bytes(), memory.eFlags.begin());
   std::ranges::copy(v.galleryFlags.bytes(), memory.galleryFlags.begin());
@@ -115,14 +108,14 @@ void Saves::syncSystemData() {
 
   std::array<int, kGlobalValueCount> globals{};
   for (int i = 0; i < kGlobalValueCount; ++i) globals[size_t(i)] = v.g(i);
-  writeGlobalValues(engine_.settingsStore, engine_.definition, globals);
+  writeGlobalValues(parts_.settingsStore, parts_.definition, globals);
 
   if (!writeFileAtomic(dir / "kaiso.dat", writePlayListFile(playLists_)))
     logWarn("kaiso.dat cannot be written in ", dir.string());
 }
 
 void Saves::removeStaleTemporaries() {
-  const std::filesystem::path dir = engine_.saveDir();
+  const std::filesystem::path dir = parts_.saveDir;
   const std::vector<std::string> systemFiles = {"save0.dat", "kaiso.dat"};
   zorvel::removeStaleTemporaries(dir, systemFiles);
   if (auto first = slotPath(kFirstSlot); first && folderStaysInsideParent(first->parent_path())) {
@@ -131,7 +124,7 @@ void Saves::removeStaleTemporaries() {
       slots.push_back(slotPath(slot)->filename().string());
     zorvel::removeStaleTemporaries(first->parent_path(), slots);
   }
-  const std::filesystem::path& settings = engine_.settingsStore.file();
+  const std::filesystem::path& settings = parts_.settingsStore.file();
   const std::vector<std::string> settingsFile = {settings.filename().string()};
   zorvel::removeStaleTemporaries(
       settings.has_parent_path() ? settings.parent_path() : std::filesystem::path("."),
@@ -145,27 +138,29 @@ void Saves::openSaveList() { showSaveLoadList(SaveLoadMode::Save); }
 void Saves::openLoadList() { showSaveLoadList(SaveLoadMode::Load); }
 
 void Saves::showSaveLoadList(SaveLoadMode mode) {
-  RunBuffer& run = engine_.scripts.run();
-  run.scriptRunning = false;
+  parts_.scripts.setScriptRunning(false);
   EngineSlotStorage storage(*this);
   SaveLoadList list(mode, storage, listMemory_);
-  engine_.platform.runModal(list);
-  run.scriptRunning = true;
+  parts_.platform.runModal(list);
+  parts_.scripts.setScriptRunning(true);
 }
 
 std::optional<std::filesystem::path> Saves::slotPath(int slot) const {
-  return slotFilePath(engine_.saveDir(), slot);
+  return slotFilePath(parts_.saveDir, slot);
 }
 
 // ---- Saving ----
 
 SlotFile Saves::captureSlot() const {
-  const Engine& e = engine_;
+  const SavesParts& e = parts_;
   const VariableBanks& v = e.vars;
-  const RunBuffer& run = e.scripts.run();
-  const CallStack& calls = e.scripts.callStack();
-  const TextDisplayState& text = e.text.state();
-  const StepState& step = e.script.stepState;
+  const SavedScripts scripts = e.scripts.captureState();
+  const RunPosition& run = scripts.position;
+  const CallStack& calls = scripts.calls;
+  const SavedStep step = e.script.captureState();
+  const SavedText text = e.saved.captureText();
+  const SavedScene scene = e.saved.captureScene();
+  const SavedSounds sounds = e.saved.captureSounds();
 
   SlotFile slot;
   slot.header = makeSlotHeader(localNow(), v.string(VariableBanks::kTitle));
@@ -180,26 +175,26 @@ SlotFile Saves::captureSlot() const {
   st.callDepth = calls.depth;
   for (int i = 0; i < kCallStackLevels; ++i)
     st.returnOffsets[size_t(i)] = int32_t(calls.frames[size_t(i)].returnOffset);
-  st.windowShown = e.windowGraphics.windowShown() ? 1 : 0;
-  st.waitTicks = e.wait.waitTicks;
-  st.charDelay = e.wait.charDelay;
-  st.waitState = int32_t(e.wait.waitState);
-  st.screenMode = int32_t(e.host.screenMode);
+  st.windowShown = e.saved.windowShown() ? 1 : 0;
+  st.waitTicks = step.waitTicks;
+  st.charDelay = step.charDelay;
+  st.waitState = int32_t(step.waitState);
+  st.screenMode = int32_t(e.saved.screenMode());
   st.lastPictureWasGrb = lastPictureWasGrb_;
   st.reservedFlag = reservedFlag_;
-  st.textColumn = text.cursor.column;
-  st.textRow = text.cursor.row;
+  st.textColumn = text.column;
+  st.textRow = text.row;
   st.wideSpacing = text.wideSpacing ? 1 : 0;
   st.colourNumber = text.colourNumber;
   st.scriptRunning = run.scriptRunning ? 1 : 0;
   st.needNewLine = run.needNewLine ? 1 : 0;
   st.lineStart = int32_t(run.lineStart);
   st.resumeOffset = resumeOffsetFor(int32_t(run.readPos), int32_t(run.lineStart),
-                                    int32_t(e.wait.choiceKind), v.s(Sys::BacktoPosition));
-  st.scriptSize = int32_t(run.size);
+                                    int32_t(step.choiceKind), v.s(Sys::BacktoPosition));
+  st.scriptSize = int32_t(scripts.scriptSize);
   st.linePosition = int32_t(step.linePos);
   st.fullScreenText = v.s(Sys::FullScreenText);
-  st.gridEmpty = text.grid.empty ? 1 : 0;
+  st.gridEmpty = text.gridEmpty ? 1 : 0;
   // The backlog and the page history have no store of their own yet: what the last load brought
   // is carried along unchanged.
   st.backlogCount = carried_.state.backlogCount;
@@ -208,33 +203,29 @@ SlotFile Saves::captureSlot() const {
   slot.backlogLines = carried_.backlogLines;
   slot.pages = carried_.pages;
 
-  slot.lineBuffer.set(std::string_view(
-      step.line.data(),
-      std::min(step.line.size(), std::char_traits<char>::length(step.line.data()))));
+  slot.lineBuffer.set(step.line);
   SlotNames& n = slot.names;
   for (int i = 0; i < kCallStackLevels; ++i)
     n.callNames[size_t(i)].set(calls.frames[size_t(i)].name.view());
   n.frameName.set(calls.currentFrame.view());
-  n.scriptName.set(run.loadedName.view());
-  n.backgroundName.set(e.scene.backgroundName());
-  n.spriteLine.set(e.scene.spriteLine());
-  n.overlayName.set(e.scene.overlayName());
-  n.recScript.set(e.script.flow.recScript.view());
-  n.loopingEffect.set(e.audio.loopEffectName());
-  n.lastVoice.set(e.audio.lastVoice());
-  copyField(step.speaker, n.speaker);
+  n.scriptName.set(scripts.scriptName.view());
+  n.backgroundName.set(scene.background);
+  n.spriteLine.set(scene.spriteLine);
+  n.overlayName.set(scene.overlay);
+  n.recScript.set(step.recScript);
+  n.loopingEffect.set(sounds.loopEffect);
+  n.lastVoice.set(sounds.lastVoice);
+  n.speaker.set(step.speaker);
 
   auto strings = v.stringBytes();
   for (int i = 0; i < VariableBanks::kStringCount; ++i)
     std::copy_n(strings.begin() + ptrdiff_t(i) * ptrdiff_t(VariableBanks::kStringSize),
                 VariableBanks::kStringSize, slot.strings[size_t(i)].bytes.begin());
-  for (int r = 0; r < kGridRows; ++r) {
-    slot.gridText[size_t(r)] = text.grid.text[size_t(r)];
-    slot.gridColours[size_t(r)] = text.grid.colours[size_t(r)];
-  }
-  slot.thumbnail = shrinkThumbnail(e.layers.scene);
+  slot.gridText = text.gridText;
+  slot.gridColours = text.gridColours;
+  slot.thumbnail = e.saved.captureThumbnail();
   // The backlog's own regions, once it keeps them (until then the carried copy stands).
-  e.backlog.saveToSlot(slot);
+  e.saved.captureBacklog(slot);
   return slot;
 }
 
@@ -242,21 +233,21 @@ bool Saves::saveSlot(int slot, bool quiet, std::string_view sjisComment) {
   auto path = slotPath(slot);
   if (!path) return false;
   if (!quiet) {
-    engine_.vars.setS(Sys::AutoLevel, 0);
-    engine_.quickButtons.refresh();
+    parts_.vars.setS(Sys::AutoLevel, 0);
+    parts_.screens.refreshQuickButtons();
   }
   // A "save" folder that links out of the save folder (a game folder can carry one) would put
   // slot files wherever its maker chose.
   if (!folderStaysInsideParent(path->parent_path())) {
     logWarn("slot ", slot, " not written: ", path->parent_path().string(),
-            " is a link that leads out of ", engine_.saveDir().string());
+            " is a link that leads out of ", parts_.saveDir.string());
     announceSaveFailure();
     return false;
   }
   std::error_code ec;
   std::filesystem::create_directories(path->parent_path(), ec);
   {
-    ScopedFlag busy(engine_.host.busy);
+    ScopedFlag busy(parts_.host.busy);
     SlotFile captured = captureSlot();
     setSlotComment(captured.header, sjisComment);
     const Bytes bytes = writeSlotFile(captured);
@@ -267,20 +258,20 @@ bool Saves::saveSlot(int slot, bool quiet, std::string_view sjisComment) {
       return false;
     }
     syncSystemData();
-    if (!quiet) engine_.notices.showNotice(kSavedNotice, kSavedNoticeMs);
+    if (!quiet) parts_.screens.showNotice(kSavedNotice, kSavedNoticeMs);
   }
   if (slot <= kLastRememberedSlot) {
-    engine_.settings.lastSaveSlot = slot;
-    engine_.writeSetting("LastSaveSlot", slot);
+    parts_.settings.lastSaveSlot = slot;
+    writeSetting(parts_.settingsStore, parts_.definition, "LastSaveSlot", slot);
   }
   return true;
 }
 
 void Saves::announceSaveFailure() {
-  const bool wasBusy = engine_.host.busy;
-  engine_.host.busy = true;
-  engine_.notices.showNotice(texts::kSaveFailed, kSaveFailedNoticeMs);
-  engine_.host.busy = wasBusy;
+  const bool wasBusy = parts_.host.busy;
+  parts_.host.busy = true;
+  parts_.screens.showNotice(texts::kSaveFailed, kSaveFailedNoticeMs);
+  parts_.host.busy = wasBusy;
 }
 
 void Saves::quickSave() { saveSlot(kQuickSaveSlot, false, kQuickSaveComment); }
@@ -308,7 +299,7 @@ bool Saves::deleteSlot(int slot) {
 
 bool Saves::validateAgainstScripts(const SlotFile& slot, std::string& reason) const {
   const std::string name = slot.names.scriptName.text();
-  auto hit = engine_.archives.findScript(name);
+  auto hit = parts_.archives.findScript(name);
   if (!hit) {
     reason = "its script \"" + sjisToUtf8(name) + "\" is in no archive";
     return false;
@@ -325,7 +316,7 @@ bool Saves::validateAgainstScripts(const SlotFile& slot, std::string& reason) co
   // Each return goes back into a script of its own: that script must exist and hold the offset.
   for (int i = 0; i < slot.state.callDepth; ++i) {
     const std::string caller = slot.names.callNames[size_t(i)].text();
-    auto callerHit = engine_.archives.findScript(caller);
+    auto callerHit = parts_.archives.findScript(caller);
     if (!callerHit) {
       reason = "call level " + std::to_string(i + 1) + " returns to \"" + sjisToUtf8(caller) +
                "\", which is in no archive";
@@ -374,33 +365,25 @@ bool Saves::loadSlot(int slot, bool quiet) {
 }
 
 void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
-  Engine& e = engine_;
+  const SavesParts& e = parts_;
   VariableBanks& v = e.vars;
-  RunBuffer& run = e.scripts.run();
-  CallStack& calls = e.scripts.callStack();
-  TextDisplayState& text = e.text.state();
-  StepState& step = e.script.stepState;
 
   // 2: silence, no skip or auto, no window choice.
-  e.audio.stopAllChannels();
-  e.windowGraphics.setWindowShown(false);
+  e.saved.stopAllSounds();
+  e.saved.setWindowShown(false);
   e.script.stopSkipAndAuto();
-  e.wait.skipMode = SkipMode::Off;
   v.setS(Sys::AutoLevel, 0);
-  e.audio.stopLoopEffect();
-  if (e.wait.choiceKind == ChoiceKind::Window) {
-    e.choiceGraphics.restore();
-    e.wait.choiceKind = ChoiceKind::None;
-  }
+  e.saved.stopLoopEffect();
+  e.script.cancelWindowChoice();
   // 3: the marks gained in the abandoned game go to the system data first.
   std::optional<ScopedFlag> busy(std::in_place, e.host.busy);
-  run.scriptRunning = false;
+  e.scripts.setScriptRunning(false);
   syncSystemData();
 
   // 5
-  e.audio.requestMusic("0");
-  if (slotNumber <= kLastSoundedSlot) e.audio.playSystemSound("SSE06");
-  if (!quiet) e.notices.showNotice(kLoadingNotice, kLoadingNoticeMs);
+  e.saved.requestMusic("0");
+  if (slotNumber <= kLastSoundedSlot) e.saved.playSystemSound("SSE06");
+  if (!quiet) e.screens.showNotice(kLoadingNotice, kLoadingNoticeMs);
   const int32_t rememberedTrack = v.s(Sys::PlayingMusic);
 
   // 6
@@ -412,60 +395,57 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   std::ranges::copy(slot.tFlags, v.t.bytes().begin());
   v.setS(Sys::AutoLevel, 0);
   v.setS(Sys::SkipButtonLook, 0);
-  e.wait.skipMode = SkipMode::Off;
 
-  // 7
+  // 7: the call stack, the window, the wait and the step (skip mode off, no choice pending).
   const SlotState& st = slot.state;
+  const SlotNames& n = slot.names;
+  CallStack calls;
   calls.depth = st.callDepth;
-  for (int i = 0; i < kCallStackLevels; ++i)
+  for (int i = 0; i < kCallStackLevels; ++i) {
     calls.frames[size_t(i)].returnOffset = uint32_t(st.returnOffsets[size_t(i)]);
-  e.windowGraphics.setWindowShown(st.windowShown != 0);
+    calls.frames[size_t(i)].name.set(n.callNames[size_t(i)].text());
+  }
+  calls.currentFrame.set(n.frameName.text());
+  e.scripts.restoreCallStack(calls);
+  e.saved.setWindowShown(st.windowShown != 0);
+  SavedStep step;
+  step.line = slot.lineBuffer.text();
+  step.linePos = uint32_t(st.linePosition);
+  step.speaker = n.speaker.text();
+  step.recScript = n.recScript.text();
   // Held to about a minute: the game must answer clicks again soon after any load.
-  e.wait.waitTicks = std::min(st.waitTicks, kMaxRestoredWaitTicks);
-  e.wait.charDelay = std::min(st.charDelay, kMaxRestoredWaitTicks + 1);
-  e.wait.waitState = WaitState(st.waitState);  // the slot file keeps it within 0–5
-  e.host.screenMode = ScreenMode(st.screenMode);
+  step.waitTicks = std::min(st.waitTicks, kMaxRestoredWaitTicks);
+  step.charDelay = std::min(st.charDelay, kMaxRestoredWaitTicks + 1);
+  step.waitState = WaitState(st.waitState);  // the slot file keeps it within 0–5
+  e.script.restoreState(step);
+  e.saved.restoreScreenMode(ScreenMode(st.screenMode));
   lastPictureWasGrb_ = st.lastPictureWasGrb != 0 ? 1 : 0;
   reservedFlag_ = st.reservedFlag != 0 ? 1 : 0;
-  text.cursor.column = st.textColumn;
-  text.cursor.row = st.textRow;
+  SavedText text;
+  text.column = st.textColumn;
+  text.row = st.textRow;
   text.wideSpacing = st.wideSpacing != 0;
   text.colourNumber = st.colourNumber;
-  run.lineStart = uint32_t(st.lineStart);
-  step.linePos = uint32_t(st.linePosition);
+  text.gridEmpty = st.gridEmpty != 0;
+  text.gridText = slot.gridText;
+  text.gridColours = slot.gridColours;
+  e.saved.restoreText(text);
   v.setS(Sys::FullScreenText, st.fullScreenText);
-  text.grid.empty = st.gridEmpty != 0;
-  e.wait.choiceKind = ChoiceKind::None;
   carried_.state = st;
 
   // 8
   carried_.backlogLines = slot.backlogLines;
   carried_.pages = slot.pages;
-  e.backlog.restoreFromSlot(slot);
-  step.line.fill(0);
-  {
-    const std::string line = slot.lineBuffer.text();
-    std::copy_n(line.begin(), std::min(line.size(), step.line.size() - 1), step.line.begin());
-  }
-  const SlotNames& n = slot.names;
-  for (int i = 0; i < kCallStackLevels; ++i)
-    calls.frames[size_t(i)].name.set(n.callNames[size_t(i)].text());
-  calls.currentFrame.set(n.frameName.text());
+  e.saved.restoreBacklog(slot);
   const std::string scriptName = n.scriptName.text();
-  e.scene.restoreSavedNames(n.backgroundName.text(), n.spriteLine.text(), n.overlayName.text());
-  e.script.flow.recScript.set(n.recScript.text());
+  const SavedScene scene{n.backgroundName.text(), n.spriteLine.text(), n.overlayName.text()};
+  e.saved.restoreSceneNames(scene);
   const std::string loopEffect = n.loopingEffect.text();
-  e.audio.setLoopEffectName("");
-  e.audio.rememberLastVoice(n.lastVoice.text());
-  copyField(n.speaker, step.speaker);
+  e.saved.restoreSounds(SavedSounds{loopEffect, n.lastVoice.text()});
   auto strings = v.stringBytes();
   for (int i = 0; i < VariableBanks::kStringCount; ++i)
     std::copy_n(slot.strings[size_t(i)].bytes.begin(), VariableBanks::kStringSize,
                 strings.begin() + ptrdiff_t(i) * ptrdiff_t(VariableBanks::kStringSize));
-  for (int r = 0; r < kGridRows; ++r) {
-    text.grid.text[size_t(r)] = slot.gridText[size_t(r)];
-    text.grid.colours[size_t(r)] = slot.gridColours[size_t(r)];
-  }
 
   // 9: the player names in force now, not the saved ones.
   v.setString(VariableBanks::kPlayerName, e.settings.playerName);
@@ -478,38 +458,21 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
   if (v.s(Sys::PlayingMusic) != rememberedTrack) {
     const int32_t track = v.s(Sys::PlayingMusic);
     v.setS(Sys::PlayingMusic, 0);
-    e.audio.requestMusic(std::to_string(track));
+    e.saved.requestMusic(std::to_string(track));
   }
-  if (st.screenMode == kMapScreenMode) {
-    e.windowGraphics.setWindowShown(false);
-  } else {
-    const std::string background = n.backgroundName.text();
-    ensureScreenSize(e.layers.background);
-    if (!background.empty() && (background[0] == 's' || background[0] == 'S')) {
-      e.layers.background.fill(colourFromDigits(std::string_view(background).substr(1)));
-    } else if (!background.empty()) {
-      if (!loadPicture(e.archives, background, e.layers.background))
-        logWarn("load: the background ", sjisToUtf8(background), " is in no archive");
-    }
-    const std::string overlay = n.overlayName.text();
-    if (!overlay.empty() && !sjisEqualsNoCase(overlay, "OFF"))
-      loadPicture(e.archives, overlay, e.layers.overlay);
-    e.scene.spriteCommand(n.spriteLine.text());
-    e.windowGraphics.invalidateWindowBackground();
-    e.scene.redrawScene(kLoadTransition);
-  }
+  if (st.screenMode == kMapScreenMode)
+    e.saved.setWindowShown(false);
+  else
+    e.saved.rebuildScene(scene, kLoadTransition);
 
   // 11: the script again, then the step's own flags and the read position over the loader's.
-  if (!e.loadScript(scriptName, ScriptTarget::Run))
+  if (!e.engine.loadScript(scriptName, ScriptTarget::Run))
     logWarn("load: the script ", sjisToUtf8(scriptName), " could not be read again");
-  run.lineStart = uint32_t(st.lineStart);
-  run.needNewLine = st.needNewLine != 0;
-  run.scriptRunning = st.scriptRunning != 0;
-  run.readPos = uint32_t(st.resumeOffset);
+  e.scripts.restoreRunPosition(RunPosition{uint32_t(st.resumeOffset), uint32_t(st.lineStart),
+                                           st.needNewLine != 0, st.scriptRunning != 0});
 
   // 12
-  e.script.flow.alreadyRead = v.readMarks.test(v.s(Sys::ResumeReadMark));
-  if (!e.script.flow.alreadyRead) e.wait.skipMode = SkipMode::Off;
+  e.script.noteResumedRead();
 
   // 13: the looping effect, unless its category is switched off.
   if (!loopEffect.empty()) {
@@ -517,13 +480,13 @@ void Saves::restoreSlot(const SlotFile& slot, int slotNumber, bool quiet) {
     if (loopEffect.size() >= 4 && sjisStartsWithNoCase(loopEffect, "SEH") && loopEffect[3] >= '0' &&
         loopEffect[3] <= '4')
       allowed = e.settings.effectCategories[size_t(loopEffect[3] - '0')] != 0;
-    if (allowed && e.audio.playSound(loopEffect) != 0)
+    if (allowed && !e.saved.playLoopEffect(loopEffect))
       logWarn("load: the looping effect ", sjisToUtf8(loopEffect), " is in no archive");
   }
 
   // 14
   busy.reset();
-  e.refreshCommands();
+  e.engine.refreshCommands();
 }
 
 }  // namespace zorvel

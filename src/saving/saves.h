@@ -10,20 +10,49 @@
 #include <string_view>
 
 #include "dialogs/save_load_list.h"
-#include "saving/durable_write.h"
 #include "formats/slot_file.h"
 #include "formats/system_data.h"
+#include "saving/durable_write.h"
+#include "saving/saved_parts.h"
 
 namespace zorvel {
 
-class Engine;
+class ArchiveSet;
+class Platform;
+class ScriptEngine;
+class ScriptHost;
+class ScriptStore;
+class SettingsStore;
+class VariableBanks;
+struct GameDefinition;
+struct HostState;
+struct Settings;
+
+// The parts saving works on: the shared state it saves, the interpreter and the store whose
+// state it asks for and hands back, and the ways to the rest (the other subsystems' saved state,
+// the engine, the screens).
+struct SavesParts {
+  Platform& platform;
+  const std::filesystem::path& saveDir;  // where slot files (in save/) and the system data are
+  const ArchiveSet& archives;
+  ScriptStore& scripts;
+  const GameDefinition& definition;
+  SettingsStore& settingsStore;
+  Settings& settings;
+  VariableBanks& vars;
+  HostState& host;
+  ScriptEngine& script;
+  SavedParts& saved;
+  ScriptHost& engine;
+  SavingScreens& screens;
+};
 
 // Transition of the scene rebuilt by a load.
 inline constexpr int kLoadTransition = 7;
 
 class Saves {
  public:
-  explicit Saves(Engine& engine) : engine_(engine) {}
+  explicit Saves(const SavesParts& parts) : parts_(parts) {}
 
   // `syncSystemData` (the name the rest of the engine calls it by).
   void writeSystemData() { syncSystemData(); }
@@ -72,7 +101,7 @@ class Saves {
   void announceSaveFailure();
   bool validateAgainstScripts(const SlotFile& slot, std::string& reason) const;
 
-  Engine& engine_;
+  SavesParts parts_;
   WriteHook writeHook_ = systemWrite;
   // Kept only to be written back: the reserved block and the two reserved flag words.
   std::array<uint8_t, 1024> reserved_{};

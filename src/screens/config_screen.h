@@ -7,22 +7,14 @@
 
 namespace zorvel {
 
-class Engine;
-
 class ConfigScreen {
  public:
-  explicit ConfigScreen(Engine& engine) : engine_(engine) {}
-
-
   // Added for the script engine and input routing (do nothing until this subsystem lands).
   bool isOpen() const;
   void open();
   void onMouseDown(int x, int y, MouseButton button);
   void onMouseMove(int x, int y);
   void onMouseUp(int x, int y, MouseButton button);
-
- private:
-  [[maybe_unused]] Engine& engine_;
 };
 
 }  // namespace zorvel

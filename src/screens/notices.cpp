@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <optional>
 
+#include "audio/audio.h"
 #include "base/log.h"
+#include "graphics/choice_graphics.h"
+#include "graphics/effects.h"
 #include "graphics/layers.h"
 #include "graphics/pixel_ops.h"
-#include "host/engine.h"
+#include "graphics/window_graphics.h"
+#include "platform/platform.h"
+#include "saving/saves.h"
+#include "screens/quick_buttons.h"
+#include "script/script_engine.h"
+#include "script/script_host.h"
+#include "script/script_store.h"
+#include "state/settings.h"
+#include "state/variables.h"
 #include "text/plain_text.h"
 
 namespace zorvel {
@@ -42,14 +53,14 @@ ByteView rowView(const Bitmap& b, int y) { return {b.row(y), size_t(b.stride())}
 
 }  // namespace
 
-std::string Notices::faceName() const { return engine_.settings.fontName; }
+std::string Notices::faceName() const { return parts_.settings.fontName; }
 
 void Notices::showNotice(std::string_view sjisText, int holdMs) {
-  Engine& e = engine_;
+  const NoticesParts& e = parts_;
   Layers& l = e.layers;
   // Put back as it was: a prompt that was up keeps the commands frozen after the notice.
   std::optional<ScopedFlag> frozen(std::in_place, e.host.modalBand);
-  e.refreshCommands();
+  e.engine.refreshCommands();
 
   Bitmap band = stripOf(l.paintBox, kNoticeTop, kNoticeHeight);
   const Bitmap untouched = band;
@@ -81,7 +92,7 @@ void Notices::showNotice(std::string_view sjisText, int holdMs) {
       l.pixels.blendRows(rowView(untouched, y), rowView(band, y), groups, rowSpan(work, y),
                          l.weights);
     l.paintBox.copyFrom(work, Rect{0, 0, kScreenWidth, kNoticeHeight}, 0, kNoticeTop);
-    flushPaintBox(e, area);
+    flushPaintBox(e.platform, l, area);
   };
   // A slow machine meets fewer 20 ms periods and so takes fewer, larger steps.
   e.effects.startFrameClock();
@@ -90,7 +101,7 @@ void Notices::showNotice(std::string_view sjisText, int holdMs) {
     a += kFadeStep * e.effects.waitFrame(kFadePeriodMs);
   }
   l.paintBox.copyFrom(band, Rect{0, 0, kScreenWidth, kNoticeHeight}, 0, kNoticeTop);
-  flushPaintBox(e, area);
+  flushPaintBox(e.platform, l, area);
   e.effects.waitUntil(e.platform.ticks() + uint32_t(std::max(holdMs, 0)));
   e.effects.startFrameClock();
   for (int a = 256 - kFadeStep; a >= 0;) {
@@ -98,17 +109,17 @@ void Notices::showNotice(std::string_view sjisText, int holdMs) {
     a -= kFadeStep * e.effects.waitFrame(kFadePeriodMs);
   }
   l.paintBox.copyFrom(untouched, Rect{0, 0, kScreenWidth, kNoticeHeight}, 0, kNoticeTop);
-  flushPaintBox(e, area);
+  flushPaintBox(e.platform, l, area);
 
   frozen.reset();
-  e.refreshCommands();
+  e.engine.refreshCommands();
 }
 
 void Notices::drawAnswers(Bitmap& target, int dx, int dy) {
   PlainTextStyle style;
   style.face = faceName();
   style.pixelHeight = kQuestionTextHeight;
-  GlyphSource& glyphs = engine_.platform.glyphs();
+  GlyphSource& glyphs = parts_.platform.glyphs();
   style.colour = yes_ ? kYellow : kGrey;
   drawPlainText(glyphs, target, kYesX + dx, kAnswerY + dy, kYes, style);
   style.colour = yes_ ? kGrey : kYellow;
@@ -116,7 +127,7 @@ void Notices::drawAnswers(Bitmap& target, int dx, int dy) {
 }
 
 void Notices::askYesNo(std::string_view sjisQuestion, PromptKind kind) {
-  Engine& e = engine_;
+  const NoticesParts& e = parts_;
   Layers& l = e.layers;
   band_ = stripOf(l.screen, kQuestionTop, kQuestionHeight);
   savedBand_ = band_;
@@ -142,9 +153,9 @@ void Notices::askYesNo(std::string_view sjisQuestion, PromptKind kind) {
   const Rect whole{0, 0, kScreenWidth, kQuestionHeight};
   l.paintBox.copyFrom(shown, whole, 0, kQuestionTop);
   l.screen.copyFrom(shown, whole, 0, kQuestionTop);
-  flushPaintBox(e, Rect{0, kQuestionTop, kScreenWidth, kQuestionHeight});
+  flushPaintBox(e.platform, l, Rect{0, kQuestionTop, kScreenWidth, kQuestionHeight});
   e.host.modalBand = true;
-  e.refreshCommands();
+  e.engine.refreshCommands();
 }
 
 void Notices::hoverQuestion(int x, int y) {
@@ -153,25 +164,25 @@ void Notices::hoverQuestion(int x, int y) {
   if (yes == yes_) return;
   yes_ = yes;
   // The answers go straight onto the picture area over the band's clean background.
-  Layers& l = engine_.layers;
+  Layers& l = parts_.layers;
   const Rect answers{kYesX, kAnswerY, kScreenWidth - kYesX, kQuestionTextHeight + 8};
   l.paintBox.copyFrom(band_, answers, kYesX, kQuestionTop + kAnswerY);
   drawAnswers(l.paintBox, 0, kQuestionTop);
-  flushPaintBox(engine_, Rect{kYesX, kQuestionTop + kAnswerY, answers.w, answers.h});
+  flushPaintBox(parts_.platform, l, Rect{kYesX, kQuestionTop + kAnswerY, answers.w, answers.h});
 }
 
 void Notices::answerQuestion(MouseButton button) {
   if (questionKind_ == PromptKind::None) return;
-  Engine& e = engine_;
+  const NoticesParts& e = parts_;
   Layers& l = e.layers;
   const Rect whole{0, 0, kScreenWidth, kQuestionHeight};
   l.screen.copyFrom(savedBand_, whole, 0, kQuestionTop);
   l.paintBox.copyFrom(savedBand_, whole, 0, kQuestionTop);
-  flushPaintBox(e, Rect{0, kQuestionTop, kScreenWidth, kQuestionHeight});
+  flushPaintBox(e.platform, l, Rect{0, kQuestionTop, kScreenWidth, kQuestionHeight});
   band_ = Bitmap();
   savedBand_ = Bitmap();
   e.host.modalBand = false;
-  e.refreshCommands();
+  e.engine.refreshCommands();
   e.quickButtons.refresh();
   const PromptKind kind = questionKind_;
   const bool act = button != MouseButton::Right && yes_;
@@ -186,7 +197,7 @@ void Notices::answerQuestion(MouseButton button) {
 }
 
 void Notices::returnToTitle() {
-  Engine& e = engine_;
+  const NoticesParts& e = parts_;
   VariableBanks& v = e.vars;
   v.setS(Sys::StatusMeter, 0);
   e.audio.requestMusic("0");
@@ -200,7 +211,7 @@ void Notices::returnToTitle() {
   if (questionKind_ != PromptKind::None) {
     // A prompt still shown goes with the game it asked about, and so does its freeze.
     e.host.modalBand = false;
-    e.refreshCommands();
+    e.engine.refreshCommands();
   }
   questionKind_ = PromptKind::None;
   e.host.promptKind = PromptKind::None;
@@ -209,7 +220,8 @@ void Notices::returnToTitle() {
   CallStack& calls = e.scripts.callStack();
   calls.clear();
   calls.currentFrame.set("STITLE");
-  if (!e.loadScript("STITLE", ScriptTarget::Run)) logWarn("the game has no script \"STITLE\"");
+  if (!e.engine.loadScript("STITLE", ScriptTarget::Run))
+    logWarn("the game has no script \"STITLE\"");
   e.wait.choiceKind = ChoiceKind::None;
   e.wait.waitState = WaitState::None;
   e.host.screenMode = ScreenMode::Game;

@@ -10,11 +10,43 @@
 
 namespace zorvel {
 
-class Engine;
+class Audio;
+class ChoiceGraphics;
+class Effects;
+class Platform;
+class QuickButtons;
+class Saves;
+class ScriptEngine;
+class ScriptHost;
+class ScriptStore;
+class VariableBanks;
+class WindowGraphics;
+struct Layers;
+struct Settings;
+
+// The parts the bands work on: they draw over the picture area, freeze the commands while shown,
+// and the return to the title puts the game's flow back to its start.
+struct NoticesParts {
+  Platform& platform;
+  const Settings& settings;
+  Layers& layers;
+  HostState& host;
+  WaitStatus& wait;
+  VariableBanks& vars;
+  ScriptStore& scripts;
+  ScriptEngine& script;
+  Effects& effects;
+  ChoiceGraphics& choiceGraphics;
+  WindowGraphics& windowGraphics;
+  Audio& audio;
+  Saves& saves;
+  QuickButtons& quickButtons;
+  ScriptHost& engine;
+};
 
 class Notices {
  public:
-  explicit Notices(Engine& engine) : engine_(engine) {}
+  explicit Notices(const NoticesParts& parts) : parts_(parts) {}
 
   // The band with `sjisText` fades in over the picture area, stays `holdMs` and fades out;
   // returns when it has gone (input is still delivered meanwhile).
@@ -34,7 +66,7 @@ class Notices {
   void drawAnswers(Bitmap& target, int dx, int dy);
   std::string faceName() const;
 
-  Engine& engine_;
+  NoticesParts parts_;
   PromptKind questionKind_ = PromptKind::None;
   bool yes_ = false;
   Bitmap band_;       // the darkened band with the question, without the answers

@@ -5,12 +5,8 @@
 
 namespace zorvel {
 
-class Engine;
-
 class QuickButtons {
  public:
-  explicit QuickButtons(Engine& engine) : engine_(engine) {}
-
   void refresh();
 
   // Added for the script engine and input routing (do nothing until this subsystem lands).
@@ -25,9 +21,6 @@ class QuickButtons {
   // the bar and the gauge: 0 onto the screen layer and the picture area, 1 also into the window
   // background and its cached copy, 2 only into those two
   void drawQuickButtons(int target);
-
- private:
-  [[maybe_unused]] Engine& engine_;
 };
 
 }  // namespace zorvel

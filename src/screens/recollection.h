@@ -7,12 +7,8 @@
 
 namespace zorvel {
 
-class Engine;
-
 class Recollection {
  public:
-  explicit Recollection(Engine& engine) : engine_(engine) {}
-
   // Added for the script engine and input routing (do nothing until this subsystem lands).
   // every timer tick in screen mode 8
   void tick();
@@ -21,9 +17,6 @@ class Recollection {
   void onMouseUp(int x, int y, MouseButton button);
   // a recollection replay ends
   void endReplay();
-
- private:
-  [[maybe_unused]] Engine& engine_;
 };
 
 }  // namespace zorvel

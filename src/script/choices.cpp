@@ -4,17 +4,23 @@
 #include <algorithm>
 #include <optional>
 
+#include "audio/audio.h"
 #include "base/log.h"
 #include "base/sjis.h"
-#include "host/engine.h"
+#include "graphics/choice_graphics.h"
+#include "graphics/scene.h"
+#include "graphics/status_meter.h"
+#include "platform/platform.h"
 #include "script/choice_layout.h"
 #include "script/click_map.h"
 #include "script/script_engine.h"
+#include "state/variables.h"
+#include "text/text_display.h"
 
 namespace zorvel {
 
 void ScriptEngine::hoverChoiceAt(int x, int y) {
-  Engine& e = engine_;
+  const ScriptParts& e = parts_;
   int hit = 0;
   switch (e.wait.choiceKind) {
     case ChoiceKind::Window:
@@ -27,7 +33,7 @@ void ScriptEngine::hoverChoiceAt(int x, int y) {
       hit = regionChoiceAt(choices, x, y, e.scene.partsSheet());
       break;
     case ChoiceKind::SelectionTree:
-      e.selectionTree.hover(x, y);
+      e.screens.hoverSelectionTree(x, y);
       return;
     case ChoiceKind::None:
       return;
@@ -44,7 +50,7 @@ void ScriptEngine::hoverChoiceAt(int x, int y) {
 }
 
 void ScriptEngine::pointAtAdjacentChoice(int direction) {
-  Engine& e = engine_;
+  const ScriptParts& e = parts_;
   if (e.wait.choiceKind != ChoiceKind::Window || choices.count <= 0) return;
   const int current = choices.hovered;
   int target;
@@ -61,9 +67,9 @@ void ScriptEngine::pointAtAdjacentChoice(int direction) {
 }
 
 void ScriptEngine::chooseHovered() {
-  Engine& e = engine_;
+  const ScriptParts& e = parts_;
   if (e.wait.choiceKind == ChoiceKind::SelectionTree) {
-    e.selectionTree.chooseHovered();
+    e.screens.chooseInSelectionTree();
     return;
   }
   if (e.wait.choiceKind == ChoiceKind::None) return;
@@ -73,7 +79,7 @@ void ScriptEngine::chooseHovered() {
 }
 
 void ScriptEngine::selectChoice(int choice, bool replaying) {
-  Engine& e = engine_;
+  const ScriptParts& e = parts_;
   if (choosing_) return;
   choosing_ = true;
   // The blink below lets input in between its frames: while it runs, nothing may load, save or
@@ -116,7 +122,7 @@ void ScriptEngine::selectChoice(int choice, bool replaying) {
 }
 
 void ScriptEngine::choiceTimerTick() {
-  if (engine_.wait.choiceKind != ChoiceKind::ClickMap || choices.defaultChoice == 0) return;
+  if (parts_.wait.choiceKind != ChoiceKind::ClickMap || choices.defaultChoice == 0) return;
   if (choices.timeoutTicks > 0) --choices.timeoutTicks;
   if (choices.timeoutTicks > 0) return;
   const int choice = choices.defaultChoice;

@@ -5,8 +5,13 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
-#include "host/engine.h"
+#include "graphics/choice_graphics.h"
+#include "graphics/scene.h"
+#include "graphics/viewer.h"
 #include "script/choice_layout.h"
+#include "state/settings.h"
+#include "state/variables.h"
+#include "text/text_display.h"
 
 namespace zorvel {
 namespace {
@@ -32,13 +37,13 @@ std::string_view StepState::speakerName() const {
 }
 
 void ScriptEngine::waitReset() {
-  WaitStatus& w = engine_.wait;
+  WaitStatus& w = parts_.wait;
   w.charDelay = 1;
   w.clickFast = false;
   w.waitState = WaitState::None;
   w.waitTicks = 0;
   w.choiceKind = ChoiceKind::None;
-  engine_.text.resetCursor();
+  parts_.text.resetCursor();
 }
 
 std::string_view ScriptEngine::lineView() const {
@@ -46,15 +51,15 @@ std::string_view ScriptEngine::lineView() const {
 }
 
 bool ScriptEngine::loadIntoRun(std::string_view name) {
-  if (engine_.loadScript(name, ScriptTarget::Run)) return true;
+  if (parts_.engine.loadScript(name, ScriptTarget::Run)) return true;
   logWarn("script \"", sjisToUtf8(name), "\" is in no script archive");
   return false;
 }
 
 void ScriptEngine::jumpToLabel(std::string_view label, std::optional<uint32_t> passOver) {
   label = label.substr(0, label.find('\0'));
-  RunBuffer& run = engine_.scripts.run();
-  const int target = label.empty() ? -1 : engine_.scripts.findLabel(label, passOver);
+  RunBuffer& run = parts_.scripts.run();
+  const int target = label.empty() ? -1 : parts_.scripts.findLabel(label, passOver);
   if (target < 0) {
     logWarn("script \"", sjisToUtf8(run.loadedName.view()), "\": no label \"", sjisToUtf8(label),
             "\"");
@@ -65,7 +70,7 @@ void ScriptEngine::jumpToLabel(std::string_view label, std::optional<uint32_t> p
 }
 
 void ScriptEngine::stopSkipAndAuto() {
-  Engine& e = engine_;
+  const ScriptParts& e = parts_;
   const SkipMode previousSkip = e.wait.skipMode;
   e.wait.skipMode = SkipMode::Off;
   e.vars.setS(Sys::SkipButtonLook, 0);
@@ -75,31 +80,31 @@ void ScriptEngine::stopSkipAndAuto() {
       e.host.screenMode == ScreenMode::Game)
     e.scene.redrawScene(0);
   e.vars.setS(Sys::AutoLevel, 0);
-  e.quickButtons.refresh();
+  e.screens.refreshQuickButtons();
 }
 
 void ScriptEngine::breakOnSelect() {
-  if (engine_.settings.breakOnSelect) stopSkipAndAuto();
+  if (parts_.settings.breakOnSelect) stopSkipAndAuto();
 }
 
 void ScriptEngine::startAutoWait() {
-  engine_.wait.autoWaitTicks =
-      autoModeWaitTicks(engine_.text.charactersOnPage(), engine_.vars.s(Sys::AutoLevel));
+  parts_.wait.autoWaitTicks =
+      autoModeWaitTicks(parts_.text.charactersOnPage(), parts_.vars.s(Sys::AutoLevel));
 }
 
 void ScriptEngine::releaseWait(bool byAutoMode) {
-  WaitStatus& w = engine_.wait;
+  WaitStatus& w = parts_.wait;
   switch (w.waitState) {
     case WaitState::PageEnd:
     case WaitState::PageKeepVoice:
     case WaitState::PageNoIndicator:
-      if (!byAutoMode || engine_.text.windowShown()) engine_.text.clearTextWindow();
+      if (!byAutoMode || parts_.text.windowShown()) parts_.text.clearTextWindow();
       break;
     case WaitState::SamePage:
-      if (!byAutoMode) engine_.text.eraseClickWaitIndicator();
+      if (!byAutoMode) parts_.text.eraseClickWaitIndicator();
       break;
     case WaitState::ChoicePicture:
-      engine_.choiceGraphics.restore();
+      parts_.choiceGraphics.restore();
       break;
     default:
       break;
@@ -107,13 +112,56 @@ void ScriptEngine::releaseWait(bool byAutoMode) {
   w.waitState = WaitState::None;
 }
 
+SavedStep ScriptEngine::captureState() const {
+  const WaitStatus& w = parts_.wait;
+  SavedStep saved;
+  saved.line = std::string(lineView());
+  saved.linePos = stepState.linePos;
+  saved.speaker = std::string(stepState.speakerName());
+  saved.recScript = std::string(flow.recScript.view());
+  saved.waitTicks = w.waitTicks;
+  saved.charDelay = w.charDelay;
+  saved.waitState = w.waitState;
+  saved.choiceKind = w.choiceKind;
+  return saved;
+}
+
+void ScriptEngine::restoreState(const SavedStep& saved) {
+  WaitStatus& w = parts_.wait;
+  w.skipMode = SkipMode::Off;
+  w.waitTicks = saved.waitTicks;
+  w.charDelay = saved.charDelay;
+  w.waitState = saved.waitState;
+  w.choiceKind = ChoiceKind::None;
+  stepState.linePos = saved.linePos;
+  stepState.line.fill(0);
+  std::copy_n(saved.line.begin(), std::min(saved.line.size(), stepState.line.size() - 1),
+              stepState.line.begin());
+  flow.recScript.set(saved.recScript);
+  stepState.speaker.fill(0);
+  std::copy_n(saved.speaker.begin(), std::min(saved.speaker.size(), stepState.speaker.size() - 1),
+              stepState.speaker.begin());
+}
+
+void ScriptEngine::cancelWindowChoice() {
+  if (parts_.wait.choiceKind != ChoiceKind::Window) return;
+  parts_.choiceGraphics.restore();
+  parts_.wait.choiceKind = ChoiceKind::None;
+}
+
+void ScriptEngine::noteResumedRead() {
+  const VariableBanks& v = parts_.vars;
+  flow.alreadyRead = v.readMarks.test(v.s(Sys::ResumeReadMark));
+  if (!flow.alreadyRead) parts_.wait.skipMode = SkipMode::Off;
+}
+
 void ScriptEngine::replayReturn() {
   switch (flow.replayKind) {
     case ReplayKind::GalleryViewer:
-      engine_.viewer.endReplay();
+      parts_.viewer.endReplay();
       break;
     case ReplayKind::Recollection:
-      engine_.recollection.endReplay();
+      parts_.screens.endRecollectionReplay();
       break;
     default:
       break;

@@ -9,14 +9,26 @@
 #include <string>
 #include <string_view>
 
-#include "state/choice_table.h"
 #include "script/command_table.h"
+#include "script/script_host.h"
 #include "script/script_store.h"
+#include "state/choice_table.h"
 #include "state/engine_state.h"
 
 namespace zorvel {
 
-class Engine;
+class Audio;
+class Backlog;
+class ChoiceGraphics;
+class Platform;
+class Random;
+class Scene;
+class StatusMeter;
+class TextDisplay;
+class VariableBanks;
+class Viewer;
+struct Layers;
+struct Settings;
 
 // What the step keeps between calls (saved games hold the line and the position in it, so a
 // loaded game continues inside a text line).
@@ -41,12 +53,46 @@ struct FlowState {
 
   // The choice numbers chosen while recording (S151 = 1); S152 of them are valid.
   std::array<uint8_t, kRecordingSize> recording{};
-  ScriptName recScript;     // the script whose `rec` started the recorded scene
+  ScriptName recScript;  // the script whose `rec` started the recorded scene
   ReplayKind replayKind = ReplayKind::None;
   bool alreadyRead = true;  // the text since the last `mark ` was read before
   std::string jumpLabel;    // where `kClickModeJumpToLabel` jumps
   std::string decisionSound = "SSE01";
   std::string hoverSound;  // played when the pointer moves onto a click-map region; empty: none
+};
+
+// What a saved game keeps of the step and of the wait it is in.
+struct SavedStep {
+  std::string line;  // the line being executed, without its NUL
+  uint32_t linePos = 0;
+  std::string speaker;
+  std::string recScript;
+  int32_t waitTicks = 0;
+  int32_t charDelay = 0;
+  WaitState waitState = WaitState::None;
+  ChoiceKind choiceKind = ChoiceKind::None;
+};
+
+// The parts the interpreter works on: the shared state, the subsystems below it that its lines
+// drive, and the two ways up (the engine, the screens).
+struct ScriptParts {
+  Platform& platform;
+  const Settings& settings;
+  VariableBanks& vars;
+  Random& random;
+  WaitStatus& wait;
+  HostState& host;
+  const Layers& layers;  // the flush count bounds a step
+  ScriptStore& scripts;
+  Scene& scene;
+  ChoiceGraphics& choiceGraphics;
+  Viewer& viewer;
+  StatusMeter& meter;
+  TextDisplay& text;
+  Backlog& backlog;
+  Audio& audio;
+  ScriptHost& engine;
+  ScriptScreens& screens;
 };
 
 class ScriptEngine {
@@ -61,7 +107,7 @@ class ScriptEngine {
   // real time but no clock.
   static constexpr uint64_t kMaxFlushesPerStep = 100;
 
-  explicit ScriptEngine(Engine& engine) : engine_(engine) {}
+  explicit ScriptEngine(const ScriptParts& parts) : parts_(parts) {}
 
   // One step; called by the main loop only.
   void step();
@@ -104,6 +150,16 @@ class ScriptEngine {
   // The line being executed, up to its NUL.
   std::string_view lineView() const;
 
+  // Saving: the step's line and position, the speaker, the recorded scene's script and the wait.
+  SavedStep captureState() const;
+  // Loading: all of that as saved, with skip mode off and no choice pending.
+  void restoreState(const SavedStep& saved);
+  // A window choice pending in a game being left: its picture is put back and it is dropped.
+  void cancelWindowChoice();
+  // After a load has placed the read position: whether the text resumed there was read before;
+  // unread text is never skipped over.
+  void noteResumedRead();
+
   StepState stepState;
   ChoiceTable choices;
   FlowState flow;
@@ -122,7 +178,7 @@ class ScriptEngine {
   void beginPageWait(WaitState state, bool storePage, bool commitBacklog);
   void speakerLine();
 
-  Engine& engine_;
+  ScriptParts parts_;
   std::span<const CommandRow> commands_;
   CommandContext* commandContext_ = nullptr;
   uint64_t linesRead_ = 0;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/archive_set.h"
-#include "formats/archive_writer.h"
 #include "base/log.h"
 #include "base/sjis.h"
+#include "formats/archive_set.h"
+#include "formats/archive_writer.h"
 
 namespace zorvel {
 
@@ -242,6 +242,22 @@ bool ScriptStore::readRunLine(std::string& line) {
   if (!readRunLine(buf)) return false;
   line.assign(buf.data());
   return true;
+}
+
+SavedScripts ScriptStore::captureState() const {
+  SavedScripts saved;
+  saved.calls = callStack_;
+  saved.scriptName = run_.loadedName;
+  saved.scriptSize = run_.size;
+  saved.position = RunPosition{run_.readPos, run_.lineStart, run_.needNewLine, run_.scriptRunning};
+  return saved;
+}
+
+void ScriptStore::restoreRunPosition(const RunPosition& position) {
+  run_.lineStart = position.lineStart;
+  run_.needNewLine = position.needNewLine;
+  run_.scriptRunning = position.scriptRunning;
+  run_.readPos = position.readPos;
 }
 
 }  // namespace zorvel

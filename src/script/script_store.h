@@ -154,6 +154,22 @@ std::string_view commaField(std::string_view value, int n);
 
 enum class ScriptTarget { Run, Definition };
 
+// Where the run buffer reads and whether the step goes on there.
+struct RunPosition {
+  uint32_t readPos = 0;
+  uint32_t lineStart = 0;
+  bool needNewLine = false;
+  bool scriptRunning = false;
+};
+
+// What a saved game keeps of the store: the call stack, the running script and where it reads.
+struct SavedScripts {
+  CallStack calls;
+  ScriptName scriptName;
+  uint32_t scriptSize = 0;
+  RunPosition position;
+};
+
 class ScriptStore {
  public:
   // Finds `name` (letter case ignored) in "zr_data2.zrv", then "zr_data.zrv", and reads it into
@@ -172,6 +188,14 @@ class ScriptStore {
   const CallStack& callStack() const { return callStack_; }
 
   bool scriptEnded() const { return run_.readPos >= run_.size; }
+  // The step pauses (a dialog, a load) and goes on again.
+  void setScriptRunning(bool running) { run_.scriptRunning = running; }
+
+  // Saving and loading. A load puts the call stack back first and, once the script has been
+  // loaded again, the position in it (the loader resets the position).
+  SavedScripts captureState() const;
+  void restoreCallStack(const CallStack& calls) { callStack_ = calls; }
+  void restoreRunPosition(const RunPosition& position);
 
   // Copies the line at the read position into `line` (NUL-terminated): the line start becomes
   // the read position, which then moves past the line's NUL. A line of more than 2,047 bytes is

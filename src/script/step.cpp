@@ -4,14 +4,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/audio.h"
 #include "base/decimal.h"
 #include "base/log.h"
 #include "base/sjis.h"
-#include "host/engine.h"
-#include "state/texts.h"
+#include "graphics/layers.h"
+#include "graphics/scene.h"
+#include "platform/platform.h"
 #include "script/command_table.h"
 #include "script/expression.h"
 #include "script/script_engine.h"
+#include "state/settings.h"
+#include "state/texts.h"
+#include "state/variables.h"
+#include "text/backlog.h"
+#include "text/text_display.h"
 
 namespace zorvel {
 namespace {
@@ -41,12 +48,12 @@ int fullWidthDigit(uint8_t lead, uint8_t trail) {
 }  // namespace
 
 void ScriptEngine::step() {
-  RunBuffer& run = engine_.scripts.run();
+  RunBuffer& run = parts_.scripts.run();
   StepState& st = stepState;
   st.line.back() = '\0';  // a line restored from elsewhere still ends inside the buffer
   int lines = 0;
-  const uint32_t started = engine_.platform.ticks();
-  const uint64_t flushesBefore = engine_.layers.flushes;
+  const uint32_t started = parts_.platform.ticks();
+  const uint64_t flushesBefore = parts_.layers.flushes;
   for (;;) {
     if (run.needNewLine) {
       if (++lines > kMaxLinesPerStep) {
@@ -57,17 +64,17 @@ void ScriptEngine::step() {
       // Lines that take time (a transition per loop pass) or redraw the window hold the main loop
       // by the clock or the flushes, not by their count; a story that runs several transitions in
       // a row just goes on at the next pass.
-      if (engine_.platform.ticks() - started >= kMaxStepMs ||
-          engine_.layers.flushes - flushesBefore >= kMaxFlushesPerStep)
+      if (parts_.platform.ticks() - started >= kMaxStepMs ||
+          parts_.layers.flushes - flushesBefore >= kMaxFlushesPerStep)
         return;
       st.nameAsText = false;
       run.lineStart = run.readPos;
       st.linePos = 0;
-      if (engine_.scripts.scriptEnded()) {
+      if (parts_.scripts.scriptEnded()) {
         returnFromScriptEnd();
         return;
       }
-      if (!engine_.scripts.readRunLine(st.line)) return;
+      if (!parts_.scripts.readRunLine(st.line)) return;
       ++linesRead_;
       LineResult r = actOnLine();
       while (r == LineResult::Redo) {
@@ -87,17 +94,17 @@ void ScriptEngine::setCommands(std::span<const CommandRow> table, CommandContext
 }
 
 void ScriptEngine::returnFromScriptEnd() {
-  CallStack& stack = engine_.scripts.callStack();
+  CallStack& stack = parts_.scripts.callStack();
   if (stack.depth <= 0) return;  // the script has ended: nothing to do until something loads
   std::optional<CallFrame> frame = stack.leave();
   if (!frame) return;
-  RunBuffer& run = engine_.scripts.run();
+  RunBuffer& run = parts_.scripts.run();
   if (loadIntoRun(frame->name.view())) run.readPos = frame->returnOffset;
   run.needNewLine = true;
 }
 
 ScriptEngine::LineResult ScriptEngine::actOnLine() {
-  Engine& e = engine_;
+  const ScriptParts& e = parts_;
   RunBuffer& run = e.scripts.run();
   const std::string_view line = lineView();
   const char first = line.empty() ? '\0' : line[0];
@@ -106,7 +113,7 @@ ScriptEngine::LineResult ScriptEngine::actOnLine() {
       e.text.nextRow();
       return LineResult::NextLine;
     case '!':
-      if (assign(line.substr(1), e.vars, e.random).saveLoadStateTouched) e.refreshCommands();
+      if (assign(line.substr(1), e.vars, e.random).saveLoadStateTouched) e.engine.refreshCommands();
       return LineResult::NextLine;
     case ':':
     case ';':
@@ -166,7 +173,7 @@ ScriptEngine::LineResult ScriptEngine::actOnLine() {
 }
 
 void ScriptEngine::beginPageWait(WaitState state, bool storePage, bool commitBacklog) {
-  Engine& e = engine_;
+  const ScriptParts& e = parts_;
   if (commitBacklog) e.backlog.commitLine();
   e.wait.waitState = state;
   startAutoWait();
@@ -175,7 +182,7 @@ void ScriptEngine::beginPageWait(WaitState state, bool storePage, bool commitBac
 }
 
 void ScriptEngine::speakerLine() {
-  Engine& e = engine_;
+  const ScriptParts& e = parts_;
   const bool fullScreen = e.vars.s(Sys::FullScreenText) != 0;
   if (!e.text.windowShown() && !fullScreen) e.text.clearTextWindow();
   if (fullScreen) {
@@ -200,7 +207,7 @@ void ScriptEngine::speakerLine() {
 }
 
 void ScriptEngine::finishLine() {
-  Engine& e = engine_;
+  const ScriptParts& e = parts_;
   e.vars.setS(Sys::ResetAtLineEnd, 0);
   e.backlog.commitLine();
   e.scripts.run().needNewLine = true;
@@ -209,8 +216,8 @@ void ScriptEngine::finishLine() {
 }
 
 bool ScriptEngine::pauseAfterCharacter() {
-  const Engine& e = engine_;
-  WaitStatus& w = engine_.wait;
+  const ScriptParts& e = parts_;
+  WaitStatus& w = parts_.wait;
   if (stepState.nameAsText || w.charDelay == 0) return false;
   if (!w.clickFast && e.settings.fastText == 0 && w.skipMode == SkipMode::Off) {
     // A negative delay (a script's "delay" tag) must not leave a wait the timer never ends.
@@ -221,7 +228,7 @@ bool ScriptEngine::pauseAfterCharacter() {
 }
 
 ScriptEngine::TextResult ScriptEngine::runText() {
-  Engine& e = engine_;
+  const ScriptParts& e = parts_;
   StepState& st = stepState;
   RunBuffer& run = e.scripts.run();
   const bool skipping = e.wait.skipMode != SkipMode::Off;
@@ -325,7 +332,7 @@ ScriptEngine::TextResult ScriptEngine::runText() {
 }
 
 size_t ScriptEngine::runInlineTag(size_t pos, bool& endStep, bool& lineDone) {
-  Engine& e = engine_;
+  const ScriptParts& e = parts_;
   const std::string_view line = lineView();
   const std::string_view afterBracket = line.substr(pos + 1);
   const int tag = findInlineTag(afterBracket);
