@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
+#include "dialogs/save_load_list.h"
 #include "host/save_location.h"
 #include "state/texts.h"
 #include "script/commands/commands.h"
@@ -41,10 +42,11 @@ Engine::Engine(Platform& p, EngineOptions o)
       viewer(*this),
       objects(*this),
       meter(*this),
-      text(*this),
-      backlog(*this),
-      credits(*this),
-      audio(*this),
+      text(TextDisplayParts{platform, settings, definition, archives, vars, wait, host, layers,
+                            windowGraphics, animations, effects, backlog, textAudioLinks_}),
+      backlog(BacklogParts{text.state(), textAudioLinks_, vars}),
+      audio(AudioParts{platform, settings, archives, vars, host, textAudioLinks_,
+                       kSaveLoadListKind}),
       saves(*this),
       notices(*this),
       recollection(*this),

@@ -22,6 +22,7 @@
 #include "graphics/status_meter.h"
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
+#include "host/textaudio_links.h"
 #include "state/engine_state.h"
 #include "state/settings.h"
 #include "platform/platform.h"
@@ -138,6 +139,9 @@ class Engine final : public EngineHandlers {
   void failStartUp(std::string_view sjisMessage);
 
   std::filesystem::path saveDir_;
+  // What audio and text call upward; they hold references to it, nothing is called on it before
+  // the subsystems are all built.
+  TextAudioLinks textAudioLinks_{*this};
   std::unique_ptr<CommandContext> commandContext_;
 };
 
