@@ -109,6 +109,10 @@ class Engine final : public EngineHandlers {
   HostState host;
   Layers layers;  // the screen layers and the sprite cache
 
+  // What audio and text ask of the subsystems above them (built before the subsystems that hold
+  // it).
+  TextAudioLinks textAudioLinks{*this};
+
   // Subsystems.
   ScriptEngine script;
   Scene scene;
@@ -139,9 +143,6 @@ class Engine final : public EngineHandlers {
   void failStartUp(std::string_view sjisMessage);
 
   std::filesystem::path saveDir_;
-  // What audio and text call upward; they hold references to it, nothing is called on it before
-  // the subsystems are all built.
-  TextAudioLinks textAudioLinks_{*this};
   std::unique_ptr<CommandContext> commandContext_;
 };
 
