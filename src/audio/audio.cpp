@@ -5,13 +5,14 @@
 #include <string>
 #include <utility>
 
-#include "formats/ogg_vorbis.h"
-#include "formats/wady.h"
 #include "base/log.h"
 #include "base/sjis.h"
-#include "dialogs/save_load_list.h"
-#include "host/engine.h"
+#include "formats/archive_set.h"
+#include "formats/ogg_vorbis.h"
+#include "formats/wady.h"
 #include "platform/movie_player.h"
+#include "platform/platform.h"
+#include "state/settings.h"
 
 namespace zorvel {
 namespace {
@@ -39,7 +40,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Audio::Audio(Engine& engine) : engine_(engine) { channels_.fill(kNoSoundBuffer); }
+Audio::Audio(const AudioParts& parts) : parts_(parts) { channels_.fill(kNoSoundBuffer); }
 
 Audio::~Audio() = default;
 
@@ -48,7 +49,7 @@ Audio::~Audio() = default;
 
 void Audio::initSound() {
   if (available_) return;
-  SoundDevice& device = engine_.platform.sound();
+  SoundDevice& device = parts_.platform.sound();
   if (!device.available()) {
     logDebug("no sound device: audio stays silent");
     return;
@@ -110,21 +111,21 @@ bool Audio::loadChannel(int channel, ByteView pcm, const PcmFormat& format, int 
 }
 
 bool Audio::ownWindowActive(bool settingsToo) const {
-  const Platform& p = engine_.platform;
+  const Platform& p = parts_.platform;
   if (!p.focused()) return false;
   std::string_view modal = p.modalKind();
-  return modal.empty() || modal == kSaveLoadListKind ||
+  return modal.empty() || modal == parts_.saveLoadDialogKind ||
          (settingsToo && modal == kSettingsDialogKind);
 }
 
 int Audio::playSound(std::string_view name) {
   if (!available_) return 0;
   if (!equalsNoCase(name, kSampleVoiceName) && !ownWindowActive(false)) return 0;
-  const Settings& s = engine_.settings;
+  const Settings& s = parts_.settings;
   std::optional<ArchiveHit> hit =
-      engine_.archives.findVoiceOrEffect(name, s.voicesEnabled != 0, s.effectsEnabled != 0);
+      parts_.archives.findVoiceOrEffect(name, s.voicesEnabled != 0, s.effectsEnabled != 0);
   if (!hit) return 1;
-  std::optional<Bytes> bytes = engine_.archives.read(*hit);
+  std::optional<Bytes> bytes = parts_.archives.read(*hit);
   if (isVoiceArchive(hit->id)) {
     if (!bytes) return 1;
     playVoice(ByteView(*bytes), describeEntry("voice", *hit));
@@ -157,7 +158,7 @@ bool Audio::isVoicePlaying() const {
 
 void Audio::applyVolumes() {
   if (!available_) return;
-  const Settings& s = engine_.settings;
+  const Settings& s = parts_.settings;
   device_->setMasterVolume(paused_ ? kPausedMasterLevel : masterVolume_);
   setChannelVolume(0, s.voiceVolume);
   setChannelVolume(1, s.effectVolume);
@@ -187,8 +188,8 @@ void Audio::setMasterVolume(int hundredthsDb) {
 void Audio::housekeeping() {
   if (!available_) return;
   if (!paused_) {
-    // Without `soundInBackground` the game falls silent while another program is in front.
-    bool audible = engine_.settings.soundInBackground != 0 || engine_.platform.focused();
+    // Without DirectSoundGlobal the game falls silent while another program is in front.
+    bool audible = parts_.settings.soundInBackground != 0 || parts_.platform.focused();
     device_->setMasterVolume(audible ? masterVolume_ : -10000);
   }
   serviceMusicStream();
@@ -236,13 +237,13 @@ bool Audio::playVoice(ByteView oggEntry, std::string_view entry) {
   }
   if (!sound->complete) reportDamagedSound(entry, decodedPart(*sound));
   return loadChannel(kVoiceChannel, sound->pcm,
-                     PcmFormat{sound->channels, int(sound->sampleRate), 16},
-                     engine_.settings.voiceVolume, false);
+                     PcmFormat{sound->channels, int(sound->sampleRate), 16}, parts_.settings.voiceVolume,
+                     false);
 }
 
 bool Audio::playDecodedMusic(ByteView oggEntry, std::string_view entry) {
   if (!available_) return false;
-  musicLevel_ = engine_.settings.musicVolume;
+  musicLevel_ = parts_.settings.musicVolume;
   fadeLevel_ = 0;
   std::optional<OggSound> sound = decodeOggVorbis(oggEntry);
   if (!sound || sound->channels < 1) {
@@ -273,7 +274,7 @@ bool Audio::playEffect(ByteView wadyFile, int channel, std::string_view entry) {
     reportDamagedSound(entry, "ends before its stated length: the rest stays silent");
   PcmFormat format{header->format.channels, int(header->format.samplesPerSecond),
                    header->format.bitsPerSample};
-  return loadChannel(channel, decoded->pcm, format, engine_.settings.effectVolume,
+  return loadChannel(channel, decoded->pcm, format, parts_.settings.effectVolume,
                      channel == kLoopEffectChannel);
 }
 
@@ -285,8 +286,7 @@ bool Audio::playAnimationSound(ByteView wadyFile) {
   if (!decoded) return false;
   PcmFormat format{header->format.channels, int(header->format.samplesPerSecond),
                    header->format.bitsPerSample};
-  return loadChannel(kDecodedMusicChannel, decoded->pcm, format, engine_.settings.effectVolume,
-                     false);
+  return loadChannel(kDecodedMusicChannel, decoded->pcm, format, parts_.settings.effectVolume, false);
 }
 
 void Audio::stopAnimationSound() { releaseChannel(kDecodedMusicChannel); }

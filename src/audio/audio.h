@@ -17,8 +17,12 @@
 
 namespace zorvel {
 
-class Engine;
+class ArchiveSet;
 class MoviePlayer;
+class Platform;
+struct HostState;
+struct Settings;
+class VariableBanks;
 
 inline constexpr int kSoundChannelCount = 8;
 inline constexpr int kVoiceChannel = 0;
@@ -36,15 +40,39 @@ inline constexpr int kDeferredMusicTicks = 3;
 // Ticks a movie plays before its end or a click may stop it.
 inline constexpr int kMovieGraceTicks = 20;
 
-// The settings dialog may start music while it is open (the save and load list, whose kind its
-// own header names, may start any sound).
+// The settings dialog may start music while it is open (the save and load list may start any
+// sound).
 inline constexpr std::string_view kSettingsDialogKind = "settings";
 // The settings dialog's voice test plays even from the background.
 inline constexpr std::string_view kSampleVoiceName = "SAMPLECV";
 
+// What a movie asks of the engine around it once it has played: the game's picture back in the
+// picture area, and the menu commands worked out again now that the engine is no longer busy.
+class MovieLinks {
+ public:
+  virtual void repaintAfterMovie() = 0;
+  virtual void refreshCommands() = 0;
+
+ protected:
+  ~MovieLinks() = default;
+};
+
+// What the sound channels, the music and the movies work with.
+struct AudioParts {
+  Platform& platform;
+  const Settings& settings;
+  const ArchiveSet& archives;
+  VariableBanks& vars;  // the requested and the playing music track
+  HostState& host;      // busy while a movie plays; the quit flag ends it
+  MovieLinks& movieLinks;
+  // The modal dialog in front of which every sound still plays: the save and load list, whose
+  // kind its own header names.
+  std::string_view saveLoadDialogKind;
+};
+
 class Audio {
  public:
-  explicit Audio(Engine& engine);
+  explicit Audio(const AudioParts& parts);
   ~Audio();
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
@@ -159,7 +187,7 @@ class Audio {
   void fillQuarter(int quarter);
   void runMovie(MoviePlayer& player);
 
-  Engine& engine_;
+  AudioParts parts_;
   SoundDevice* device_ = nullptr;
   bool available_ = false;
   bool paused_ = false;

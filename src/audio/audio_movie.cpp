@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "base/bytes.h"
 #include "base/log.h"
-#include "host/engine.h"
 #include "platform/movie_player.h"
+#include "platform/platform.h"
+#include "state/engine_state.h"
 
 namespace zorvel {
 namespace {
@@ -31,8 +33,8 @@ void Audio::playMovie(const std::filesystem::path& path) {
 }
 
 void Audio::runMovie(MoviePlayer& player) {
-  Platform& platform = engine_.platform;
-  engine_.host.busy = true;
+  Platform& platform = parts_.platform;
+  parts_.host.busy = true;
   movieGrace_ = kMovieGraceTicks;
   movieEnding_ = false;
 
@@ -85,12 +87,12 @@ void Audio::runMovie(MoviePlayer& player) {
     // Timer ticks count the grace down and end a movie that has played out; a click after the
     // grace ends it at once.
     platform.processMessages();
-    if (movieEnding_ || engine_.host.quitFlag) break;
+    if (movieEnding_ || parts_.host.quitFlag) break;
     platform.sleep(kMovieFrameMs);
   }
 
   // The picture area shows the game again, then the player stops.
-  engine_.onPaint();
+  parts_.movieLinks.repaintAfterMovie();
   platform.sleep(50);
   if (sound != kNoSoundBuffer) {
     device_->stop(sound);
@@ -99,8 +101,8 @@ void Audio::runMovie(MoviePlayer& player) {
   movieGrace_ = 0;
   movieEnding_ = false;
   moviePlaying_ = false;
-  engine_.host.busy = false;
-  engine_.refreshCommands();
+  parts_.host.busy = false;
+  parts_.movieLinks.refreshCommands();
 }
 
 void Audio::movieTick() {

@@ -8,7 +8,9 @@
 
 #include "audio/audio.h"
 #include "base/log.h"
-#include "host/engine.h"
+#include "formats/archive_set.h"
+#include "state/settings.h"
+#include "state/variables.h"
 
 namespace zorvel {
 namespace {
@@ -73,7 +75,7 @@ bool Audio::openStream(Bytes wadyFile, StreamSource source, std::string_view ent
 
 void Audio::startMusicStream(Bytes wadyFile, std::string_view entry) {
   if (!available_) return;
-  musicLevel_ = engine_.settings.musicVolume;
+  musicLevel_ = parts_.settings.musicVolume;
   fadeLevel_ = 0;
   releaseChannel(kMusicStreamChannel);
   releaseChannel(4);
@@ -127,7 +129,7 @@ void Audio::serviceMusicStream() {
     fadeLevel_ = int(level);
     musicLevel_ = fadeLevel_;
   }
-  if (fadeLevel_ == 0) musicLevel_ = engine_.settings.musicVolume;
+  if (fadeLevel_ == 0) musicLevel_ = parts_.settings.musicVolume;
   if (stream_ && quarterBytes_ > 0) {
     int playing = int(device_->playPosition(channels_[kMusicStreamChannel]) / quarterBytes_) % 4;
     // The quarter the play position has just left is filled, so the buffer stays three to four
@@ -150,8 +152,8 @@ void Audio::startTrack(int track) {
   }
   char name[16];
   std::snprintf(name, sizeof name, "M%02d", track);
-  const ArchiveIndex& bgm = engine_.archives.get(ArchiveId::Bgm);
-  const ArchiveIndex& ogm = engine_.archives.get(ArchiveId::Ogm);
+  const ArchiveIndex& bgm = parts_.archives.get(ArchiveId::Bgm);
+  const ArchiveIndex& ogm = parts_.archives.get(ArchiveId::Ogm);
   if (int pos = bgm.find(name); pos >= 0) {
     std::optional<Bytes> bytes = readEntry(bgm, pos);
     if (!bytes) {
@@ -181,10 +183,10 @@ void Audio::requestMusic(std::string_view argument) {
     fadeStep = n == INT32_MIN ? INT32_MAX : -n;
     n = 0;
   }
-  VariableBanks& v = engine_.vars;
+  VariableBanks& v = parts_.vars;
   v.setS(Sys::RequestedMusic, n);
   if (n == v.s(Sys::PlayingMusic)) return;
-  if (engine_.settings.bgmEnabled != 0) {
+  if (parts_.settings.bgmEnabled != 0) {
     if (n > 0)
       startTrack(n);
     else if (fadeStep > 0)
@@ -205,7 +207,7 @@ void Audio::deferredMusicTick() {
 }
 
 void Audio::restartMusic() {
-  VariableBanks& v = engine_.vars;
+  VariableBanks& v = parts_.vars;
   int requested = v.s(Sys::RequestedMusic);
   requestMusic("0");
   requestMusic(std::to_string(requested));

@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
+#include "dialogs/save_load_list.h"
 #include "host/save_location.h"
 #include "state/texts.h"
 #include "script/commands/commands.h"
@@ -43,10 +44,11 @@ Engine::Engine(Platform& p, EngineOptions o)
       viewer(*this),
       objects(*this),
       meter(*this),
-      text(*this),
-      backlog(*this),
-      credits(*this),
-      audio(*this),
+      text(TextDisplayParts{platform, settings, definition, archives, vars, wait, host, layers,
+                            windowGraphics, animations, effects, backlog, textAudioLinks}),
+      backlog(BacklogParts{text.state(), textAudioLinks, vars}),
+      audio(
+          AudioParts{platform, settings, archives, vars, host, textAudioLinks, kSaveLoadListKind}),
       saves(SavesParts{platform, saveDir_, archives, scripts, definition, settingsStore, settings,
                        vars, host, script, savingLinks_, scriptLinks_, savingLinks_}),
       notices(NoticesParts{platform, settings, layers, host, wait, vars, scripts, script, effects,

@@ -24,6 +24,7 @@
 #include "graphics/window_graphics.h"
 #include "host/saving_links.h"
 #include "host/script_links.h"
+#include "host/textaudio_links.h"
 #include "state/engine_state.h"
 #include "state/settings.h"
 #include "platform/platform.h"
@@ -117,6 +118,10 @@ class Engine final : public EngineHandlers {
   SavingLinks savingLinks_{*this};
 
  public:
+  // What audio and text ask of the subsystems above them (built before the subsystems that hold
+  // it).
+  TextAudioLinks textAudioLinks{*this};
+
   // Subsystems.
   ScriptEngine script;
   Scene scene;

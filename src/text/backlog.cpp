@@ -7,8 +7,9 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
-#include "host/engine.h"
 #include "formats/slot_file.h"
+#include "state/variables.h"
+#include "text/text_display.h"
 
 namespace zorvel {
 
@@ -140,11 +141,10 @@ void Backlog::commitLine() { store_.commit(); }
 
 void Backlog::storePage() {
   PageRecord& page = pages_.next();
-  page.text = engine_.text.state().grid.text;
-  const std::string picture = engine_.scene.backgroundName() + "," + engine_.scene.spriteLine();
-  putText(page.picture, picture);
-  page.s023 = engine_.vars.s(Sys::OverlayLevel);
-  page.layout = engine_.vars.s(Sys::FullScreenText);
+  page.text = parts_.page.grid.text;
+  putText(page.picture, parts_.picture.pagePicture());
+  page.s023 = parts_.vars.s(Sys::OverlayLevel);
+  page.layout = parts_.vars.s(Sys::FullScreenText);
   page.voices = voices_.bytes();
   voices_.clear();
   pages_.advance();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/input.h"
@@ -12,8 +13,9 @@
 
 namespace zorvel {
 
-class Engine;
+class VariableBanks;
 struct SlotFile;
+struct TextDisplayState;
 
 // `BacklogStore`: 201 lines of 70 bytes. Lines 0 to count − 1 are complete, oldest first; line
 // `count` is the one being written, at the write position. A line holds at most 69 bytes of text
@@ -113,9 +115,26 @@ class PageVoiceList {
   size_t used_ = 0;
 };
 
+// What a stored page records of the picture it shows: the background's name, a comma and the
+// sprite line. The scene keeps them; the backlog asks through this.
+class PagePicture {
+ public:
+  virtual std::string pagePicture() const = 0;
+
+ protected:
+  ~PagePicture() = default;
+};
+
+// What the backlog records a page from.
+struct BacklogParts {
+  const TextDisplayState& page;  // the message display's grid
+  const PagePicture& picture;
+  const VariableBanks& vars;  // S023 and the layout S150
+};
+
 class Backlog {
  public:
-  explicit Backlog(Engine& engine) : engine_(engine) {}
+  explicit Backlog(const BacklogParts& parts) : parts_(parts) {}
 
   void appendToLine(std::string_view bytes);
   void commitLine();
@@ -156,7 +175,7 @@ class Backlog {
   void restoreFromSlot(const SlotFile& slot);
 
  private:
-  Engine& engine_;
+  BacklogParts parts_;
   BacklogStore store_;
   PageVoiceList voices_;
   PageHistory pages_;

@@ -7,12 +7,8 @@
 
 namespace zorvel {
 
-class Engine;
-
 class Credits {
  public:
-  explicit Credits(Engine& engine) : engine_(engine) {}
-
   // a modal dialog is open over the roll
   void setDialogOpen(bool open);
   void requestEnd();
@@ -25,9 +21,6 @@ class Credits {
   // Added for the graphics engine (do nothing until this subsystem lands).
   // the staff roll of a definition script ("special 5")
   void runStaffRoll(std::string_view definitionName);
-
- private:
-  [[maybe_unused]] Engine& engine_;
 };
 
 }  // namespace zorvel

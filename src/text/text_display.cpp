@@ -4,8 +4,16 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "formats/game_definition.h"
+#include "graphics/animations.h"
+#include "graphics/effects.h"
 #include "graphics/layers.h"
-#include "host/engine.h"
+#include "graphics/window_graphics.h"
+#include "platform/platform.h"
+#include "state/engine_state.h"
+#include "state/settings.h"
+#include "state/variables.h"
+#include "text/backlog.h"
 #include "text/plain_text.h"
 
 namespace zorvel {
@@ -42,18 +50,19 @@ void blendGroups(uint8_t* out, const uint8_t* background, const uint8_t* colour,
 
 }  // namespace
 
-TextDisplay::TextDisplay(Engine& engine) : engine_(engine), renderer_(engine.platform.glyphs()) {}
+TextDisplay::TextDisplay(const TextDisplayParts& parts)
+    : parts_(parts), renderer_(parts.platform.glyphs()) {}
 
 FontRequest TextDisplay::fontFromSettings() const {
-  const Settings& s = engine_.settings;
+  const Settings& s = parts_.settings;
   return FontRequest{s.fontName, s.fontSize, s.fontBold != 0};
 }
 
 Colour TextDisplay::defaultColour() const {
-  return Colour(uint32_t(engine_.vars.s(Sys::TextColour)));
+  return Colour(uint32_t(parts_.vars.s(Sys::TextColour)));
 }
 
-bool TextDisplay::fullScreenLayout() const { return engine_.vars.s(Sys::FullScreenText) != 0; }
+bool TextDisplay::fullScreenLayout() const { return parts_.vars.s(Sys::FullScreenText) != 0; }
 
 void TextDisplay::createTextFont() {
   fontCreated_ = true;
@@ -79,14 +88,14 @@ void TextDisplay::ensureFont() {
   }
   // Glyphs are rendered at the size the settings hold now: a changed size reaches every glyph
   // not yet cached even before the cache is rebuilt (face and weight wait for the rebuild).
-  if (renderer_.font().pixelHeight != engine_.settings.fontSize) {
+  if (renderer_.font().pixelHeight != parts_.settings.fontSize) {
     FontRequest font = renderer_.font();
-    font.pixelHeight = engine_.settings.fontSize;
+    font.pixelHeight = parts_.settings.fontSize;
     renderer_.setFont(font);
   }
 }
 
-bool TextDisplay::windowShown() const { return engine_.windowGraphics.windowShown(); }
+bool TextDisplay::windowShown() const { return parts_.windowGraphics.windowShown(); }
 
 void TextDisplay::resetCursor() { state_.cursor = TextCursor{}; }
 
@@ -111,13 +120,14 @@ void TextDisplay::clearTextGrid() {
 void TextDisplay::showScreenRect(Rect area) {
   area = clipToScreen(area);
   if (area.empty()) return;
-  showLayer(engine_, engine_.layers.screen, area);
+  parts_.layers.paintBox.copyFrom(parts_.layers.screen, area, area.x, area.y);
+  flushPaintBox(parts_.platform, parts_.layers, area);
 }
 
 void TextDisplay::drawGlyphAt(int x, int y) {
-  renderer_.drawGlyph(engine_.layers.screen, x, y);
-  if (engine_.animations.backgroundRunning())
-    engine_.animations.drawIntoFrames([&](Bitmap& frame) { renderer_.drawGlyph(frame, x, y); });
+  renderer_.drawGlyph(parts_.layers.screen, x, y);
+  if (parts_.animations.backgroundRunning())
+    parts_.animations.drawIntoFrames([&](Bitmap& frame) { renderer_.drawGlyph(frame, x, y); });
   showScreenRect(Rect{x, y, kCellWidth, kCellHeight});
 }
 
@@ -125,12 +135,11 @@ void TextDisplay::outputCharacter(std::string_view bytes) {
   if (bytes.empty()) return;
   ensureFont();
   if (!windowShown()) clearTextWindow();
-  const GameDefinition& d = engine_.definition;
+  const GameDefinition& d = parts_.definition;
   const bool window = !fullScreenLayout();
   TextCursor& cursor = state_.cursor;
-  const Placement p =
-      placeCharacter(cursor, bytes, window, window ? d.textColumns : d.fullTextColumns);
-  if (p.wrapped) engine_.backlog.commitLine();
+  const Placement p = placeCharacter(cursor, bytes, window, window ? d.textColumns : d.fullTextColumns);
+  if (p.wrapped) parts_.backlog.commitLine();
   // Beyond the grid a character is still drawn while it is on the picture, but never stored.
   state_.grid.store(p.row, p.column, bytes);
   int64_t x, y;
@@ -149,7 +158,7 @@ void TextDisplay::outputCharacter(std::string_view bytes) {
 
 void TextDisplay::clearTextWindow() {
   ensureFont();
-  Engine& e = engine_;
+  TextDisplayParts& e = parts_;
   Layers& l = e.layers;
   WindowGraphics& wg = e.windowGraphics;
   const GameDefinition& d = e.definition;
@@ -167,7 +176,7 @@ void TextDisplay::clearTextWindow() {
       // A window shown for the first time by text needs its background from the scene.
       wg.recomputeWindowBackground();
       repaintMessageWindow();
-      presentScreen(e);
+      presentScreen(e.platform, e.layers);
     }
   } else {
     if (wg.windowShown()) {
@@ -176,17 +185,17 @@ void TextDisplay::clearTextWindow() {
     } else {
       l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
       l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
-      e.quickButtons.refresh();
+      e.links.refreshQuickButtons();
       if (e.wait.skipMode == SkipMode::Off) e.effects.runTransition(1);
       wg.setWindowShown(true);
     }
-    presentScreen(e);
+    presentScreen(e.platform, e.layers);
   }
-  e.script.stepState.speaker.fill(0);
+  e.links.forgetSpeaker();
 }
 
 void TextDisplay::repaintMessageWindow() {
-  Engine& e = engine_;
+  TextDisplayParts& e = parts_;
   WindowGraphics& wg = e.windowGraphics;
   if (!wg.windowShown()) return;
   Layers& l = e.layers;
@@ -198,7 +207,7 @@ void TextDisplay::repaintMessageWindow() {
   } else {
     l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
   }
-  e.quickButtons.refresh();
+  e.links.refreshQuickButtons();
   redrawMessageText();
 }
 
@@ -206,7 +215,7 @@ void TextDisplay::drawNamePlate(std::string_view name) { drawNamePlate(name, tru
 
 void TextDisplay::drawNamePlate(std::string_view name, bool show) {
   ensureFont();
-  Engine& e = engine_;
+  TextDisplayParts& e = parts_;
   const GameDefinition& d = e.definition;
   name = name.substr(0, name.find('\0'));
   Colour colour = kWhite;
@@ -237,7 +246,7 @@ void TextDisplay::showSpeaker(std::string_view name) {
 
 void TextDisplay::drawGrid(const TextGrid& grid, std::optional<int> colourNumber) {
   ensureFont();
-  const GameDefinition& d = engine_.definition;
+  const GameDefinition& d = parts_.definition;
   const bool window = !fullScreenLayout();
   int firstRow, rows, limit, ox, oy, px, py;
   if (window) {
@@ -254,7 +263,7 @@ void TextDisplay::drawGrid(const TextGrid& grid, std::optional<int> colourNumber
   const Colour fallback = defaultColour();
   int current = colourNumber.value_or(0);
   renderer_.setTextColour(current, fallback);
-  Bitmap& screen = engine_.layers.screen;
+  Bitmap& screen = parts_.layers.screen;
   const int lastRow = std::min(rows, kTextGridRows);
   const int lastColumn = int(std::min<int64_t>(int64_t(limit) + 2, kTextGridColumns));
   for (int r = firstRow; r < lastRow; ++r) {
@@ -288,7 +297,7 @@ void TextDisplay::redrawMessageText() {
 
 void TextDisplay::drawRuby(std::string_view ruby) {
   ensureFont();
-  const GameDefinition& d = engine_.definition;
+  const GameDefinition& d = parts_.definition;
   const bool window = !fullScreenLayout();
   TextCursor& cursor = state_.cursor;
   if (window && cursor.column == 0 && cursor.row == 0) cursor.row = 1;
@@ -303,10 +312,10 @@ void TextDisplay::drawRuby(std::string_view ruby) {
     x = int64_t(column) * d.fullTextPitchX + d.fullTextX + 3;
     y = int64_t(row) * d.fullTextPitchY + d.fullTextY - 7;
   }
-  const PlainTextStyle style{engine_.settings.fontName, kRubyPixelHeight, false, kWhite};
+  const PlainTextStyle style{parts_.settings.fontName, kRubyPixelHeight, false, kWhite};
   const int left = clampCoordinate(x), top = clampCoordinate(y);
   const int width =
-      drawPlainText(engine_.platform.glyphs(), engine_.layers.screen, left, top, ruby, style);
+      drawPlainText(parts_.platform.glyphs(), parts_.layers.screen, left, top, ruby, style);
   showScreenRect(Rect{left, top, width + 2, kRubyPixelHeight + 4});
 }
 
@@ -319,7 +328,7 @@ const Bitmap* TextDisplay::clickWaitPicture() {
   if (!clickWaitLoaded_) {
     clickWaitLoaded_ = true;
     Bitmap picture;
-    if (loadPicture(engine_.archives, "sys_clickw", picture))
+    if (loadPicture(parts_.archives, "sys_clickw", picture))
       clickWait_ = std::move(picture);
     else
       logWarn("the game has no click-wait picture sys_clickw: no indicator is shown");
@@ -328,7 +337,7 @@ const Bitmap* TextDisplay::clickWaitPicture() {
 }
 
 void TextDisplay::drawClickWaitIndicator() {
-  Engine& e = engine_;
+  TextDisplayParts& e = parts_;
   if (e.wait.skipMode != SkipMode::Off || e.animations.backgroundRunning()) return;
   const GameDefinition& d = e.definition;
   ++indicatorTicks_;
@@ -357,11 +366,11 @@ void TextDisplay::drawClickWaitIndicator() {
                 picture->row(fr) + 3 * fc, picture->row(h + fr) + 3 * fc, 3 * area.w);
   }
   e.layers.paintBox.copyFrom(indicatorWork_, Rect{0, 0, area.w, area.h}, area.x, area.y);
-  flushPaintBox(e, area);
+  flushPaintBox(e.platform, e.layers, area);
 }
 
 void TextDisplay::eraseClickWaitIndicator() {
-  const GameDefinition& d = engine_.definition;
+  const GameDefinition& d = parts_.definition;
   int x = d.clickWaitX, y = d.clickWaitY;
   if (fullScreenLayout()) {
     x = clampCoordinate(int64_t(state_.cursor.column) * d.fullTextPitchX + d.fullTextX);
@@ -373,21 +382,21 @@ void TextDisplay::eraseClickWaitIndicator() {
 void TextDisplay::drawCentredString(Bitmap& surface, int xc, int y, std::string_view sjis,
                                     int colour) {
   ensureFont();
-  renderer_.drawCentredString(sjis, xc, surface, colour, y, engine_.definition.textPitchX,
+  renderer_.drawCentredString(sjis, xc, surface, colour, y, parts_.definition.textPitchX,
                               defaultColour());
 }
 
 void TextDisplay::drawTextString(Bitmap& surface, int x0, int y, std::string_view sjis,
                                  int colour) {
   ensureFont();
-  renderer_.drawTextString(sjis, x0, surface, colour, y, engine_.definition.textPitchX,
+  renderer_.drawTextString(sjis, x0, surface, colour, y, parts_.definition.textPitchX,
                            defaultColour());
 }
 
 void TextDisplay::drawRightAlignedString(Bitmap& surface, int right, int top, std::string_view sjis,
                                          Colour colour, int pixelHeight) {
-  const PlainTextStyle style{engine_.settings.fontName, pixelHeight, false, colour};
-  GlyphSource& glyphs = engine_.platform.glyphs();
+  const PlainTextStyle style{parts_.settings.fontName, pixelHeight, false, colour};
+  GlyphSource& glyphs = parts_.platform.glyphs();
   drawPlainText(glyphs, surface, right - plainTextWidth(glyphs, sjis, style), top, sjis, style);
 }
 

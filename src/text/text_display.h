@@ -11,7 +11,18 @@
 
 namespace zorvel {
 
-class Engine;
+class Animations;
+class ArchiveSet;
+class Backlog;
+class Effects;
+class Platform;
+class VariableBanks;
+class WindowGraphics;
+struct GameDefinition;
+struct HostState;
+struct Layers;
+struct Settings;
+struct WaitStatus;
 
 // What the page holds and where the next character goes (slot files keep all of it).
 struct TextDisplayState {
@@ -22,9 +33,38 @@ struct TextDisplayState {
   int colourNumber = 0;  // the number of the last "col" tag; recorded, not applied
 };
 
+// What the message display asks of the parts above it.
+class TextDisplayLinks {
+ public:
+  // The quick buttons drawn again over a freshly painted window.
+  virtual void refreshQuickButtons() = 0;
+  // A cleared window has no speaker: the step forgets the name it keeps.
+  virtual void forgetSpeaker() = 0;
+
+ protected:
+  ~TextDisplayLinks() = default;
+};
+
+// What the message display draws with and reads.
+struct TextDisplayParts {
+  Platform& platform;  // the glyphs, and the picture area a drawn character is shown in
+  const Settings& settings;
+  const GameDefinition& definition;
+  const ArchiveSet& archives;  // the click-wait picture
+  VariableBanks& vars;         // the text colour S037 and the layout S150
+  const WaitStatus& wait;
+  const HostState& host;
+  Layers& layers;
+  WindowGraphics& windowGraphics;
+  Animations& animations;
+  Effects& effects;
+  Backlog& backlog;
+  TextDisplayLinks& links;
+};
+
 class TextDisplay {
  public:
-  explicit TextDisplay(Engine& engine);
+  explicit TextDisplay(const TextDisplayParts& parts);
 
   // Start-up (`createTextFont`): the message font from the settings, the glyph cache filled.
   // Drawing before it creates the font on first use.
@@ -104,7 +144,7 @@ class TextDisplay {
   void showScreenRect(Rect area);
   const Bitmap* clickWaitPicture();
 
-  Engine& engine_;
+  TextDisplayParts parts_;
   GlyphRenderer renderer_;
   bool fontCreated_ = false;
   TextDisplayState state_;

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "base/sjis.h"
+#include "formats/slot_file.h"
+#include "state/variables.h"
+#include "text/text_display.h"
 
 namespace zorvel {
 namespace {
@@ -184,6 +187,110 @@ TEST(PageVoiceList, KeepsWholeNamesEachWithASpaceInside255Bytes) {
   EXPECT_EQ(list.bytes()[255], 0);
   list.add("");
   EXPECT_EQ(list.text().size(), 255u);
+}
+
+// The backlog built alone: the page it records comes from a display state, a picture line and the
+// variables it is given.
+struct FixedPicture final : PagePicture {
+  std::string line;
+  std::string pagePicture() const override { return line; }
+};
+
+struct BacklogRig {
+  TextDisplayState display;
+  FixedPicture picture;
+  VariableBanks vars;
+  Backlog backlog{BacklogParts{display, picture, vars}};
+};
+
+TEST(Backlog, AStoredPageTakesWhatIsShownAtThatMomentAndEmptiesTheVoiceList) {
+  BacklogRig rig;
+  rig.display.grid.setNameRow(sj("太郎"));
+  ASSERT_TRUE(rig.display.grid.store(1, 2, sj("あ")));
+  rig.picture.line = "BG01,sprites";
+  rig.vars.setS(Sys::OverlayLevel, 3);
+  rig.vars.setS(Sys::FullScreenText, 1);
+  rig.backlog.addPageVoice("V1");
+  rig.backlog.addPageVoice("V2");
+  rig.backlog.storePage();
+
+  // The display and the scene move on: the stored page keeps what they showed.
+  const TextGridBytes first = rig.display.grid.text;
+  rig.display.grid.clear();
+  ASSERT_TRUE(rig.display.grid.store(1, 0, "x"));
+  rig.picture.line = std::string(200, 'p');  // longer than the record holds
+  rig.vars.setS(Sys::OverlayLevel, 0);
+  rig.vars.setS(Sys::FullScreenText, 0);
+  EXPECT_EQ(rig.backlog.pageVoices().text(), "");
+
+  const PageRecord* page = rig.backlog.pages().pageBack(1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(rig.backlog.pages().counter(), 1);
+  EXPECT_EQ(page->text, first);
+  EXPECT_EQ(page->pictureText(), "BG01,sprites");
+  EXPECT_EQ(page->s023, 3);
+  EXPECT_EQ(page->layout, 1);
+  EXPECT_EQ(page->voiceText(), "V1 V2 ");
+
+  // The next page reads the display as it stands now; a replaced page takes the same slot.
+  rig.backlog.storePage();
+  rig.backlog.replaceLastStoredPage();
+  rig.display.grid.store(1, 1, "y");
+  rig.backlog.storePage();
+  EXPECT_EQ(rig.backlog.pages().counter(), 2);
+  page = rig.backlog.pages().pageBack(1);
+  EXPECT_EQ(page->text, rig.display.grid.text);
+  EXPECT_EQ(page->pictureText(), std::string(127, 'p'));
+  EXPECT_EQ(page->s023, 0);
+  EXPECT_EQ(page->layout, 0);
+  EXPECT_EQ(page->voiceText(), "");
+  EXPECT_EQ(rig.backlog.pages().pageBack(2)->text, first);
+}
+
+TEST(Backlog, MoreLinesThanItKeepsComeBackFromASavedGameAsTheLast200) {
+  BacklogRig rig;
+  for (int i = 0; i < 205; ++i) {
+    rig.backlog.appendToLine("line ");
+    rig.backlog.appendToLine(std::to_string(i));
+    rig.backlog.commitLine();
+  }
+  rig.backlog.appendToLine("unfinished");
+  EXPECT_EQ(rig.backlog.store().count(), 200);
+  EXPECT_EQ(rig.backlog.store().line(0), "line 5");
+  EXPECT_EQ(rig.backlog.store().line(199), "line 204");
+  EXPECT_EQ(rig.backlog.store().line(200), "unfinished");
+  rig.picture.line = "BG07,";
+  for (int i = 0; i < 3; ++i) {
+    rig.vars.setS(Sys::OverlayLevel, i);
+    rig.backlog.storePage();
+  }
+
+  SlotFile slot{};
+  rig.backlog.saveToSlot(slot);
+  EXPECT_EQ(slot.state.backlogCount, 200);
+  EXPECT_EQ(slot.state.pageCounter, 3);
+
+  BacklogRig loaded;
+  loaded.backlog.addPageVoice("STALE");
+  loaded.backlog.restoreFromSlot(slot);
+  const BacklogStore& store = loaded.backlog.store();
+  EXPECT_EQ(store.count(), 200);
+  for (int i : {0, 1, 100, 199})
+    EXPECT_EQ(store.line(i), "line " + std::to_string(i + 5)) << "line " << i;
+  // The line being written is not among the 200 a slot keeps: it starts afresh.
+  EXPECT_EQ(store.line(200), "");
+  EXPECT_EQ(store.writePosition(), 200 * 70);
+  loaded.backlog.appendToLine("next");
+  EXPECT_EQ(loaded.backlog.store().line(200), "next");
+
+  EXPECT_EQ(loaded.backlog.pages().counter(), 3);
+  for (int depth = 1; depth <= 3; ++depth) {
+    const PageRecord* page = loaded.backlog.pages().pageBack(depth);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(*page, *rig.backlog.pages().pageBack(depth));
+    EXPECT_EQ(page->s023, 3 - depth);
+  }
+  EXPECT_EQ(loaded.backlog.pageVoices().text(), "");
 }
 
 }  // namespace
