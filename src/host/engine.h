@@ -13,6 +13,7 @@
 #include "formats/archive_set.h"
 #include "formats/game_definition.h"
 #include "formats/settings_store.h"
+#include "host/graphics_links.h"
 #include "graphics/animations.h"
 #include "graphics/choice_graphics.h"
 #include "graphics/effects.h"
@@ -107,6 +108,9 @@ class Engine final : public EngineHandlers {
   WaitStatus wait;
   HostState host;
   Layers layers;  // the screen layers and the sprite cache
+
+  // What graphics asks of the subsystems above it.
+  GraphicsLinks graphicsLinks{*this};
 
   // Subsystems.
   ScriptEngine script;
