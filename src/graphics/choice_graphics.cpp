@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/log.h"
-#include "formats/archive_set.h"
 #include "formats/game_definition.h"
 #include "graphics/effects.h"
 #include "graphics/layers.h"

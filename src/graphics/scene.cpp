@@ -5,7 +5,6 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
-#include "formats/archive_set.h"
 #include "formats/definition_lines.h"
 #include "formats/game_definition.h"
 #include "graphics/animations.h"

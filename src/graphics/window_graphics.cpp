@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "base/log.h"
-#include "formats/archive_set.h"
 #include "formats/game_definition.h"
 #include "graphics/animations.h"
 #include "graphics/effects.h"
