@@ -192,7 +192,7 @@ void Engine::startScript() {
   }
   layers.paintBox.fill(0);
   layers.screen.fill(0);
-  flushPaintBox(*this);
+  flushPaintBox(platform, layers);
   scripts.callStack().clear();
   scripts.callStack().currentFrame.set("main");
   if (!loadScript("main", ScriptTarget::Run)) logWarn("the game has no script \"main\"");
@@ -200,7 +200,7 @@ void Engine::startScript() {
 }
 
 void Engine::onPaint() {
-  repaintPictureArea(*this);
+  repaintPictureArea(platform, layers, host.screenMode);
   audio.onRepaint();  // levels again, and a music start put off in the background tries now
 }
 
