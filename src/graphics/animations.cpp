@@ -3,17 +3,14 @@
 #include "base/log.h"
 #include "base/sjis.h"
 #include "graphics/scene.h"
-#include "host/engine.h"
 
 namespace zorvel {
 
 void Animations::resetSpritePositions(std::string_view name) {
-  if (sjisEqualsNoCase(name, "INIT")) writeDefaultSpritePositions(engine_.vars);
+  if (sjisEqualsNoCase(name, "INIT")) writeDefaultSpritePositions(vars_);
 }
 
-bool Animations::backgroundLoaded() const {
-  return false;
-}
+bool Animations::backgroundLoaded() const { return false; }
 
 // Added for the script engine and input routing: do nothing until this subsystem lands.
 void Animations::advanceBackground(uint32_t) {}

@@ -1,4 +1,5 @@
-// Animations: JPEG movies from the animation archives, the background animation, effect overlays, gliding sprites, the mood symbol and picture scrolling.
+// Animations: JPEG movies from the animation archives, the background animation, effect overlays,
+// gliding sprites, the mood symbol and picture scrolling.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,11 @@
 namespace zorvel {
 
 class Bitmap;
-class Engine;
+class VariableBanks;
 
 class Animations {
  public:
-  explicit Animations(Engine& engine) : engine_(engine) {}
+  explicit Animations(VariableBanks& vars) : vars_(vars) {}
 
   // the sprite-position reset ("INIT")
   void resetSpritePositions(std::string_view name);
@@ -42,7 +43,7 @@ class Animations {
   void drawIntoFrames(const std::function<void(Bitmap& frame)>& draw);
 
  private:
-  [[maybe_unused]] Engine& engine_;
+  VariableBanks& vars_;
 };
 
 }  // namespace zorvel

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "formats/game_definition.h"
+#include "graphics/effects.h"
 #include "graphics/layers.h"
-#include "host/engine.h"
-#include "text/plain_text.h"
+#include "state/engine_state.h"
 
 namespace zorvel {
 namespace {
@@ -26,7 +27,7 @@ const Colour kLabelColour = makeColour(255, 255, 255);
 }  // namespace
 
 void ChoiceGraphics::loadPictures() {
-  const ArchiveSet& a = engine_.archives;
+  const ArchiveSet& a = p_.archives;
   struct Picture {
     const char* name;
     Bitmap* target;
@@ -44,14 +45,14 @@ int ChoiceGraphics::fullScreenButtonHeight() const { return fullButton_.height()
 
 Rect ChoiceGraphics::rowRect(const ChoiceTable& table, int choice) const {
   if (choice < 1 || choice > table.count) return {};
-  if (engine_.wait.choiceKind == ChoiceKind::FullScreenText ||
-      engine_.wait.choiceKind == ChoiceKind::ClickMap)
+  if (p_.wait.choiceKind == ChoiceKind::FullScreenText ||
+      p_.wait.choiceKind == ChoiceKind::ClickMap)
     return table.entries[size_t(choice)].rect;
   return {kRowLeft, table.windowTop + kRowHeight * (choice - 1), kRowWidth, kRowHeight};
 }
 
 Rect ChoiceGraphics::secondRect(const ChoiceTable& table, int choice) const {
-  if (engine_.wait.choiceKind != ChoiceKind::ClickMap || choice < 1 || choice > table.count) return {};
+  if (p_.wait.choiceKind != ChoiceKind::ClickMap || choice < 1 || choice > table.count) return {};
   const Choice& c = table.entries[size_t(choice)];
   if (c.regionKind != ClickRegionKind::DoubleHighlight) return {};
   return {c.secondX, c.secondY, c.secondSource.w, c.secondSource.h};
@@ -61,27 +62,24 @@ Rect ChoiceGraphics::secondRect(const ChoiceTable& table, int choice) const {
 // regions take their hover look from the parts sheet, "#" regions a second area of it as well;
 // colour-key regions only change the cursor.
 void ChoiceGraphics::presentClickMap(ChoiceTable& table) {
-  Layers& l = engine_.layers;
-  PlainTextStyle style;
-  style.face = engine_.settings.fontName;
-  style.pixelHeight = kLabelHeight;
-  style.colour = kLabelColour;
-  GlyphSource& glyphs = engine_.platform.glyphs();
+  Layers& l = p_.layers;
+  ChoiceText& text = p_.text;
   const int count = std::clamp(table.count, 0, ChoiceTable::kMaxChoices);
   for (int i = 1; i <= count; ++i) {
     const Choice& c = table.entries[size_t(i)];
     switch (c.regionKind) {
       case ClickRegionKind::Plain: {
         if (c.rect.empty() || c.text.empty()) break;
-        const int bandW = plainTextWidth(glyphs, c.text, style) + kBandPadding;
+        const int bandW = text.labelWidth(c.text, kLabelHeight) + kBandPadding;
         const int bandX = c.rect.x + (c.rect.w - bandW) / 2;
         const int bandY = c.rect.y + (c.rect.h - kBandHeight) / 2;
         const Rect band{bandX, bandY, bandW, kBandHeight};
-        const int textX = bandX + kBandPadding / 2, textY = bandY + (kBandHeight - kLabelHeight) / 2;
+        const int textX = bandX + kBandPadding / 2,
+                  textY = bandY + (kBandHeight - kLabelHeight) / 2;
         l.screen.fillRect(band, kBandColour);
         highlight_.fillRect(band, kBandLitColour);
-        drawPlainText(glyphs, l.screen, textX, textY, c.text, style);
-        drawPlainText(glyphs, highlight_, textX, textY, c.text, style);
+        text.drawLabel(l.screen, textX, textY, c.text, kLabelHeight, kLabelColour);
+        text.drawLabel(highlight_, textX, textY, c.text, kLabelHeight, kLabelColour);
         break;
       }
       case ClickRegionKind::Highlight:
@@ -98,15 +96,15 @@ void ChoiceGraphics::presentClickMap(ChoiceTable& table) {
 }
 
 void ChoiceGraphics::present(ChoiceTable& table) {
-  Layers& l = engine_.layers;
-  const GameDefinition& d = engine_.definition;
-  TextDisplay& text = engine_.text;
+  Layers& l = p_.layers;
+  const GameDefinition& d = p_.definition;
+  ChoiceText& text = p_.text;
   saved_ = l.screen;
   highlight_ = l.screen;
   const int count = std::clamp(table.count, 0, ChoiceTable::kMaxChoices);
-  if (engine_.wait.choiceKind == ChoiceKind::ClickMap) {
+  if (p_.wait.choiceKind == ChoiceKind::ClickMap) {
     presentClickMap(table);
-  } else if (engine_.wait.choiceKind == ChoiceKind::FullScreenText) {
+  } else if (p_.wait.choiceKind == ChoiceKind::FullScreenText) {
     const int w = fullButton_.width(), h = fullButton_.height();
     const int x = (kScreenWidth - w) / 2;
     const int firstRow = text.textRow();
@@ -132,18 +130,18 @@ void ChoiceGraphics::present(ChoiceTable& table) {
       text.drawCentredString(highlight_, kScreenWidth / 2, textY, c.text, 2);
     }
   }
-  presentScreen(engine_);
+  presentScreen(p_.platform, p_.layers);
 }
 
 void ChoiceGraphics::copyRow(const ChoiceTable& table, int choice, bool lit) {
-  const Bitmap& from = lit && !highlight_.empty() ? highlight_ : engine_.layers.screen;
-  if (engine_.wait.choiceKind == ChoiceKind::ClickMap && choice >= 1 && choice <= table.count &&
+  const Bitmap& from = lit && !highlight_.empty() ? highlight_ : p_.layers.screen;
+  if (p_.wait.choiceKind == ChoiceKind::ClickMap && choice >= 1 && choice <= table.count &&
       table.entries[size_t(choice)].regionKind == ClickRegionKind::ColourKey)
     return;  // colour regions only change the cursor
   const Rect r = rowRect(table, choice);
-  if (!r.empty()) showLayer(engine_, from, r);
+  if (!r.empty()) showLayer(p_.platform, p_.layers, from, r);
   const Rect second = secondRect(table, choice);
-  if (!second.empty()) showLayer(engine_, from, second);
+  if (!second.empty()) showLayer(p_.platform, p_.layers, from, second);
 }
 
 void ChoiceGraphics::highlight(const ChoiceTable& table, int previous, int current) {
@@ -152,7 +150,7 @@ void ChoiceGraphics::highlight(const ChoiceTable& table, int previous, int curre
 }
 
 void ChoiceGraphics::blink(const ChoiceTable& table, int choice, int times) {
-  Effects& fx = engine_.effects;
+  Effects& fx = p_.effects;
   fx.startFrameClock();
   for (int i = 0; i < times; ++i) {
     copyRow(table, choice, i % 2 == 1);
@@ -162,8 +160,8 @@ void ChoiceGraphics::blink(const ChoiceTable& table, int choice, int times) {
 
 void ChoiceGraphics::restore() {
   if (saved_.empty()) return;
-  engine_.layers.screen = saved_;
-  presentScreen(engine_);
+  p_.layers.screen = saved_;
+  presentScreen(p_.platform, p_.layers);
 }
 
 }  // namespace zorvel

@@ -2,16 +2,49 @@
 // highlight layer, the hovered row, the blink of a chosen row, and the restore of the screen.
 #pragma once
 
+#include <string_view>
+
 #include "base/bitmap.h"
 #include "state/choice_table.h"
 
 namespace zorvel {
 
-class Engine;
+class ArchiveSet;
+class Effects;
+class Platform;
+struct GameDefinition;
+struct Layers;
+struct WaitStatus;
+
+// The text on the buttons: drawn by the message display, which lives above graphics.
+class ChoiceText {
+ public:
+  virtual ~ChoiceText() = default;
+  // The row the message text has reached: full-screen choices continue from there.
+  virtual int textRow() const = 0;
+  // A choice's label centred on `xc`, in text colour `colour` (0 is the colour in force).
+  virtual void drawCentredString(Bitmap& surface, int xc, int y, std::string_view sjis,
+                                 int colour) = 0;
+  // A click-map label: plain text in the message font's face, `pixelHeight` high, its top at y;
+  // the width is the pen advance.
+  virtual int labelWidth(std::string_view sjis, int pixelHeight) = 0;
+  virtual void drawLabel(Bitmap& surface, int x, int y, std::string_view sjis, int pixelHeight,
+                         Colour colour) = 0;
+};
+
+struct ChoiceGraphicsParts {
+  Platform& platform;
+  Layers& layers;
+  const WaitStatus& wait;
+  const GameDefinition& definition;
+  const ArchiveSet& archives;
+  Effects& effects;
+  ChoiceText& text;
+};
 
 class ChoiceGraphics {
  public:
-  explicit ChoiceGraphics(Engine& engine) : engine_(engine) {}
+  explicit ChoiceGraphics(const ChoiceGraphicsParts& parts) : p_(parts) {}
 
   // Start-up: the button pictures "sys_sw", "sys_sw2", "sys_sw_m1" and "sys_sw_m1om".
   void loadPictures();
@@ -42,7 +75,7 @@ class ChoiceGraphics {
   void copyRow(const ChoiceTable& table, int choice, bool lit);
   void presentClickMap(ChoiceTable& table);
 
-  Engine& engine_;
+  ChoiceGraphicsParts p_;
   Bitmap button_, buttonLit_;          // "sys_sw", "sys_sw2": window choices
   Bitmap fullButton_, fullButtonLit_;  // "sys_sw_m1", "sys_sw_m1om": full-screen choices
   Bitmap highlight_;                   // every choice in its highlighted look

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "base/sjis.h"
-#include "graphics/scene_arguments.h"
+#include "formats/definition_lines.h"
 #include "formats/game_definition.h"
-#include "script/script_store.h"
+#include "graphics/scene_arguments.h"
 
 namespace zorvel {
 namespace {

@@ -7,16 +7,18 @@
 #include "graphics/effect_sequence.h"
 #include "graphics/layers.h"
 #include "graphics/picture_filters.h"
-#include "host/engine.h"
+#include "platform/platform.h"
+#include "state/settings.h"
+#include "state/variables.h"
 
 namespace zorvel {
 
 // ---- Flags and records ----
 
 Effects::RunningScope::RunningScope(Effects& fx)
-    : busy_(fx.engine_.host.busy),
-      effectRunning_(fx.engine_.host.effectRunning),
-      transitionRunning_(fx.engine_.host.transitionRunning) {}
+    : busy_(fx.p_.host.busy),
+      effectRunning_(fx.p_.host.effectRunning),
+      transitionRunning_(fx.p_.host.transitionRunning) {}
 
 void Effects::recordClick() {
   // A close request outranks a click: the close must still be asked about afterwards.
@@ -25,11 +27,11 @@ void Effects::recordClick() {
 
 void Effects::recordCloseRequest() { skipRequest_ = 2; }
 
-void Effects::show(const Bitmap& layer) { showLayer(engine_, layer); }
+void Effects::show(const Bitmap& layer) { showLayer(p_.platform, p_.layers, layer); }
 
 // ---- The frame clock ----
 
-void Effects::startFrameClock() { frameClock_ = engine_.platform.ticks(); }
+void Effects::startFrameClock() { frameClock_ = p_.platform.ticks(); }
 
 int Effects::waitFrame(int periodMs) {
   if (periodMs < 1) {
@@ -37,7 +39,7 @@ int Effects::waitFrame(int periodMs) {
     logWarn("frame period ", periodMs, " counts as 1 ms");
     periodMs = 1;
   }
-  Platform& p = engine_.platform;
+  Platform& p = p_.platform;
   p.processMessages();
   const uint32_t period = uint32_t(periodMs);
   const uint32_t elapsed = p.ticks() - frameClock_;
@@ -50,7 +52,7 @@ int Effects::waitFrame(int periodMs) {
 }
 
 void Effects::waitUntil(uint32_t deadline) {
-  Platform& p = engine_.platform;
+  Platform& p = p_.platform;
   const int32_t left = int32_t(deadline - p.ticks());
   if (left > 0) p.sleep(uint32_t(left));
   p.processMessages();
@@ -62,22 +64,22 @@ void Effects::runTransition(int n) {
   {
     RunningScope running(*this);
     skipRequest_ = 0;
-    engine_.vars.setS(Sys::CutShort, 0);
-    if (n < 0 || engine_.settings.fastGraphics != 0 || engine_.wait.skipMode != SkipMode::Off) n = 0;
+    p_.vars.setS(Sys::CutShort, 0);
+    if (n < 0 || p_.settings.fastGraphics != 0 || p_.wait.skipMode != SkipMode::Off) n = 0;
     startFrameClock();
     transition(n);
   }
-  if (engine_.vars.s(Sys::FullScreenText) != 0)
-    engine_.layers.previous.copyFrom(engine_.layers.screen, kScreenRect, 0, 0);
+  if (p_.vars.s(Sys::FullScreenText) != 0)
+    p_.layers.previous.copyFrom(p_.layers.screen, kScreenRect, 0, 0);
 }
 
 void Effects::showNewAfterSkip() {
-  show(engine_.layers.screen);
-  engine_.vars.setS(Sys::CutShort, 1);
+  show(p_.layers.screen);
+  p_.vars.setS(Sys::CutShort, 1);
 }
 
 void Effects::crossfade(int step, int periodMs) {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   if (step < 1) step = 1;  // a fade that never advances would never end
   ensureScreenSize(l.effect);
   startFrameClock();
@@ -99,11 +101,12 @@ void Effects::crossfade(int step, int periodMs) {
 void Effects::playSequence(std::string_view argument) {
   std::string_view name = argument.substr(0, argument.find('\0'));
   while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-  if (!engine_.loadScript("effect", ScriptTarget::Definition)) {
+  const std::optional<ByteView> definition = p_.definitions.loadEffectDefinition();
+  if (!definition) {
     logWarn("effect ", name, ": the game has no \"effect\" definition");
     return;
   }
-  EffectSequence seq = readEffectSequence(engine_.scripts.definition().script(), name);
+  EffectSequence seq = readEffectSequence(*definition, name);
   if (!seq.found) {
     logWarn("effect ", name, " is not in the \"effect\" definition");
     return;
@@ -111,8 +114,8 @@ void Effects::playSequence(std::string_view argument) {
   for (const std::string& problem : seq.problems) logWarn("effect ", name, ": ", problem);
   if (seq.failed) return;
 
-  Layers& l = engine_.layers;
-  Platform& p = engine_.platform;
+  Layers& l = p_.layers;
+  Platform& p = p_.platform;
   bool negativeReady = false;  // the effect layer holds the negative of the screen
   startFrameClock();
   for (const EffectEntry& e : seq.entries) {
@@ -125,7 +128,7 @@ void Effects::playSequence(std::string_view argument) {
         break;
       case EffectKind::FillColour:
         l.paintBox.fill(e.colour);
-        flushPaintBox(engine_);
+        flushPaintBox(p_.platform, p_.layers);
         break;
       case EffectKind::BlendColour:
         ensureScreenSize(l.previous);

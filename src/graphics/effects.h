@@ -3,21 +3,49 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/bitmap.h"
+#include "base/bytes.h"
 #include "state/engine_state.h"
 
 namespace zorvel {
 
-class Engine;
+class Platform;
+class Random;
+class VariableBanks;
+struct Layers;
+struct Settings;
 
 // The numbered transitions; any other number above the last draws nothing.
 inline constexpr int kTransitionCount = 25;
 
+// Where the effect sequences come from: the scripts live above graphics, so the engine hands the
+// definition over.
+class EffectDefinitions {
+ public:
+  virtual ~EffectDefinitions() = default;
+  // Loads the "effect" definition script and gives its bytes (valid until the next script is
+  // loaded), or nothing when the game has none.
+  virtual std::optional<ByteView> loadEffectDefinition() = 0;
+};
+
+// What the transitions and effects work on.
+struct EffectsParts {
+  Platform& platform;
+  Layers& layers;
+  VariableBanks& vars;
+  const Settings& settings;
+  const WaitStatus& wait;
+  HostState& host;
+  Random& random;
+  EffectDefinitions& definitions;
+};
+
 class Effects {
  public:
-  explicit Effects(Engine& engine) : engine_(engine) {}
+  explicit Effects(const EffectsParts& parts) : p_(parts) {}
 
   // Plays effect `name` of the "effect" definition script ("effect"); a name the definition
   // lacks, or one it describes wrongly, is logged and shows nothing.
@@ -83,7 +111,7 @@ class Effects {
   void slideFade(bool leftwards);
   void star();
 
-  Engine& engine_;
+  EffectsParts p_;
   uint32_t frameClock_ = 0;
   int skipRequest_ = 0;
 };

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "formats/archive_set.h"
 #include "base/log.h"
+#include "formats/archive_set.h"
 #include "formats/jpeg_picture.h"
 #include "formats/packed_picture.h"
-#include "host/engine.h"
+#include "platform/platform.h"
 
 namespace zorvel {
 
@@ -60,25 +60,17 @@ void flushPaintBox(Platform& platform, Layers& layers, Rect area) {
   if (x1 > x0 && y1 > y0) platform.present(layers.paintBox, {x0, y0, x1 - x0, y1 - y0});
 }
 
-void flushPaintBox(Engine& engine, Rect area) {
-  flushPaintBox(engine.platform, engine.layers, area);
+void showLayer(Platform& platform, Layers& layers, const Bitmap& layer, Rect area) {
+  layers.paintBox.copyFrom(layer, area, area.x, area.y);
+  flushPaintBox(platform, layers, area);
 }
 
 void presentScreen(Platform& platform, Layers& layers) {
-  layers.paintBox.copyFrom(layers.screen, kScreenRect, 0, 0);
-  flushPaintBox(platform, layers);
+  showLayer(platform, layers, layers.screen);
 }
 
-void showLayer(Engine& engine, const Bitmap& layer, Rect area) {
-  engine.layers.paintBox.copyFrom(layer, area, area.x, area.y);
-  flushPaintBox(engine, area);
-}
-
-void presentScreen(Engine& engine) { showLayer(engine, engine.layers.screen); }
-
-void repaintPictureArea(Engine& engine) {
-  const Layers& l = engine.layers;
-  showLayer(engine, engine.host.screenMode == ScreenMode::WindowHidden ? l.scene : l.screen);
+void repaintPictureArea(Platform& platform, Layers& layers, ScreenMode mode) {
+  showLayer(platform, layers, mode == ScreenMode::WindowHidden ? layers.scene : layers.screen);
 }
 
 }  // namespace zorvel

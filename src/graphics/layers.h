@@ -9,11 +9,11 @@
 
 #include "base/bitmap.h"
 #include "graphics/pixel_ops.h"
+#include "state/engine_state.h"
 
 namespace zorvel {
 
 class ArchiveSet;
-class Engine;
 class Platform;
 
 inline constexpr int kScreenWidth = 800;
@@ -69,16 +69,13 @@ bool pictureExists(const ArchiveSet& archives, std::string_view name);
 void ensureScreenSize(Bitmap& layer);
 
 // The flush: shows the rectangle of the picture area at once.
-void flushPaintBox(Engine& engine, Rect area = kScreenRect);
-// Copies a rectangle of `layer` to the same place of the picture area and flushes it.
-void showLayer(Engine& engine, const Bitmap& layer, Rect area = kScreenRect);
-// `presentScreen`: the whole `ScreenLayer` to the picture area.
-void presentScreen(Engine& engine);
-// The same, for code that has the platform and the layers rather than the engine.
 void flushPaintBox(Platform& platform, Layers& layers, Rect area = kScreenRect);
+// Copies a rectangle of `layer` to the same place of the picture area and flushes it.
+void showLayer(Platform& platform, Layers& layers, const Bitmap& layer, Rect area = kScreenRect);
+// `presentScreen`: the whole `ScreenLayer` to the picture area.
 void presentScreen(Platform& platform, Layers& layers);
 // The screen update rule of a repaint: the `ScreenLayer`, or the `SceneLayer` while the text
 // window is hidden (screen mode 1).
-void repaintPictureArea(Engine& engine);
+void repaintPictureArea(Platform& platform, Layers& layers, ScreenMode mode);
 
 }  // namespace zorvel

@@ -5,14 +5,7 @@
 
 namespace zorvel {
 
-class Engine;
-
-class Objects {
- public:
-  explicit Objects(Engine& engine) : engine_(engine) {}
-
- private:
-  [[maybe_unused]] Engine& engine_;
-};
+// Nothing yet: the commands that stamp objects have not landed.
+class Objects {};
 
 }  // namespace zorvel

@@ -5,10 +5,18 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
+#include "formats/definition_lines.h"
+#include "formats/game_definition.h"
+#include "graphics/animations.h"
+#include "graphics/effects.h"
 #include "graphics/layers.h"
 #include "graphics/picture_filters.h"
 #include "graphics/scene_arguments.h"
-#include "host/engine.h"
+#include "graphics/status_meter.h"
+#include "graphics/window_contents.h"
+#include "graphics/window_graphics.h"
+#include "state/engine_state.h"
+#include "state/variables.h"
 
 namespace zorvel {
 namespace {
@@ -30,9 +38,9 @@ constexpr DrawOrder kOrderLeftOnTop[5] = {
 
 std::string_view untilNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-bool loadOrWarn(Engine& engine, std::string_view name, Bitmap& target) {
-  if (loadPicture(engine.archives, name, target)) return true;
-  if (!pictureExists(engine.archives, name)) logWarn("picture ", name, " is in no archive");
+bool loadOrWarn(const ArchiveSet& archives, std::string_view name, Bitmap& target) {
+  if (loadPicture(archives, name, target)) return true;
+  if (!pictureExists(archives, name)) logWarn("picture ", name, " is in no archive");
   return false;
 }
 
@@ -55,17 +63,17 @@ void Scene::clearSprites() {
 }
 
 void Scene::setGalleryFlag(std::string_view name) {
-  const int k = engine_.viewer.galleryIndex(sjisUpper(name));
-  if (k >= 0 && k < 2000) engine_.vars.galleryFlags.set(k);
+  const int k = p_.records.galleryIndex(sjisUpper(name));
+  if (k >= 0 && k < 2000) p_.vars.galleryFlags.set(k);
 }
 
 void Scene::recordBackground(std::string_view name) {
   recordedBackground_ = std::string(name);
-  recordedLine_ = engine_.scripts.run().lineStart;
+  recordedLine_ = p_.records.currentLineStart();
 }
 
 void Scene::solidBackground(std::string_view name, int transition) {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   backgroundChanged_ = true;
   backgroundName_ = std::string(name);
   ensureScreenSize(l.background);
@@ -81,8 +89,8 @@ void Scene::backgroundPicture(std::string_view name, int transition, bool record
   setGalleryFlag(name);
   backgroundName_ = std::string(name);
   // Skip mode 2 replays a scene without drawing anything.
-  if (engine_.wait.skipMode == SkipMode::WithoutDrawing) return;
-  if (!loadOrWarn(engine_, name, engine_.layers.background)) return;
+  if (p_.wait.skipMode == SkipMode::WithoutDrawing) return;
+  if (!loadOrWarn(p_.archives, name, p_.layers.background)) return;
   if (recordAfterLoad) recordBackground(name);
   if (!noRedraw_) {
     clearSprites();
@@ -112,7 +120,7 @@ void Scene::pictureCommand(std::string_view argument) {
         for (int i = 0; i < 4; ++i) positions_[size_t(i)].name.clear();
         spriteLine_ = a.name;
       }
-      if (engine_.wait.skipMode == SkipMode::WithoutDrawing) break;
+      if (p_.wait.skipMode == SkipMode::WithoutDrawing) break;
       recordedSprites_ = spriteLine_;
       recordedSpriteCount_ = count_;
       const std::string line = spriteLine_;
@@ -131,9 +139,8 @@ void Scene::pictureCommand(std::string_view argument) {
 
 int Scene::spriteCommand(std::string_view lineArgument) {
   const std::string line = sjisUpper(untilNul(lineArgument));
-  if (engine_.wait.skipMode == SkipMode::Off && engine_.vars.s(Sys::AutoLevel) != 1)
-    ++spriteCounter_;
-  engine_.windowGraphics.invalidateWindowBackground();
+  if (p_.wait.skipMode == SkipMode::Off && p_.vars.s(Sys::AutoLevel) != 1) ++spriteCounter_;
+  p_.windowGraphics.invalidateWindowBackground();
   for (int j = 0; j < kPositions; ++j) {
     const std::string_view field = commaField(line, j);
     if (field != "-") positions_[size_t(j)].name = std::string(field);
@@ -168,7 +175,7 @@ int Scene::spriteCommand(std::string_view lineArgument) {
   // Fill the cache: each miss loads into the entry at the replacement index and the scan starts
   // again, until a whole pass finds every name. Five entries hold five names, so this ends within
   // a few loads; the bound only guards against a mistake here.
-  auto& cache = engine_.layers.spriteCache;
+  auto& cache = p_.layers.spriteCache;
   for (int loads = 0; loads < 4 * kSpriteCacheSize;) {
     bool missed = false;
     for (int p = 0; p < count_; ++p) {
@@ -193,12 +200,12 @@ int Scene::spriteCommand(std::string_view lineArgument) {
 }
 
 void Scene::loadSpriteEntry(int index, const std::string& name) {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   SpriteCacheEntry& entry = l.spriteCache[size_t(index)];
   entry.name = name;
-  if (engine_.definition.spriteLayout == 1) {
+  if (p_.definition.spriteLayout == 1) {
     // One half-split picture: colour on the left, mask on the right.
-    if (!loadOrWarn(engine_, name, l.spriteScratch)) return;
+    if (!loadOrWarn(p_.archives, name, l.spriteScratch)) return;
     const int w = l.spriteScratch.width() / 2, h = l.spriteScratch.height();
     entry.image.resize(w, h);
     entry.mask.resize(w, h);
@@ -206,10 +213,10 @@ void Scene::loadSpriteEntry(int index, const std::string& name) {
     entry.mask.copyFrom(l.spriteScratch, {w, 0, w, h}, 0, 0);
     return;
   }
-  loadOrWarn(engine_, name, entry.image);
+  loadOrWarn(p_.archives, name, entry.image);
   std::string maskName = name;
   if (!maskName.empty()) maskName[0] = 'M';
-  loadOrWarn(engine_, maskName, entry.mask);
+  loadOrWarn(p_.archives, maskName, entry.mask);
 }
 
 void Scene::removeSprites(std::string_view argument) {
@@ -237,9 +244,9 @@ void Scene::recordSpriteLine(std::string_view line, uint32_t lineStart) {
 // ---- Composition ----
 
 void Scene::drawOverlay() {
-  Layers& l = engine_.layers;
-  const int x = engine_.vars.s(Sys::OverlayX), y = engine_.vars.s(Sys::OverlayY),
-            level = engine_.vars.s(Sys::OverlayLevel);
+  Layers& l = p_.layers;
+  const int x = p_.vars.s(Sys::OverlayX), y = p_.vars.s(Sys::OverlayY),
+            level = p_.vars.s(Sys::OverlayLevel);
   if (level == 0) {
     l.pixels.drawHalfSplit(l.scene, x, l.overlay, y);
     return;
@@ -262,8 +269,8 @@ void Scene::drawOverlay() {
 }
 
 void Scene::composeScene() {
-  Layers& l = engine_.layers;
-  const VariableBanks& v = engine_.vars;
+  Layers& l = p_.layers;
+  const VariableBanks& v = p_.vars;
   ensureScreenSize(l.scene);
   if (l.background.width() != kScreenWidth || l.background.height() != kScreenHeight)
     l.scene.fill(0);
@@ -280,60 +287,60 @@ void Scene::composeScene() {
       if (pos.name.empty()) continue;
       const SpriteCacheEntry& entry = l.spriteCache[size_t(pos.entry)];
       // Centred on its x in 64 bits; a centre near the int limits puts the sprite off the scene.
-      const int x = int(std::clamp<int64_t>(int64_t(v.s(spriteX(base + p))) - entry.image.width() / 2,
-                                            INT32_MIN, INT32_MAX));
+      const int x = int(std::clamp<int64_t>(
+          int64_t(v.s(spriteX(base + p))) - entry.image.width() / 2, INT32_MIN, INT32_MAX));
       const int y = v.s(spriteTop(base + p));
       l.pixels.drawMaskedSprite(l.scene, entry.image, y, x, entry.mask);
     }
   }
   if (overlayShown && v.s(Sys::OverlayPlacement) == 1) drawOverlay();
-  engine_.windowGraphics.invalidateWindowBackground();
+  p_.windowGraphics.invalidateWindowBackground();
 }
 
 void Scene::applyPostFilter() {
-  zorvel::applyPostFilter(engine_.layers.scene, engine_.vars.s(Sys::PostFilter),
-                          engine_.vars.s(Sys::FilterBrightness));
+  zorvel::applyPostFilter(p_.layers.scene, p_.vars.s(Sys::PostFilter),
+                          p_.vars.s(Sys::FilterBrightness));
 }
 
 void Scene::pasteTextWindow() {
-  WindowGraphics& w = engine_.windowGraphics;
+  WindowGraphics& w = p_.windowGraphics;
   if (!w.windowShown()) return;
-  Layers& l = engine_.layers;
-  if (engine_.vars.s(Sys::FullScreenText) != 0) {
+  Layers& l = p_.layers;
+  if (p_.vars.s(Sys::FullScreenText) != 0) {
     l.screen.copyFrom(l.novelBackdrop, kScreenRect, 0, 0);
   } else {
     const Bitmap& bg = w.windowBackground();
-    l.screen.copyFrom(bg, {0, 0, bg.width(), bg.height()}, engine_.definition.windowX,
-                      engine_.definition.windowY);
-    if (engine_.animations.backgroundRunning()) engine_.animations.pasteWindowIntoFrames();
+    l.screen.copyFrom(bg, {0, 0, bg.width(), bg.height()}, p_.definition.windowX,
+                      p_.definition.windowY);
+    if (p_.animations.backgroundRunning()) p_.animations.pasteWindowIntoFrames();
   }
-  engine_.quickButtons.drawQuickButtons(0);
-  engine_.text.redrawMessageText();
+  p_.contents.drawQuickButtons(0);
+  p_.contents.redrawMessageText();
 }
 
 void Scene::buildScreen() {
-  Layers& l = engine_.layers;
-  WindowGraphics& w = engine_.windowGraphics;
-  engine_.animations.removeManpu();
-  if (engine_.vars.s(Sys::FullScreenText) != 0) {
+  Layers& l = p_.layers;
+  WindowGraphics& w = p_.windowGraphics;
+  p_.animations.removeManpu();
+  if (p_.vars.s(Sys::FullScreenText) != 0) {
     l.screen.copyFrom(w.windowShown() ? l.novelBackdrop : l.scene, kScreenRect, 0, 0);
     w.invalidateWindowBackground();
-  } else if (engine_.animations.backgroundRunning()) {
-    engine_.animations.restoreWindowAreasOfFrames();
+  } else if (p_.animations.backgroundRunning()) {
+    p_.animations.restoreWindowAreasOfFrames();
   } else {
     l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
   }
   w.recomputeWindowBackground();
   pasteTextWindow();
-  if (engine_.host.screenMode == ScreenMode::Game && engine_.vars.s(Sys::StatusMeter) != 0 &&
-      engine_.vars.s(Sys::FullScreenText) == 0)
-    engine_.meter.drawMeter();
+  if (p_.host.screenMode == ScreenMode::Game && p_.vars.s(Sys::StatusMeter) != 0 &&
+      p_.vars.s(Sys::FullScreenText) == 0)
+    p_.meter.drawMeter();
 }
 
 void Scene::redrawScene(int transition) {
-  Layers& l = engine_.layers;
-  VariableBanks& v = engine_.vars;
-  ScopedFlag busy(engine_.host.busy);
+  Layers& l = p_.layers;
+  VariableBanks& v = p_.vars;
+  ScopedFlag busy(p_.host.busy);
   ensureScreenSize(l.previous);
   l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
   composeScene();
@@ -342,17 +349,17 @@ void Scene::redrawScene(int transition) {
   const int twoStage = v.s(Sys::TwoStageRedraw);
   if (v.s(Sys::FullScreenText) != 0 && ((twoStage == 1 && backgroundChanged_) || twoStage == 2)) {
     l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
-    engine_.effects.runTransition(transition);
+    p_.effects.runTransition(transition);
     l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
     if (twoStage == 1) backgroundChanged_ = false;
     transition = 6;
   }
   buildScreen();
-  engine_.effects.runTransition(transition);
+  p_.effects.runTransition(transition);
 }
 
 const Bitmap* Scene::partsSheet() const {
-  const Bitmap& sheet = engine_.layers.partsSheet;
+  const Bitmap& sheet = p_.layers.partsSheet;
   return sheet.empty() ? nullptr : &sheet;
 }
 

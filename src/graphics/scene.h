@@ -11,8 +11,17 @@
 
 namespace zorvel {
 
-class Engine;
+class Animations;
+class ArchiveSet;
+class Effects;
+class StatusMeter;
 class VariableBanks;
+class WindowContents;
+class WindowGraphics;
+struct GameDefinition;
+struct HostState;
+struct Layers;
+struct WaitStatus;
 
 // The sprite positions S080–S099 at their defaults (the "INIT" reset of the sprite movement).
 void writeDefaultSpritePositions(VariableBanks& vars);
@@ -23,11 +32,38 @@ struct SpritePosition {
   int entry = 0;     // the sprite cache entry that holds it
 };
 
+// What the scene's records read from the parts above graphics: the script being run and the
+// gallery list.
+class SceneRecords {
+ public:
+  virtual ~SceneRecords() = default;
+  // The start of the script line being run: where the page history places a picture.
+  virtual uint32_t currentLineStart() const = 0;
+  // The position of an upper-cased picture name on the gallery list, or -1.
+  virtual int galleryIndex(std::string_view upperName) const = 0;
+};
+
+// What the scene is composed from and what it hands the composed picture to.
+struct SceneParts {
+  Layers& layers;
+  VariableBanks& vars;
+  const WaitStatus& wait;
+  HostState& host;
+  const GameDefinition& definition;
+  const ArchiveSet& archives;
+  WindowGraphics& windowGraphics;
+  Effects& effects;
+  Animations& animations;
+  StatusMeter& meter;
+  WindowContents& contents;
+  SceneRecords& records;
+};
+
 class Scene {
  public:
   static constexpr int kPositions = 5;
 
-  explicit Scene(Engine& engine) : engine_(engine) {}
+  explicit Scene(const SceneParts& parts) : p_(parts) {}
 
   // recomposes the scene and shows it through transition `transition`
   void redrawScene(int transition);
@@ -91,7 +127,7 @@ class Scene {
   void drawOverlay();
   void setGalleryFlag(std::string_view name);
 
-  Engine& engine_;
+  SceneParts p_;
   std::string backgroundName_;
   std::string spriteLine_;
   std::string overlayName_ = "OFF";

@@ -5,12 +5,8 @@
 
 namespace zorvel {
 
-class Engine;
-
 class StatusMeter {
  public:
-  explicit StatusMeter(Engine& engine) : engine_(engine) {}
-
   // Added for the script engine and input routing (do nothing until this subsystem lands).
   // the mouse cursor of that number (the set loaded at start-up)
   void setCursor(int number);
@@ -18,9 +14,6 @@ class StatusMeter {
   // Added for the graphics engine (do nothing until this subsystem lands).
   // the status meter onto the screen layer
   void drawMeter();
-
- private:
-  [[maybe_unused]] Engine& engine_;
 };
 
 }  // namespace zorvel

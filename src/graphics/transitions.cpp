@@ -8,7 +8,8 @@
 #include "graphics/effects.h"
 #include "graphics/layers.h"
 #include "graphics/transition_frames.h"
-#include "host/engine.h"
+#include "platform/platform.h"
+#include "state/variables.h"
 
 namespace zorvel {
 namespace {
@@ -18,7 +19,7 @@ constexpr int kW = kScreenWidth, kH = kScreenHeight;
 }  // namespace
 
 void Effects::transition(int n) {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   switch (n) {
     case 0:
       show(l.screen);
@@ -78,57 +79,57 @@ void Effects::transition(int n) {
 }
 
 void Effects::blinds(bool columns, int periodMs) {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   for (int i = 0; i < 16; ++i) {
-    const uint32_t start = engine_.platform.ticks();
+    const uint32_t start = p_.platform.ticks();
     for (int k = i; k < (columns ? kW : kH); k += 16) {
       const Rect r = columns ? Rect{k, 0, 1, kH} : Rect{0, k, kW, 1};
       l.paintBox.copyFrom(l.screen, r, r.x, r.y);
     }
-    flushPaintBox(engine_);
+    flushPaintBox(p_.platform, p_.layers);
     waitUntil(start + uint32_t(periodMs));
     if (cutShort()) return showNewAfterSkip();
   }
 }
 
 void Effects::softColumnWipe() {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   for (int s = 0; s < 70; ++s) {
-    const uint32_t start = engine_.platform.ticks();
+    const uint32_t start = p_.platform.ticks();
     for (int k = 0; k < 50; ++k) {
       const int w = s - k + 1;
       if (w >= 1 && w <= 16) l.paintBox.copyFrom(l.screen, {16 * k, 0, w, kH}, 16 * k, 0);
     }
-    flushPaintBox(engine_);
+    flushPaintBox(p_.platform, p_.layers);
     waitUntil(start + 20);
     if (cutShort()) return showNewAfterSkip();
   }
 }
 
 void Effects::iris() {
-  Layers& l = engine_.layers;
-  const int64_t dx = std::llabs(int64_t(engine_.vars.s(Sys::OverlayPlacement)) - 400);
-  const int64_t dy = std::llabs(int64_t(engine_.vars.s(Sys::OverlayX)) - 300);
+  Layers& l = p_.layers;
+  const int64_t dx = std::llabs(int64_t(p_.vars.s(Sys::OverlayPlacement)) - 400);
+  const int64_t dy = std::llabs(int64_t(p_.vars.s(Sys::OverlayX)) - 300);
   const int64_t limit = std::max(dx, dy) + 500;
   for (int64_t r = 5; r < limit; r += 10) {
-    const uint32_t start = engine_.platform.ticks();
+    const uint32_t start = p_.platform.ticks();
     irisSpans(int(std::min<int64_t>(r, INT32_MAX / 4)), [&](int y, int x0, int x1) {
       if (y < 0 || y >= kH) return;
       x0 = std::max(x0, 0);
       x1 = std::min(x1, kW - 1);
       if (x1 >= x0) l.paintBox.copyFrom(l.screen, {x0, y, x1 - x0 + 1, 1}, x0, y);
     });
-    flushPaintBox(engine_);
+    flushPaintBox(p_.platform, p_.layers);
     waitUntil(start + 20);
     if (cutShort()) return showNewAfterSkip();
   }
 }
 
 void Effects::randomBlocks() {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   ensureScreenSize(l.effect);
   l.effect.copyFrom(l.previous, kScreenRect, 0, 0);
-  const std::array<int, 100> order = randomBlockOrder(engine_.random);
+  const std::array<int, 100> order = randomBlockOrder(p_.random);
   auto drawBlock = [&](int index, int oldWeight) {
     if (index < 0 || index > 99) return;
     const int b = order[size_t(index)];
@@ -141,7 +142,7 @@ void Effects::randomBlocks() {
     // Blocks whose last steps were dropped with slow frames still end new.
     if (i >= 4)
       for (int k = -3; k <= 0; ++k) drawBlock(i + k - 16, 0);
-    flushPaintBox(engine_);
+    flushPaintBox(p_.platform, p_.layers);
     const int frames = waitFrame(20);
     if (cutShort()) return showNewAfterSkip();
     i += frames;
@@ -149,7 +150,7 @@ void Effects::randomBlocks() {
 }
 
 void Effects::quickCrossfade() {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   ensureScreenSize(l.effect);
   int a = 48;
   do {
@@ -163,28 +164,28 @@ void Effects::quickCrossfade() {
 }
 
 void Effects::interlacedClose(bool columns, int periodMs) {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   const int size = columns ? kW : kH;
   for (int v = 0; v < size;) {
-    const uint32_t start = engine_.platform.ticks();
+    const uint32_t start = p_.platform.ticks();
     for (int pair = 0; pair < 5 && v < size; ++pair, v += 2) {
       for (int line : {v, size - 1 - v}) {
         const Rect r = columns ? Rect{line, 0, 1, kH} : Rect{0, line, kW, 1};
         l.paintBox.copyFrom(l.screen, r, r.x, r.y);
       }
     }
-    flushPaintBox(engine_);
+    flushPaintBox(p_.platform, p_.layers);
     waitUntil(start + uint32_t(periodMs));
     if (cutShort()) return showNewAfterSkip();
   }
 }
 
 void Effects::growingSquares(int cell, int steps, int offset) {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   const int rows = cell == 64 ? 10 : 19;
   const int half = cell / 2;
   for (int s = 0; s < steps; ++s) {
-    const uint32_t start = engine_.platform.ticks();
+    const uint32_t start = p_.platform.ticks();
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < 25; ++c) {
         const int h = s - c - r + offset;
@@ -193,14 +194,14 @@ void Effects::growingSquares(int cell, int steps, int offset) {
         l.paintBox.copyFrom(l.screen, {cx - h, cy - h, 2 * h, 2 * h}, cx - h, cy - h);
       }
     }
-    flushPaintBox(engine_);
+    flushPaintBox(p_.platform, p_.layers);
     waitUntil(start + 30);
     if (cutShort()) return showNewAfterSkip();
   }
 }
 
 void Effects::softWipe() {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   ensureScreenSize(l.effect);
   l.effect.copyFrom(l.previous, kScreenRect, 0, 0);
   const auto mask = softWipeMask();
@@ -214,36 +215,36 @@ void Effects::softWipe() {
 }
 
 void Effects::randomHalfRows() {
-  Layers& l = engine_.layers;
-  const std::vector<RowPart> parts = randomHalfRowParts(engine_.random);
+  Layers& l = p_.layers;
+  const std::vector<RowPart> parts = randomHalfRowParts(p_.random);
   for (size_t i = 0; i < parts.size(); i += 24) {
     for (size_t j = i; j < std::min(parts.size(), i + 24); ++j) {
       const RowPart& p = parts[j];
       l.paintBox.copyFrom(l.screen, {p.x0, p.y, p.x1 - p.x0, 1}, p.x0, p.y);
     }
-    flushPaintBox(engine_);
+    flushPaintBox(p_.platform, p_.layers);
     if (cutShort()) return showNewAfterSkip();
-    engine_.platform.sleep(20);
-    engine_.platform.processMessages();
+    p_.platform.sleep(20);
+    p_.platform.processMessages();
   }
 }
 
 void Effects::dissolveByApproach() {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   ensureScreenSize(l.previous);
   for (int y0 = -124; y0 < 664; y0 += 8) {
     approachRows(l.previous, l.screen, y0, 128, 16);
     show(l.previous);
     if (cutShort()) return showNewAfterSkip();
-    engine_.platform.processMessages();
+    p_.platform.processMessages();
   }
 }
 
 void Effects::slantedStrips() {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   ensureScreenSize(l.previous);
   for (int s = 0; s < 95; ++s) {
-    const uint32_t deadline = engine_.platform.ticks() + 30;
+    const uint32_t deadline = p_.platform.ticks() + 30;
     for (int j = 0; j < 20; ++j) {
       const int c = s + j - 19, w = 20 - j;
       for (int y = 0; y < kH; ++y) {
@@ -261,14 +262,14 @@ void Effects::slantedStrips() {
 }
 
 void Effects::checkeredFade() {
-  Layers& l = engine_.layers;
-  const int s016 = engine_.vars.s(Sys::TransitionLevels);
+  Layers& l = p_.layers;
+  const int s016 = p_.vars.s(Sys::TransitionLevels);
   const int levels = s016 >= 1 && s016 <= 128 ? s016 : 16;
   ensureScreenSize(l.effect);
   l.effect.copyFrom(l.previous, kScreenRect, 0, 0);
   for (int k = 1; k <= levels; ++k) {
     for (int phase = 0; phase < 4; ++phase) {
-      const uint32_t deadline = engine_.platform.ticks() + 50;
+      const uint32_t deadline = p_.platform.ticks() + 50;
       checkerFadePhase(l.previous, l.screen, k, levels, phase, l.effect);
       show(l.effect);
       if (cutShort()) return show(l.screen);  // cut short without S019
@@ -278,11 +279,11 @@ void Effects::checkeredFade() {
 }
 
 void Effects::halvesSlideIn() {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   for (int d = 32; d <= 400;) {
     l.paintBox.copyFrom(l.screen, {400 - d, 0, d, kH}, 0, 0);
     l.paintBox.copyFrom(l.screen, {400, 0, d, kH}, kW - d, 0);
-    flushPaintBox(engine_);
+    flushPaintBox(p_.platform, p_.layers);
     const int frames = waitFrame(40);
     if (cutShort()) return showNewAfterSkip();
     d += 32 * frames;
@@ -291,11 +292,11 @@ void Effects::halvesSlideIn() {
 }
 
 void Effects::push() {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   for (int d = 0; d < kW;) {
     l.paintBox.copyFrom(l.screen, {kW - d, 0, d, kH}, 0, 0);
     l.paintBox.copyFrom(l.previous, {0, 0, kW - d, kH}, d, 0);
-    flushPaintBox(engine_);
+    flushPaintBox(p_.platform, p_.layers);
     const int frames = waitFrame(15);
     if (cutShort()) return showNewAfterSkip();
     d += 20 * frames;
@@ -304,7 +305,7 @@ void Effects::push() {
 }
 
 void Effects::mosaic() {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   ensureScreenSize(l.effect);
   const int sizes = int(kMosaicSizes.size());
   for (int i = 0; i < sizes;) {
@@ -325,7 +326,7 @@ void Effects::mosaic() {
 }
 
 void Effects::zoomFade() {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   ensureScreenSize(l.effect);
   for (int a = 8; a <= 248;) {
     zoomFadeFrame(l.pixels, l.previous, l.screen, a, l.effect);
@@ -338,7 +339,7 @@ void Effects::zoomFade() {
 }
 
 void Effects::slideFade(bool leftwards) {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   ensureScreenSize(l.effect);
   for (int a = 8; a <= 248;) {
     slideFadeFrame(l.pixels, l.previous, l.screen, a, leftwards, l.effect);
@@ -351,7 +352,7 @@ void Effects::slideFade(bool leftwards) {
 }
 
 void Effects::star() {
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   ensureScreenSize(l.effect);
   Bitmap ruleMask(kW, kH);  // `RuleMask`: lives only while the star runs
   int R = 5, s = 0;

@@ -7,12 +7,8 @@
 
 namespace zorvel {
 
-class Engine;
-
 class Viewer {
  public:
-  explicit Viewer(Engine& engine) : engine_(engine) {}
-
   // Added for the script engine and input routing (do nothing until this subsystem lands).
   // one idle pass in screen mode 6
   void step();
@@ -26,9 +22,6 @@ class Viewer {
   int galleryIndex(std::string_view upperName) const;
   // the number of names on the gallery list
   int galleryCount() const;
-
- private:
-  [[maybe_unused]] Engine& engine_;
 };
 
 }  // namespace zorvel

@@ -4,8 +4,15 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "formats/game_definition.h"
+#include "graphics/animations.h"
+#include "graphics/effects.h"
 #include "graphics/layers.h"
-#include "host/engine.h"
+#include "graphics/scene.h"
+#include "graphics/window_contents.h"
+#include "state/engine_state.h"
+#include "state/settings.h"
+#include "state/variables.h"
 
 namespace zorvel {
 
@@ -22,12 +29,12 @@ Bitmap makeWindowPicture(const Bitmap& frame, Colour colour, int alpha) {
 }
 
 void WindowGraphics::prepare() {
-  const GameDefinition& d = engine_.definition;
+  const GameDefinition& d = p_.definition;
   windowBackground_.resize(d.windowWidth, d.windowHeight);
   cache_.resize(d.windowWidth, d.windowHeight);
   namePlate_.resize(d.namePlateWidth, d.namePlateHeight);
   Bitmap autoBar;
-  if (loadPicture(engine_.archives, "sys_autobar", autoBar))
+  if (loadPicture(p_.archives, "sys_autobar", autoBar))
     autoBar_.resize(autoBar.width() / 2, autoBar.height());
   rebuildWindowPicture();
   valid_ = false;
@@ -35,10 +42,10 @@ void WindowGraphics::prepare() {
 
 void WindowGraphics::rebuildWindowPicture() {
   Bitmap frame;
-  if (!loadPicture(engine_.archives, "sys_tw1", frame)) {
+  if (!loadPicture(p_.archives, "sys_tw1", frame)) {
     logWarn("the game has no window frame picture sys_tw1: the message window stays clear");
   }
-  const Settings& s = engine_.settings;
+  const Settings& s = p_.settings;
   const auto channel = [](int v) { return uint8_t(std::clamp(v, 0, 255)); };
   setWindowPicture(makeWindowPicture(
       frame, makeColour(channel(s.windowRed), channel(s.windowGreen), channel(s.windowBlue)),
@@ -46,16 +53,16 @@ void WindowGraphics::rebuildWindowPicture() {
 }
 
 void WindowGraphics::recomputeWindowBackground() {
-  Layers& l = engine_.layers;
-  const GameDefinition& d = engine_.definition;
-  if (valid_ && !engine_.animations.backgroundRunning()) {
+  Layers& l = p_.layers;
+  const GameDefinition& d = p_.definition;
+  if (valid_ && !p_.animations.backgroundRunning()) {
     windowBackground_ = cache_;
     return;
   }
-  if (engine_.vars.s(Sys::FullScreenText) != 0) {
+  if (p_.vars.s(Sys::FullScreenText) != 0) {
     ensureScreenSize(l.novelBackdrop);
-    l.pixels.scalePicture(l.scene, l.novelBackdrop, 255 - engine_.settings.fullTextAlpha);
-    engine_.effects.startFrameClock();  // the darkening restarts the frame clock
+    l.pixels.scalePicture(l.scene, l.novelBackdrop, 255 - p_.settings.fullTextAlpha);
+    p_.effects.startFrameClock();  // the darkening restarts the frame clock
     return;
   }
 
@@ -90,7 +97,7 @@ void WindowGraphics::recomputeWindowBackground() {
   if (!autoBar_.empty())
     autoBar_.copyFrom(l.scene, {770, 400, autoBar_.width(), autoBar_.height()}, 0, 0);
   quickBar_.copyFrom(windowBackground_, {680, 15, 40, 145}, 0, 0);
-  engine_.quickButtons.drawQuickButtons(2);
+  p_.contents.drawQuickButtons(2);
   cache_ = windowBackground_;
   if (namePlate_.width() != d.namePlateWidth || namePlate_.height() != d.namePlateHeight)
     namePlate_.resize(d.namePlateWidth, d.namePlateHeight);
@@ -99,14 +106,14 @@ void WindowGraphics::recomputeWindowBackground() {
       {d.namePlateX - d.windowX, d.namePlateY - d.windowY, d.namePlateWidth, d.namePlateHeight}, 0,
       0);
   valid_ = true;
-  engine_.animations.blendWindowIntoFrames();
+  p_.animations.blendWindowIntoFrames();
 }
 
 void WindowGraphics::fade(const Bitmap& to, const Bitmap& from) {
-  Effects& fx = engine_.effects;
-  Layers& l = engine_.layers;
+  Effects& fx = p_.effects;
+  Layers& l = p_.layers;
   fx.startFrameClock();
-  if (engine_.wait.skipMode != SkipMode::Off) return;
+  if (p_.wait.skipMode != SkipMode::Off) return;
   ensureScreenSize(l.effect);
   Effects::RunningScope running(fx);
   fx.clearSkipRequest();
@@ -119,28 +126,25 @@ void WindowGraphics::fade(const Bitmap& to, const Bitmap& from) {
 
 void WindowGraphics::openWindow() {
   if (shown_) return;
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   l.previous.copyFrom(l.screen, kScreenRect, 0, 0);
   shown_ = true;
-  engine_.scene.buildScreen();
+  p_.scene.buildScreen();
   fade(l.screen, l.previous);
-  presentScreen(engine_);
-  engine_.text.markPageEmpty();
+  presentScreen(p_.platform, p_.layers);
+  p_.contents.markPageEmpty();
 }
 
 void WindowGraphics::closeWindow() {
-  TextDisplay& text = engine_.text;
-  text.resetCursor();
-  text.setWideSpacing(false);
-  text.setTextColour(0);
+  p_.contents.resetTextPosition();
   if (!shown_) return;
-  Layers& l = engine_.layers;
+  Layers& l = p_.layers;
   fade(l.scene, l.screen);
   l.screen.copyFrom(l.scene, kScreenRect, 0, 0);
-  showLayer(engine_, l.scene);
+  showLayer(p_.platform, p_.layers, l.scene);
   shown_ = false;
-  engine_.host.busy = false;
-  text.markPageEmpty();
+  p_.host.busy = false;
+  p_.contents.markPageEmpty();
 }
 
 }  // namespace zorvel

@@ -9,16 +9,43 @@
 
 namespace zorvel {
 
-class Engine;
+class Animations;
+class ArchiveSet;
+class Effects;
+class Platform;
+class Scene;
+class VariableBanks;
+class WindowContents;
+struct GameDefinition;
+struct HostState;
+struct Layers;
+struct Settings;
+struct WaitStatus;
 
 // The window picture of the message window: a top-bottom picture of the frame picture's size
 // whose top half is `colour` and whose bottom half is the frame picture with every byte
 // multiplied by `alpha` and shifted right by 8.
 Bitmap makeWindowPicture(const Bitmap& frame, Colour colour, int alpha);
 
+// What the window is drawn over and with.
+struct WindowGraphicsParts {
+  Platform& platform;
+  Layers& layers;
+  const VariableBanks& vars;
+  const WaitStatus& wait;
+  HostState& host;
+  const GameDefinition& definition;
+  const Settings& settings;
+  const ArchiveSet& archives;
+  Effects& effects;
+  Animations& animations;
+  Scene& scene;
+  WindowContents& contents;
+};
+
 class WindowGraphics {
  public:
-  explicit WindowGraphics(Engine& engine) : engine_(engine) {}
+  explicit WindowGraphics(const WindowGraphicsParts& parts) : p_(parts) {}
 
   // Start-up: the window layers at the game's sizes and the window picture.
   void prepare();
@@ -57,7 +84,7 @@ class WindowGraphics {
  private:
   void fade(const Bitmap& to, const Bitmap& from);
 
-  Engine& engine_;
+  WindowGraphicsParts p_;
   Bitmap windowBackground_;
   Bitmap cache_;
   Bitmap windowPicture_;

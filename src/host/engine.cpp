@@ -36,14 +36,14 @@ Engine::Engine(Platform& p, EngineOptions o)
       script(ScriptParts{platform, settings, vars, random, wait, host, layers, scripts, scene,
                          choiceGraphics, viewer, meter, text, backlog, audio, scriptLinks_,
                          scriptLinks_}),
-      scene(*this),
-      choiceGraphics(*this),
-      effects(*this),
-      animations(*this),
-      windowGraphics(*this),
-      viewer(*this),
-      objects(*this),
-      meter(*this),
+      scene(SceneParts{layers, vars, wait, host, definition, archives, windowGraphics, effects,
+                       animations, meter, graphicsLinks, graphicsLinks}),
+      choiceGraphics(ChoiceGraphicsParts{platform, layers, wait, definition, archives, effects,
+                                         graphicsLinks}),
+      effects(EffectsParts{platform, layers, vars, settings, wait, host, random, graphicsLinks}),
+      animations(vars),
+      windowGraphics(WindowGraphicsParts{platform, layers, vars, wait, host, definition, settings,
+                                         archives, effects, animations, scene, graphicsLinks}),
       text(TextDisplayParts{platform, settings, definition, archives, vars, wait, host, layers,
                             windowGraphics, animations, effects, backlog, textAudioLinks}),
       backlog(BacklogParts{text.state(), textAudioLinks, vars}),
@@ -196,7 +196,7 @@ void Engine::startScript() {
   }
   layers.paintBox.fill(0);
   layers.screen.fill(0);
-  flushPaintBox(*this);
+  flushPaintBox(platform, layers);
   scripts.callStack().clear();
   scripts.callStack().currentFrame.set("main");
   if (!loadScript("main", ScriptTarget::Run)) logWarn("the game has no script \"main\"");
@@ -204,7 +204,7 @@ void Engine::startScript() {
 }
 
 void Engine::onPaint() {
-  repaintPictureArea(*this);
+  repaintPictureArea(platform, layers, host.screenMode);
   audio.onRepaint();  // levels again, and a music start put off in the background tries now
 }
 

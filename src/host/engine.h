@@ -13,6 +13,7 @@
 #include "formats/archive_set.h"
 #include "formats/game_definition.h"
 #include "formats/settings_store.h"
+#include "host/graphics_links.h"
 #include "graphics/animations.h"
 #include "graphics/choice_graphics.h"
 #include "graphics/effects.h"
@@ -121,6 +122,8 @@ class Engine final : public EngineHandlers {
   // What audio and text ask of the subsystems above them (built before the subsystems that hold
   // it).
   TextAudioLinks textAudioLinks{*this};
+  // What graphics asks of the subsystems above it.
+  GraphicsLinks graphicsLinks{*this};
 
   // Subsystems.
   ScriptEngine script;

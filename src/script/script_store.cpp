@@ -150,14 +150,6 @@ uint32_t skipToNamedBlockStart(ByteView script, uint32_t pos, std::string_view n
   return kScriptEnd;
 }
 
-std::optional<std::string_view> readDefinitionLine(ByteView script, uint32_t& pos) {
-  if (pos >= script.size()) return std::nullopt;
-  const uint32_t end = lineEnd(script, pos);
-  std::string_view line = asText(script.subspan(pos, end - pos));
-  pos = end < script.size() ? end + 1 : end;
-  return line;
-}
-
 std::optional<DefinitionEntry> DefinitionReader::next() {
   while (!ended_) {
     auto line = readDefinitionLine(script_, pos_);
@@ -178,18 +170,6 @@ std::optional<DefinitionEntry> DefinitionReader::next() {
     return e;
   }
   return std::nullopt;
-}
-
-std::string_view commaField(std::string_view value, int n) {
-  if (n < 0) return {};
-  size_t start = 0;
-  for (int i = 0; i < n; ++i) {
-    size_t comma = value.find(',', start);
-    if (comma == std::string_view::npos) return {};
-    start = comma + 1;
-  }
-  size_t end = value.find(',', start);
-  return value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 bool ScriptStore::loadScript(const ArchiveSet& archives, std::string_view name,

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "formats/definition_lines.h"
 #include "formats/script_text.h"
 
 namespace zorvel {
@@ -117,10 +118,6 @@ uint32_t skipToNamedBlockEnd(ByteView script, uint32_t pos, std::string_view nam
 // ignored); kScriptEnd when none.
 uint32_t skipToNamedBlockStart(ByteView script, uint32_t pos, std::string_view name);
 
-// The line at `pos` of a definition script; `pos` moves past its NUL. Nothing once `pos` has
-// reached the end.
-std::optional<std::string_view> readDefinitionLine(ByteView script, uint32_t& pos);
-
 struct DefinitionEntry {
   std::string_view line;   // the whole line
   std::string_view key;    // before the first ":" (empty when the line has none)
@@ -145,10 +142,6 @@ class DefinitionReader {
   bool skipStarLines_;
   bool ended_ = false;
 };
-
-// Field n (from 0) of a comma-separated value: the text between the n-th and the (n+1)-th
-// comma; empty when the value has fewer fields.
-std::string_view commaField(std::string_view value, int n);
 
 // ---- The store ----
 
