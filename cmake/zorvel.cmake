@@ -17,9 +17,6 @@ function(zorvel_library name)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-    # Until no group of libraries uses one another, the linker must see such a group more than
-    # twice.
-    set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -30,7 +27,7 @@ endfunction()
 
 # Called once all libraries exist: `zorvel::engine` is every engine library, for the executables
 # and tests that use the whole engine. Each library names what it uses itself, so CMake orders
-# them; a group of libraries that still use one another is repeated on the link line by CMake.
+# them (the libraries use one another in one direction only).
 function(zorvel_engine_group)
   add_library(zorvel_engine INTERFACE)
   target_link_libraries(zorvel_engine INTERFACE ${ZORVEL_ENGINE_LIBS})
