@@ -1,6 +1,7 @@
 // The engine: the one owner of all engine state for the whole run, and the platform's handlers.
-// Subsystems are members that hold a reference back to it and call each other through their
-// public methods.
+// It builds each subsystem from the parts that subsystem uses, wires the interfaces through which
+// lower subsystems ask higher ones (the *_links members), and routes input; nothing below host/
+// knows it.
 #pragma once
 
 #include <cstdint>

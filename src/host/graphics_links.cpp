@@ -58,18 +58,4 @@ void GraphicsLinks::drawLabel(Bitmap& surface, int x, int y, std::string_view sj
                 labelStyle(engine_, pixelHeight, colour));
 }
 
-void flushPaintBox(Engine& engine, Rect area) {
-  flushPaintBox(engine.platform, engine.layers, area);
-}
-
-void showLayer(Engine& engine, const Bitmap& layer, Rect area) {
-  showLayer(engine.platform, engine.layers, layer, area);
-}
-
-void presentScreen(Engine& engine) { presentScreen(engine.platform, engine.layers); }
-
-void repaintPictureArea(Engine& engine) {
-  repaintPictureArea(engine.platform, engine.layers, engine.host.screenMode);
-}
-
 }  // namespace zorvel

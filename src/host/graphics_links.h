@@ -49,11 +49,4 @@ class GraphicsLinks final : public WindowContents,
   Engine& engine_;
 };
 
-// The picture-area updates in terms of the whole engine, kept for callers above graphics that
-// still hold the engine rather than the platform and the layers.
-void flushPaintBox(Engine& engine, Rect area = kScreenRect);
-void showLayer(Engine& engine, const Bitmap& layer, Rect area = kScreenRect);
-void presentScreen(Engine& engine);
-void repaintPictureArea(Engine& engine);
-
 }  // namespace zorvel
