@@ -107,6 +107,12 @@ EventScriptResult parseEventScript(std::string_view text) {
       ev.verb = EventVerb::Quit;
     } else if (verb == "close") {
       ev.verb = EventVerb::Close;
+    } else if (verb == "resize") {
+      ev.verb = EventVerb::Resize;
+      if (!needArgs(2) || !toInt(w[2], ev.x) || !toInt(w[3], ev.y) || ev.x <= 0 || ev.y <= 0)
+        return bad("resize needs a width and a height above 0");
+    } else if (verb == "fullscreen") {
+      ev.verb = EventVerb::FullScreen;
     } else if (verb == "menu") {
       ev.verb = EventVerb::Menu;
       if (!needArgs(1)) return bad("menu needs an item name");

@@ -16,12 +16,14 @@ enum class EventVerb {
   Move, Click, Down, Up, Wheel, Key, KeyDown, KeyUp, Shot, Wav, Dump, Answer, Quit,
   Menu,   // a tool-strip or menu item chosen, as a click on it would
   Close,  // the window manager's close request (the close box, Alt+F4)
+  Resize,      // the window manager resizes the window to W × H (window coordinates)
+  FullScreen,  // the window goes full screen, or back to a window when it is full screen
 };
 
 struct ScriptedEvent {
   uint32_t time = 0;
   EventVerb verb = EventVerb::Quit;
-  int x = 0, y = 0;                         // move, click, down, up
+  int x = 0, y = 0;                         // move, click, down, up; resize: W H
   MouseButton button = MouseButton::Left;   // click, down, up
   int delta = 0;                            // wheel
   Key key = Key::Enter;                     // key, keydown, keyup

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <sstream>
 
@@ -379,6 +380,23 @@ TEST_F(DummyDisplay, TimerTicksEvery55MsAndALatePassBringsNoBurst) {
   }
 }
 
+TEST_F(DummyDisplay, SoundsPlayOnTheWindowsOwnClock) {
+  auto p = open("");
+  ASSERT_NE(p, nullptr);
+  SoundDevice& sound = p->sound();
+  ASSERT_TRUE(sound.available());
+  PcmFormat mono{1, 22050, 16};
+  SoundBufferId id = sound.createBuffer(mono, 22050 * 2);  // one second
+  std::vector<uint8_t> tone(22050 * 2, 0x40);
+  ASSERT_TRUE(sound.write(id, 0, ByteView(tone.data(), tone.size())));
+  sound.play(id, false);
+  p->sleep(900);
+  EXPECT_TRUE(sound.isPlaying(id));
+  EXPECT_NEAR(double(sound.playPosition(id)), 0.9 * 22050 * 2, 2 * 2 * 22050 / 1000.0);
+  p->sleep(200);
+  EXPECT_FALSE(sound.isPlaying(id));
+}
+
 TEST_F(DummyDisplay, CloseGoesThroughTheCloseQuery) {
   auto p = open("");
   ASSERT_NE(p, nullptr);
@@ -518,6 +536,72 @@ TEST_F(DummyDisplay, MenuAndCloseEventsActAsTheirClicksWould) {
             (std::vector<std::string>{"menu クイックセーブ", "menu ロード"}));
   EXPECT_EQ(answers, std::vector<MessageResult>{MessageResult::Cancel});
   EXPECT_EQ(engine.closeQueries, 2);  // the close at 200 and the one after 600
+}
+
+TEST_F(DummyDisplay, MenuEventsTakeOnlyWhatCouldBeClicked) {
+  auto p = open("100 menu StripSave\n110 menu QuickSave\n120 menu Load\n130 menu StripLoad\n"
+                "140 menu Save\n");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  p->setMenuItem(MenuItem::StripSave, {false, true, false});  // disabled
+  p->setMenuItem(MenuItem::QuickSave, {true, false, false});  // hidden
+  p->setToolStripFrozen(true);                                // no strip button
+  engine.pass = [&](int) {
+    if (p->ticks() > 200) p->requestClose();
+  };
+  EXPECT_EQ(p->run(), 0);
+  EXPECT_EQ(engine.withoutMoves(), (std::vector<std::string>{"menu ロード", "menu セーブ"}));
+}
+
+TEST_F(DummyDisplay, ResizeAndFullScreenEventsActAsTheWindowManagersWould) {
+  for (const char* bad : {"10 resize 800\n", "10 resize 0 600\n", "10 resize 800 -1\n",
+                          "10 resize a 600\n"})
+    EXPECT_NE(parseEventScript(bad).error, "") << bad;
+  auto p = open(
+      "100 resize 1000 624\n"
+      "200 fullscreen\n"
+      "250 resize 640 480\n"  // a full-screen window has no frame to drag
+      "300 fullscreen\n"
+      "400 resize 200 100\n"  // below the window's minimum
+      "500 quit\n");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  Bitmap a = pattern(5);
+  p->present(a, {0, 0, kPictureWidth, kPictureHeight});
+  struct Seen {
+    DisplayKind kind;
+    Rect picture;
+    int shotWidth;
+  };
+  std::map<uint32_t, Seen> seen;
+  engine.pass = [&](int) {
+    const uint32_t at = p->ticks() / 100 * 100 + 90;  // just before the next event
+    if (p->ticks() < at - 5 || p->ticks() > at || seen.count(at)) return;
+    auto shot = p->capturePicture();
+    seen[at] = {p->displayKind(), p->layout().picture, shot ? shot->width() : 0};
+  };
+  EXPECT_EQ(p->run(), 0);
+  auto expectSeen = [&](uint32_t at, DisplayKind kind, Rect picture) {
+    SCOPED_TRACE(at);
+    ASSERT_EQ(seen.count(at), 1u);
+    const Seen& s = seen[at];
+    EXPECT_EQ(s.kind, kind);
+    EXPECT_EQ(s.picture.x, picture.x);
+    EXPECT_EQ(s.picture.y, picture.y);
+    EXPECT_EQ(s.picture.w, picture.w);
+    EXPECT_EQ(s.picture.h, picture.h);
+    EXPECT_EQ(s.shotWidth, picture.w);  // the picture is drawn where the layout says
+  };
+  expectSeen(90, DisplayKind::Window, {0, kStripHeight, 800, 600});
+  expectSeen(190, DisplayKind::Window, {100, kStripHeight, 800, 600});  // bars left and right
+  ASSERT_EQ(seen.count(290), 1u);
+  const Rect full = seen[290].picture;
+  EXPECT_EQ(seen[290].kind, DisplayKind::FullScreen);
+  EXPECT_GT(full.w, 800);  // the dummy desktop is larger than the window
+  EXPECT_EQ(full.y, 0);
+  expectSeen(290, DisplayKind::FullScreen, full);
+  expectSeen(390, DisplayKind::Window, {100, kStripHeight, 800, 600});  // the window came back
+  expectSeen(490, DisplayKind::Window, {8, kStripHeight, 384, 288});  // 400 × 312 at least
 }
 
 // Clicks the middle of a drawn item a little later, as a person would (two clicks in the same

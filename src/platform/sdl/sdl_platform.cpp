@@ -260,6 +260,14 @@ void SdlPlatform::openSound() {
     SDL_PauseAudioDevice(audioDevice_, 0);
     return true;
   };
+  if (options_.time) {
+    auto mixer = std::make_unique<SoundMixer>(SoundMixer::kDefaultRate);
+    mixer_ = mixer.get();
+    sound_ = std::move(mixer);
+    virtualSound_ = true;
+    logInfo("sound mixed on the window's own clock, not played");
+    return;
+  }
   quietAlsa();
   std::string firstError;
   bool opened = tryOpen(nullptr);
@@ -291,7 +299,22 @@ void SdlPlatform::closeSound() {
 
 uint32_t SdlPlatform::ticks() { return time_->now() - start_; }
 
-void SdlPlatform::sleep(uint32_t ms) { time_->sleep(ms); }
+void SdlPlatform::sleep(uint32_t ms) {
+  time_->sleep(ms);
+  mixToNow();
+}
+
+void SdlPlatform::mixToNow() {
+  if (!virtualSound_) return;
+  // Mixed in slices so a long sleep needs no large scratch buffer.
+  const uint64_t target = uint64_t(ticks()) * uint64_t(mixer_->deviceRate()) / 1000;
+  while (mixedFrames_ < target) {
+    const size_t n = size_t(std::min<uint64_t>(target - mixedFrames_, 4096));
+    mixScratch_.resize(n * 2);
+    mixer_->mix(mixScratch_.data(), n);
+    mixedFrames_ += n;
+  }
+}
 
 void SdlPlatform::relayout() {
   int w = 0, h = 0;
@@ -427,6 +450,7 @@ void SdlPlatform::waitForWork() {
   if (!scripted_.empty())
     timeout = std::min(timeout, std::max(0, int(int32_t(scripted_.front().time - now))));
   if (timeout > 0) time_->waitForInput(uint32_t(timeout));
+  mixToNow();
 }
 
 std::optional<std::string> SdlPlatform::takeAnswer() {
@@ -565,15 +589,31 @@ void SdlPlatform::deliverScripted(const ScriptedEvent& ev) {
       forcedQuit_ = true;
       closePending_ = true;
       break;
-    case EventVerb::Menu:
-      // As a click on the item would: only with no box or dialog open.
-      if (modalDepth_ > 0 || !handlers_) break;
+    case EventVerb::Menu: {
+      // As a click on the item would: only an item shown and enabled, a strip that is not
+      // frozen, and no box or dialog open.
+      const MenuItemState state = ui_->item(ev.item);
+      const bool onStrip = int(ev.item) <= int(MenuItem::StripLoad);
+      if (modalDepth_ > 0 || !handlers_ || !state.enabled || !state.visible ||
+          (onStrip && ui_->stripFrozen()))
+        break;
       ui_->closeMenus();
       handlers_->onMenu(ev.item);
       if (ev.item == MenuItem::StripQuit && !closed_) ui_->openQuitMenu();
       break;
+    }
     case EventVerb::Close:
       askClose();
+      break;
+    case EventVerb::Resize:
+      // As the window manager's resize: the window takes the size (SDL keeps it within the
+      // minimum), and the layout follows from the size-change event it sends. A full-screen
+      // window has no frame to drag.
+      if (kind_ != DisplayKind::Window) break;
+      SDL_SetWindowSize(window_, ev.x, ev.y);
+      break;
+    case EventVerb::FullScreen:
+      setDisplayKind(kind_ == DisplayKind::Window ? DisplayKind::FullScreen : DisplayKind::Window);
       break;
   }
 }
@@ -907,6 +947,8 @@ MessageResult SdlPlatform::messageBox(std::string_view sjisText, std::string_vie
   if (forcedQuit_ || closed_) return MessageResult::Ok;
   closeMenusForModal();
   ui_->showMessage(sjisToUtf8(sjisText), sjisToUtf8(sjisCaption), buttons, icon);
+  messageTexts_.emplace_back(sjisText);
+  ++messageBoxes_;
   std::optional<MessageResult> result;
   auto* outer = messageResult_;
   messageResult_ = &result;
@@ -920,6 +962,7 @@ MessageResult SdlPlatform::messageBox(std::string_view sjisText, std::string_vie
     return result.has_value();
   });
   messageResult_ = outer;
+  messageTexts_.pop_back();
   ui_->hideMessage();
   return result.value_or(MessageResult::Cancel);
 }

@@ -87,6 +87,7 @@ class UiOverlay {
   void setStripVisible(bool visible);
   bool stripVisible() const { return stripVisible_; }
   void setStripFrozen(bool frozen);
+  bool stripFrozen() const { return stripFrozen_; }
   void openPopup(float x, float y);
   void openQuitMenu();
   void closeMenus();
