@@ -1,9 +1,11 @@
 // A seeded monkey plays the demo: random clicks, keys, wheel turns, tool-strip and menu items,
 // dialog and message-box answers and close requests, in bursts. After every burst it checks that
 // the game still lives: once the dialogs are closed a close request is answered with the close
-// question, and a click moves the story on, each within a bounded virtual time.
+// question, and a click moves the story on, each within a bounded virtual time. It plays on the
+// headless platform and in the real window on SDL's dummy video driver (on a virtual clock),
+// where it also resizes the window and switches it to full screen and back.
 //
-// The short run is part of the suite. For a soak, set ZORVEL_MONKEY_SEED (the first seed) and
+// The short runs are part of the suite. For a soak, set ZORVEL_MONKEY_SEED (the first seed) and
 // ZORVEL_MONKEY_ACTIONS (actions per seed) and ZORVEL_MONKEY_SEEDS (how many seeds), or use
 // scripts/monkey-soak.sh.
 #include <gtest/gtest.h>
@@ -15,9 +17,15 @@
 #include <sstream>
 #include <string>
 
+#include <type_traits>
+
 #include "base/log.h"
+#include "dialogs/save_load_list.h"
 #include "e2e/e2e_support.h"
 #include "host/texts.h"
+#include "platform/sdl/save_load_view.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/tick_clock.h"
 #include "script/choice_layout.h"
 
 namespace zorvel::test {
@@ -40,13 +48,18 @@ struct Progress {
   bool operator==(const Progress&) const = default;
 };
 
+constexpr int kBurst = 40;  // random actions between two liveness checks
+
+// `P` is the platform it plays on: HeadlessPlatform or SdlPlatform.
+template <typename P>
 class Monkey final : public EngineHandlers {
  public:
-  static constexpr int kBurst = 40;               // random actions between two checks
   static constexpr uint32_t kCloseLimit = 20000;  // virtual ms for the close question to come
   static constexpr uint32_t kAdvanceLimit = 30000;
+  // The window has what the headless platform lacks: a size and a full-screen mode.
+  static constexpr bool kWindow = std::is_same_v<P, SdlPlatform>;
 
-  Monkey(HeadlessPlatform& p, Engine& e, uint64_t seed, int actions)
+  Monkey(P& p, Engine& e, uint64_t seed, int actions)
       : platform(p), engine(e), seed_(seed), rng_(seed), actionsLeft_(actions) {
     p.attach(*this);
   }
@@ -81,7 +94,7 @@ class Monkey final : public EngineHandlers {
   int actionsDone() const { return actionsDone_; }
   bool finished() const { return finished_; }
 
-  HeadlessPlatform& platform;
+  P& platform;
   Engine& engine;
 
  private:
@@ -101,9 +114,11 @@ class Monkey final : public EngineHandlers {
     lastPost_ = std::max(lastPost_, ev.time);
     keepAlive(ev.time);
   }
-  // A harmless event always waits well ahead, so a box or dialog that opens finds an event to
-  // wait for, and the timer ticks that run this monkey go on meanwhile.
+  // A harmless event always waits well ahead, so a headless box or dialog that opens finds an
+  // event to wait for, and the timer ticks that run this monkey go on meanwhile. (The window's
+  // boxes wait on its clock by themselves.)
   void keepAlive(uint32_t after) {
+    if constexpr (kWindow) return;
     if (int32_t(sentinel_ - std::max(after, now() + 200)) >= 0) return;
     sentinel_ = std::max(after, now()) + 500;
     ScriptedEvent ev;
@@ -124,8 +139,7 @@ class Monkey final : public EngineHandlers {
       << ", wait " << engine.wait.waitState << ", choice " << int(engine.wait.choiceKind)
       << ", screen " << int(engine.host.screenMode) << ", box "
       << (platform.messageText().empty() ? "none" : "open") << ", dialog '" << platform.modalKind()
-      << "'"
-      << "\n  flags: busy " << engine.host.busy << " effect " << engine.host.effectRunning
+      << "', display " << int(platform.displayKind()) << "\n  flags: busy " << engine.host.busy << " effect " << engine.host.effectRunning
       << " transition " << engine.host.transitionRunning << " prompt " << engine.host.promptKind
       << " band " << engine.host.modalBand << " popup " << engine.host.popupOpen << " skip "
       << engine.wait.skipMode << " ticks " << engine.wait.waitTicks << " sleep "
@@ -196,7 +210,16 @@ class Monkey final : public EngineHandlers {
       if (where == 1) x = 20 + pick(760), y = 412 + pick(176);
       return std::to_string(x) + " " + std::to_string(y);
     };
-    if (r < 30)
+    if (kWindow && pick(100) < 5) {
+      // What only the window has; its close box is the `close` below. F11 and Alt+Enter reach
+      // the game as the keys F11 and Enter.
+      if (pick(5) < 3) {
+        post(delay, "resize " + std::to_string(300 + pick(1700)) + " " +
+                        std::to_string(200 + pick(1300)));
+      } else {
+        post(delay, "fullscreen");
+      }
+    } else if (r < 30)
       post(delay, "click " + xy());
     else if (r < 38)
       post(delay, "click " + xy() + " right");
@@ -354,17 +377,15 @@ struct MonkeyResult {
   uint32_t virtualMs = 0;
 };
 
-MonkeyResult runMonkey(uint64_t seed, int actions) {
+template <typename P>
+MonkeyResult playDemo(P& platform, uint64_t seed, int actions) {
   TempDir dir;
-  HeadlessOptions o;
-  o.until = 0xFFFFFFF0u;  // the monkey ends the run
-  HeadlessPlatform platform(std::move(o));
   EngineOptions eo;
   eo.gameDir = demoDir();
   eo.saveDir = dir / "save";
   eo.settingsFile = dir / "settings.ini";
   Engine engine(platform, eo);
-  Monkey monkey(platform, engine, seed, actions);
+  Monkey<P> monkey(platform, engine, seed, actions);
   setLogHook([](LogLevel, const std::string&) {});  // the monkey makes the game complain a lot
   const bool started = engine.startUp();
   if (started) platform.run();
@@ -376,6 +397,52 @@ MonkeyResult runMonkey(uint64_t seed, int actions) {
   r.checks = monkey.checksPassed();
   r.virtualMs = platform.ticks();
   return r;
+}
+
+MonkeyResult runMonkey(uint64_t seed, int actions) {
+  HeadlessOptions o;
+  o.until = 0xFFFFFFF0u;  // the monkey ends the run
+  HeadlessPlatform platform(std::move(o));
+  return playDemo(platform, seed, actions);
+}
+
+// The real window on SDL's dummy video driver, on a virtual clock: the same game at any speed
+// of the machine, and the same run again for the same seed.
+MonkeyResult runWindowMonkey(uint64_t seed, int actions) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  VirtualTime time;
+  SdlOptions o;
+  o.time = &time;
+  o.scale = 1;
+  std::unique_ptr<SdlPlatform> platform = SdlPlatform::open(o);
+  if (!platform) return {"the window did not open"};
+  platform->setDialogView(std::string(kSaveLoadListKind), std::make_unique<SaveLoadView>());
+  return playDemo(*platform, seed, actions);
+}
+
+// The seeds of one run, each replayable alone.
+void runSeeds(MonkeyResult (*run)(uint64_t, int), const char* name, uint64_t defaultSeeds,
+              int defaultActions) {
+  ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
+  const uint64_t first = envNumber("ZORVEL_MONKEY_SEED", 1);
+  const uint64_t seeds = envNumber("ZORVEL_MONKEY_SEEDS", defaultSeeds);
+  const int actions = int(envNumber("ZORVEL_MONKEY_ACTIONS", uint64_t(defaultActions)));
+  int total = 0, checks = 0;
+  uint64_t virtualMs = 0;
+  for (uint64_t seed = first; seed < first + seeds; ++seed) {
+    MonkeyResult r = run(seed, actions);
+    EXPECT_EQ(r.failure, "") << "replay with ZORVEL_MONKEY_SEED=" << seed
+                             << " ZORVEL_MONKEY_SEEDS=1 ZORVEL_MONKEY_ACTIONS=" << actions;
+    total += r.actions;
+    checks += r.checks;
+    virtualMs += r.virtualMs;
+    // Every burst was followed by a check that passed.
+    if (r.failure.empty()) {
+      EXPECT_GE(r.checks, r.actions / kBurst) << "seed " << seed;
+    }
+  }
+  std::printf("monkey (%s): %d actions, %d liveness checks, %.1f virtual minutes\n", name, total,
+              checks, double(virtualMs) / 60000.0);
 }
 
 // Found by the monkey: a load started while a chosen row blinks ran inside the choice, which then
@@ -443,27 +510,10 @@ TEST(FlagAudit, PromptsAndNoticesLeaveTheCommandsFrozenExactlyWhileABandIsUp) {
   EXPECT_FALSE(prompt.platform->menuItem(MenuItem::QuickSave).enabled);
 }
 
-TEST(Monkey, TheDemoStaysAliveUnderRandomInput) {
-  ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
-  const uint64_t first = envNumber("ZORVEL_MONKEY_SEED", 1);
-  const uint64_t seeds = envNumber("ZORVEL_MONKEY_SEEDS", 2);
-  const int actions = int(envNumber("ZORVEL_MONKEY_ACTIONS", 400));
-  int total = 0, checks = 0;
-  uint64_t virtualMs = 0;
-  for (uint64_t seed = first; seed < first + seeds; ++seed) {
-    MonkeyResult r = runMonkey(seed, actions);
-    EXPECT_EQ(r.failure, "") << "replay with ZORVEL_MONKEY_SEED=" << seed
-                             << " ZORVEL_MONKEY_SEEDS=1 ZORVEL_MONKEY_ACTIONS=" << actions;
-    total += r.actions;
-    checks += r.checks;
-    virtualMs += r.virtualMs;
-    // Every burst was followed by a check that passed.
-    if (r.failure.empty()) {
-      EXPECT_GE(r.checks, r.actions / Monkey::kBurst) << "seed " << seed;
-    }
-  }
-  std::printf("monkey: %d actions, %d liveness checks, %.1f virtual minutes\n", total, checks,
-              double(virtualMs) / 60000.0);
+TEST(Monkey, TheDemoStaysAliveUnderRandomInput) { runSeeds(runMonkey, "headless", 2, 400); }
+
+TEST(Monkey, TheDemoStaysAliveInTheWindowUnderRandomInput) {
+  runSeeds(runWindowMonkey, "window", 1, 200);
 }
 
 }  // namespace
