@@ -244,10 +244,11 @@ class Monkey final : public EngineHandlers {
   // One step towards unblocking the story, as a player who wants to go on would try.
   void unblockingAction() {
     Engine& e = engine;
-    if (e.host.promptKind != 0) return post(10, "click 10 10 right");  // いいえ
+    // Below the top-left band, where the full-screen window shows its tool strip over the
+    // picture and takes the clicks itself.
+    if (e.host.promptKind != 0) return post(10, "click 10 300 right");  // いいえ
     if (e.host.popupOpen) return post(10, "key Escape");
     if (e.host.screenMode == ScreenMode::WindowHidden) return post(10, "click 300 520");
-    if (e.wait.skipMode != 0) return post(10, "keyup Ctrl");
     const ChoiceTable& c = e.script.choices;
     switch (e.wait.choiceKind) {
       case ChoiceKind::Window: {
@@ -267,6 +268,8 @@ class Monkey final : public EngineHandlers {
       default:
         break;
     }
+    // Also how skip mode ends without a held Ctrl to let go (the window passes on no release
+    // of a key it never saw pressed).
     post(10, "click 300 520");
   }
 
@@ -344,7 +347,7 @@ class Monkey final : public EngineHandlers {
           return fail("clicks did not move the story on within " + std::to_string(kAdvanceLimit) +
                       " ms");
         if (idle()) {
-          post(300, "move 5 5");  // a pause, then one try
+          post(300, "move 5 300");  // a pause, then one try
           unblockingAction();
         }
         return;
