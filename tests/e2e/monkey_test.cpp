@@ -50,6 +50,20 @@ struct Progress {
 
 constexpr int kBurst = 40;  // random actions between two liveness checks
 
+// What a monkey carries from one start of the game to the next.
+struct MonkeyTally {
+  MonkeyTally(uint64_t seed, int actions) : seed(seed), rng(seed), actionsLeft(actions) {}
+  uint64_t seed;
+  std::mt19937_64 rng;
+  int actionsLeft;
+  int burstLeft = kBurst;
+  int actionsDone = 0;
+  int checks = 0;
+  int restarts = 0;
+  std::string failure;
+  std::deque<std::string> log;
+};
+
 // `P` is the platform it plays on: HeadlessPlatform or SdlPlatform.
 template <typename P>
 class Monkey final : public EngineHandlers {
@@ -59,8 +73,7 @@ class Monkey final : public EngineHandlers {
   // The window has what the headless platform lacks: a size and a full-screen mode.
   static constexpr bool kWindow = std::is_same_v<P, SdlPlatform>;
 
-  Monkey(P& p, Engine& e, uint64_t seed, int actions)
-      : platform(p), engine(e), seed_(seed), rng_(seed), actionsLeft_(actions) {
+  Monkey(P& p, Engine& e, MonkeyTally& tally) : platform(p), engine(e), t_(tally) {
     p.attach(*this);
   }
 
@@ -81,18 +94,34 @@ class Monkey final : public EngineHandlers {
   void onKeyUp(Key k) override { engine.onKeyUp(k); }
   void onMenu(MenuItem i) override { engine.onMenu(i); }
   void onPopupClosed() override { engine.onPopupClosed(); }
-  bool onCloseQuery() override { return engine.onCloseQuery(); }
+  bool onCloseQuery() override {
+    const int boxes = platform.messageBoxes();
+    const bool allowed = engine.onCloseQuery();
+    if (allowed && !finished_) {
+      // A random key or click answered the close question (in the window Enter and the OK
+      // button do), or the story closed the game: a player would start it again.
+      if (engine.host.quitFlag || platform.messageBoxes() > boxes) {
+        restart_ = true;
+        t_.log.push_back(std::to_string(now()) + " (the game closed; started again)");
+      } else {
+        fail("the game closed without asking");
+      }
+    }
+    return allowed;
+  }
   void onDestroy() override {
-    if (!finished_) fail("the game closed by itself");
+    if (!finished_ && !restart_) fail("the game closed by itself");
     engine.onDestroy();
   }
   std::string dumpState() override { return engine.dumpState(); }
 
   // Empty when every check passed.
-  const std::string& failure() const { return failure_; }
-  int checksPassed() const { return checks_; }
-  int actionsDone() const { return actionsDone_; }
+  const std::string& failure() const { return t_.failure; }
+  int checksPassed() const { return t_.checks; }
+  int actionsDone() const { return t_.actionsDone; }
   bool finished() const { return finished_; }
+  // The game closed as a player can close it, with actions left to do.
+  bool restart() const { return restart_ && !finished_; }
 
   P& platform;
   Engine& engine;
@@ -101,7 +130,7 @@ class Monkey final : public EngineHandlers {
   enum class Phase { Burst, Settle, Close, Advance };
 
   uint32_t now() { return platform.ticks(); }
-  int pick(int n) { return int(rng_() % uint64_t(n)); }
+  int pick(int n) { return int(t_.rng() % uint64_t(n)); }
 
   void post(uint32_t delay, const std::string& line) {
     EventScriptResult r = parseEventScript("0 " + line);
@@ -109,8 +138,8 @@ class Monkey final : public EngineHandlers {
     ScriptedEvent ev = r.events.front();
     ev.time = now() + delay;
     platform.postEvent(ev);
-    log_.push_back(std::to_string(ev.time) + " " + line);
-    if (log_.size() > 40) log_.pop_front();
+    t_.log.push_back(std::to_string(ev.time) + " " + line);
+    if (t_.log.size() > 40) t_.log.pop_front();
     lastPost_ = std::max(lastPost_, ev.time);
     keepAlive(ev.time);
   }
@@ -131,9 +160,10 @@ class Monkey final : public EngineHandlers {
   bool idle() { return now() > lastPost_; }
 
   void fail(const std::string& why) {
-    if (!failure_.empty()) return;
+    if (!t_.failure.empty()) return;
     std::ostringstream s;
-    s << "seed " << seed_ << ", after " << actionsDone_ << " actions and " << checks_
+    s << "seed " << t_.seed << ", after " << t_.actionsDone << " actions, " << t_.restarts
+      << " new starts and " << t_.checks
       << " checks, at " << now() << " ms: " << why << "\n  script "
       << engine.scripts.run().loadedName.view() << " at " << engine.scripts.run().readPos
       << ", wait " << engine.wait.waitState << ", choice " << int(engine.wait.choiceKind)
@@ -146,8 +176,8 @@ class Monkey final : public EngineHandlers {
       << engine.wait.sleepCounter << " voice " << engine.wait.voiceEndWait << " running "
       << engine.scripts.run().scriptRunning << " auto " << engine.vars.s(26) << " debounce "
       << engine.host.debounce << "\n  last events:\n";
-    for (const std::string& l : log_) s << "    " << l << "\n";
-    failure_ = s.str();
+    for (const std::string& l : t_.log) s << "    " << l << "\n";
+    t_.failure = s.str();
     stop();
   }
 
@@ -238,7 +268,7 @@ class Monkey final : public EngineHandlers {
       post(delay, "close");
     else
       post(delay + 500, "move " + xy());  // a pause
-    ++actionsDone_;
+    ++t_.actionsDone;
   }
 
   // One step towards unblocking the story, as a player who wants to go on would try.
@@ -291,9 +321,9 @@ class Monkey final : public EngineHandlers {
       case Phase::Burst:
         if (answerOpenModal(true)) return;
         if (!idle()) return;
-        if (burstLeft_ > 0 && actionsLeft_ > 0) {
-          --burstLeft_;
-          --actionsLeft_;
+        if (t_.burstLeft > 0 && t_.actionsLeft > 0) {
+          --t_.burstLeft;
+          --t_.actionsLeft;
           randomAction();
           return;
         }
@@ -337,10 +367,10 @@ class Monkey final : public EngineHandlers {
       case Phase::Advance:
         if (answerOpenModal(false)) return;
         if (!(progress() == before_)) {
-          ++checks_;
-          if (actionsLeft_ <= 0) return stop();
+          ++t_.checks;
+          if (t_.actionsLeft <= 0) return stop();
           phase_ = Phase::Burst;
-          burstLeft_ = kBurst;
+          t_.burstLeft = kBurst;
           return;
         }
         if (now() - phaseStart_ > kAdvanceLimit)
@@ -354,12 +384,7 @@ class Monkey final : public EngineHandlers {
     }
   }
 
-  uint64_t seed_;
-  std::mt19937_64 rng_;
-  int actionsLeft_;
-  int burstLeft_ = kBurst;
-  int actionsDone_ = 0;
-  int checks_ = 0;
+  MonkeyTally& t_;
   Phase phase_ = Phase::Burst;
   uint32_t phaseStart_ = 0;
   uint32_t answerDue_ = 0;
@@ -369,44 +394,66 @@ class Monkey final : public EngineHandlers {
   bool closeAnswered_ = false;
   bool driving_ = false;
   bool finished_ = false;
+  bool restart_ = false;
   Progress before_;
-  std::string failure_;
-  std::deque<std::string> log_;
 };
 
 struct MonkeyResult {
   std::string failure;
-  int actions = 0, checks = 0;
-  uint32_t virtualMs = 0;
+  int actions = 0, checks = 0, restarts = 0;
+  uint64_t virtualMs = 0;
 };
 
-template <typename P>
-MonkeyResult playDemo(P& platform, uint64_t seed, int actions) {
+// Plays `actions` random actions with the seed on platforms from `open`, starting the game
+// again whenever it was closed as a player can close it. Saves and settings stay from one start to
+// the next.
+template <typename P, typename Open>
+MonkeyResult playDemo(Open open, uint64_t seed, int actions) {
   TempDir dir;
   EngineOptions eo;
   eo.gameDir = demoDir();
   eo.saveDir = dir / "save";
   eo.settingsFile = dir / "settings.ini";
-  Engine engine(platform, eo);
-  Monkey<P> monkey(platform, engine, seed, actions);
-  setLogHook([](LogLevel, const std::string&) {});  // the monkey makes the game complain a lot
-  const bool started = engine.startUp();
-  if (started) platform.run();
-  setLogHook(nullptr);
+  MonkeyTally tally(seed, actions);
   MonkeyResult r;
-  r.failure = started ? monkey.failure() : "the demo did not start";
-  if (r.failure.empty() && !monkey.finished()) r.failure = "the run ended before the monkey did";
-  r.actions = monkey.actionsDone();
-  r.checks = monkey.checksPassed();
-  r.virtualMs = platform.ticks();
+  setLogHook([](LogLevel, const std::string&) {});  // the monkey makes the game complain a lot
+  for (;;) {
+    std::unique_ptr<P> platform = open();
+    if (!platform) {
+      r.failure = "the window did not open";
+      break;
+    }
+    Engine engine(*platform, eo);
+    Monkey<P> monkey(*platform, engine, tally);
+    const bool started = engine.startUp();
+    if (started) platform->run();
+    r.virtualMs += platform->ticks();
+    if (!started) {
+      r.failure = "the demo did not start";
+      break;
+    }
+    if (monkey.restart()) {
+      ++tally.restarts;
+      continue;
+    }
+    r.failure = tally.failure;
+    if (r.failure.empty() && !monkey.finished()) r.failure = "the run ended before the monkey did";
+    break;
+  }
+  setLogHook(nullptr);
+  r.actions = tally.actionsDone;
+  r.checks = tally.checks;
+  r.restarts = tally.restarts;
   return r;
 }
 
 MonkeyResult runMonkey(uint64_t seed, int actions) {
-  HeadlessOptions o;
-  o.until = 0xFFFFFFF0u;  // the monkey ends the run
-  HeadlessPlatform platform(std::move(o));
-  return playDemo(platform, seed, actions);
+  auto open = [] {
+    HeadlessOptions o;
+    o.until = 0xFFFFFFF0u;  // the monkey ends the run
+    return std::make_unique<HeadlessPlatform>(std::move(o));
+  };
+  return playDemo<HeadlessPlatform>(open, seed, actions);
 }
 
 // The real window on SDL's dummy video driver, on a virtual clock: the same game at any speed
@@ -414,13 +461,16 @@ MonkeyResult runMonkey(uint64_t seed, int actions) {
 MonkeyResult runWindowMonkey(uint64_t seed, int actions) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   VirtualTime time;
-  SdlOptions o;
-  o.time = &time;
-  o.scale = 1;
-  std::unique_ptr<SdlPlatform> platform = SdlPlatform::open(o);
-  if (!platform) return {"the window did not open"};
-  platform->setDialogView(std::string(kSaveLoadListKind), std::make_unique<SaveLoadView>());
-  return playDemo(*platform, seed, actions);
+  auto open = [&] {
+    SdlOptions o;
+    o.time = &time;
+    o.scale = 1;
+    std::unique_ptr<SdlPlatform> platform = SdlPlatform::open(o);
+    if (platform)
+      platform->setDialogView(std::string(kSaveLoadListKind), std::make_unique<SaveLoadView>());
+    return platform;
+  };
+  return playDemo<SdlPlatform>(open, seed, actions);
 }
 
 // The seeds of one run, each replayable alone.
@@ -430,7 +480,7 @@ void runSeeds(MonkeyResult (*run)(uint64_t, int), const char* name, uint64_t def
   const uint64_t first = envNumber("ZORVEL_MONKEY_SEED", 1);
   const uint64_t seeds = envNumber("ZORVEL_MONKEY_SEEDS", defaultSeeds);
   const int actions = int(envNumber("ZORVEL_MONKEY_ACTIONS", uint64_t(defaultActions)));
-  int total = 0, checks = 0;
+  int total = 0, checks = 0, restarts = 0;
   uint64_t virtualMs = 0;
   for (uint64_t seed = first; seed < first + seeds; ++seed) {
     MonkeyResult r = run(seed, actions);
@@ -438,14 +488,16 @@ void runSeeds(MonkeyResult (*run)(uint64_t, int), const char* name, uint64_t def
                              << " ZORVEL_MONKEY_SEEDS=1 ZORVEL_MONKEY_ACTIONS=" << actions;
     total += r.actions;
     checks += r.checks;
+    restarts += r.restarts;
     virtualMs += r.virtualMs;
     // Every burst was followed by a check that passed.
     if (r.failure.empty()) {
       EXPECT_GE(r.checks, r.actions / kBurst) << "seed " << seed;
     }
   }
-  std::printf("monkey (%s): %d actions, %d liveness checks, %.1f virtual minutes\n", name, total,
-              checks, double(virtualMs) / 60000.0);
+  std::printf("monkey (%s): %d actions, %d liveness checks, %d new starts after a close, %.1f "
+              "virtual minutes\n",
+              name, total, checks, restarts, double(virtualMs) / 60000.0);
 }
 
 // Found by the monkey: a load started while a chosen row blinks ran inside the choice, which then
