@@ -1,12 +1,12 @@
 // Arbitrary bytes as an events file: parsing never crashes, and what it accepts keeps the rules
 // the platforms rely on (times in order, each event from a line of the file, sizes above 0,
 // names that exist).
+#include "platform/event_script.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-
-#include "platform/event_script.h"
 
 using namespace zorvel;
 

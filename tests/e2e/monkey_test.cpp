@@ -16,7 +16,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-
 #include <type_traits>
 
 #include "base/log.h"
@@ -163,19 +162,18 @@ class Monkey final : public EngineHandlers {
     if (!t_.failure.empty()) return;
     std::ostringstream s;
     s << "seed " << t_.seed << ", after " << t_.actionsDone << " actions, " << t_.restarts
-      << " new starts and " << t_.checks
-      << " checks, at " << now() << " ms: " << why << "\n  script "
-      << engine.scripts.run().loadedName.view() << " at " << engine.scripts.run().readPos
-      << ", wait " << engine.wait.waitState << ", choice " << int(engine.wait.choiceKind)
-      << ", screen " << int(engine.host.screenMode) << ", box "
+      << " new starts and " << t_.checks << " checks, at " << now() << " ms: " << why
+      << "\n  script " << engine.scripts.run().loadedName.view() << " at "
+      << engine.scripts.run().readPos << ", wait " << engine.wait.waitState << ", choice "
+      << int(engine.wait.choiceKind) << ", screen " << int(engine.host.screenMode) << ", box "
       << (platform.messageText().empty() ? "none" : "open") << ", dialog '" << platform.modalKind()
-      << "', display " << int(platform.displayKind()) << "\n  flags: busy " << engine.host.busy << " effect " << engine.host.effectRunning
-      << " transition " << engine.host.transitionRunning << " prompt " << engine.host.promptKind
-      << " band " << engine.host.modalBand << " popup " << engine.host.popupOpen << " skip "
-      << engine.wait.skipMode << " ticks " << engine.wait.waitTicks << " sleep "
-      << engine.wait.sleepCounter << " voice " << engine.wait.voiceEndWait << " running "
-      << engine.scripts.run().scriptRunning << " auto " << engine.vars.s(26) << " debounce "
-      << engine.host.debounce << "\n  last events:\n";
+      << "', display " << int(platform.displayKind()) << "\n  flags: busy " << engine.host.busy
+      << " effect " << engine.host.effectRunning << " transition " << engine.host.transitionRunning
+      << " prompt " << engine.host.promptKind << " band " << engine.host.modalBand << " popup "
+      << engine.host.popupOpen << " skip " << engine.wait.skipMode << " ticks "
+      << engine.wait.waitTicks << " sleep " << engine.wait.sleepCounter << " voice "
+      << engine.wait.voiceEndWait << " running " << engine.scripts.run().scriptRunning << " auto "
+      << engine.vars.s(26) << " debounce " << engine.host.debounce << "\n  last events:\n";
     for (const std::string& l : t_.log) s << "    " << l << "\n";
     t_.failure = s.str();
     stop();
@@ -244,8 +242,8 @@ class Monkey final : public EngineHandlers {
       // What only the window has; its close box is the `close` below. F11 and Alt+Enter reach
       // the game as the keys F11 and Enter.
       if (pick(5) < 3) {
-        post(delay, "resize " + std::to_string(300 + pick(1700)) + " " +
-                        std::to_string(200 + pick(1300)));
+        post(delay,
+             "resize " + std::to_string(300 + pick(1700)) + " " + std::to_string(200 + pick(1300)));
       } else {
         post(delay, "fullscreen");
       }
@@ -490,14 +488,15 @@ void runSeeds(MonkeyResult (*run)(uint64_t, int), const char* name, uint64_t def
     checks += r.checks;
     restarts += r.restarts;
     virtualMs += r.virtualMs;
-    // Every burst was followed by a check that passed.
+    // Every burst was followed by a check that passed, but for those a close cut short.
     if (r.failure.empty()) {
-      EXPECT_GE(r.checks, r.actions / kBurst) << "seed " << seed;
+      EXPECT_GE(r.checks, r.actions / kBurst - r.restarts) << "seed " << seed;
     }
   }
-  std::printf("monkey (%s): %d actions, %d liveness checks, %d new starts after a close, %.1f "
-              "virtual minutes\n",
-              name, total, checks, restarts, double(virtualMs) / 60000.0);
+  std::printf(
+      "monkey (%s): %d actions, %d liveness checks, %d new starts after a close, %.1f "
+      "virtual minutes\n",
+      name, total, checks, restarts, double(virtualMs) / 60000.0);
 }
 
 // Found by the monkey: a load started while a chosen row blinks ran inside the choice, which then

@@ -1,14 +1,12 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include <signal.h>
 
-#include <csignal>
-
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -109,10 +107,14 @@ PicturePoint clampToPicture(int x, int y) {
 
 std::optional<MouseButton> buttonFromSdl(uint8_t b) {
   switch (b) {
-    case SDL_BUTTON_LEFT: return MouseButton::Left;
-    case SDL_BUTTON_RIGHT: return MouseButton::Right;
-    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-    default: return std::nullopt;
+    case SDL_BUTTON_LEFT:
+      return MouseButton::Left;
+    case SDL_BUTTON_RIGHT:
+      return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE:
+      return MouseButton::Middle;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -177,8 +179,8 @@ bool SdlPlatform::create() {
     SDL_Rect usable{0, 0, 0, 0};
     scale_ = 1;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-      scale_ = std::max(1, std::min(usable.w / kPictureWidth,
-                                    (usable.h - 40) / (kPictureHeight + kStripHeight)));
+      scale_ = std::max(
+          1, std::min(usable.w / kPictureWidth, (usable.h - 40) / (kPictureHeight + kStripHeight)));
   }
   window_ = SDL_CreateWindow("Zorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kPictureWidth * scale_, (kPictureHeight + kStripHeight) * scale_,
@@ -190,7 +192,8 @@ bool SdlPlatform::create() {
   SDL_SetWindowMinimumSize(window_, kPictureWidth / 2, (kPictureHeight + kStripHeight) / 2);
 
   const char* driver = SDL_GetCurrentVideoDriver();
-  bool software = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  bool software =
+      driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
   // No vsync: the engine paces itself, and a present that waits for the display would slow
   // every effect loop down to the refresh rate.
   if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -470,18 +473,29 @@ void SdlPlatform::handleSdlEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: askClose(); break;
+        case SDL_WINDOWEVENT_CLOSE:
+          askClose();
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
           paintPending_ = true;
           needRender_ = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: relayout(); break;
-        case SDL_WINDOWEVENT_LEAVE: ui_->pointerMoved(-1e9f, -1e9f); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-        default: break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          relayout();
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          ui_->pointerMoved(-1e9f, -1e9f);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused_ = false;
+          break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEMOTION: {
@@ -568,8 +582,12 @@ void SdlPlatform::deliverScripted(const ScriptedEvent& ev) {
       keyDown(ev.key, false);
       if (!closed_) keyUp(ev.key);
       break;
-    case EventVerb::KeyDown: keyDown(ev.key, false); break;
-    case EventVerb::KeyUp: keyUp(ev.key); break;
+    case EventVerb::KeyDown:
+      keyDown(ev.key, false);
+      break;
+    case EventVerb::KeyUp:
+      keyUp(ev.key);
+      break;
     case EventVerb::Shot:
       pendingShots_.push_back(ev.text);
       render();
@@ -580,11 +598,14 @@ void SdlPlatform::deliverScripted(const ScriptedEvent& ev) {
     case EventVerb::Dump:
       if (handlers_) {
         std::string json = handlers_->dumpState();
-        if (!writeFileAtomic(ev.text, ByteView(reinterpret_cast<const uint8_t*>(json.data()), json.size())))
+        if (!writeFileAtomic(ev.text,
+                             ByteView(reinterpret_cast<const uint8_t*>(json.data()), json.size())))
           logWarn("events file line ", ev.line, ": cannot write ", ev.text);
       }
       break;
-    case EventVerb::Answer: answers_.push_back(ev.text); break;
+    case EventVerb::Answer:
+      answers_.push_back(ev.text);
+      break;
     case EventVerb::Quit:
       forcedQuit_ = true;
       closePending_ = true;
@@ -684,7 +705,8 @@ void SdlPlatform::wheelNotches(PixelPoint px, double notches) {
 
 void SdlPlatform::keyDown(Key key, bool repeat) {
   if (modalDepth_ > 0) {
-    if (ui_->messageOpen() && !repeat && messageResult_ && (key == Key::Enter || key == Key::Escape))
+    if (ui_->messageOpen() && !repeat && messageResult_ &&
+        (key == Key::Enter || key == Key::Escape))
       *messageResult_ = ui_->messageKeyReply(key == Key::Escape);
     return;
   }
@@ -712,8 +734,9 @@ void SdlPlatform::keyUp(Key key) {
 }
 
 void SdlPlatform::postEvent(ScriptedEvent event) {
-  auto at = std::upper_bound(scripted_.begin(), scripted_.end(), event.time,
-                             [](uint32_t t, const ScriptedEvent& e) { return int32_t(t - e.time) < 0; });
+  auto at =
+      std::upper_bound(scripted_.begin(), scripted_.end(), event.time,
+                       [](uint32_t t, const ScriptedEvent& e) { return int32_t(t - e.time) < 0; });
   scripted_.insert(at, std::move(event));
 }
 
@@ -775,7 +798,8 @@ void SdlPlatform::render() {
   if ((!pendingShots_.empty() || captureTarget_) && !p.empty()) {
     Bitmap shot(p.w, p.h);
     SDL_Rect r{p.x, p.y, p.w, p.h};
-    bool ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_BGR24, shot.data(), shot.stride()) == 0;
+    bool ok =
+        SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_BGR24, shot.data(), shot.stride()) == 0;
     if (!ok) logWarn("cannot read the window back: ", SDL_GetError());
     for (const std::string& path : pendingShots_) {
       if (!ok || !writePng(path, shot)) logWarn("cannot write the shot ", path);

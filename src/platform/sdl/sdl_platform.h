@@ -41,7 +41,8 @@ struct SdlOptions {
 
 // The reply an events-file `answer` gives a message box: "ok"/"yes" or "cancel"/"no" (an OK-only
 // box answers OK to both); nothing for any other text.
-std::optional<MessageResult> messageReplyFromAnswer(std::string_view answer, MessageButtons buttons);
+std::optional<MessageResult> messageReplyFromAnswer(std::string_view answer,
+                                                    MessageButtons buttons);
 
 class SdlPlatform final : public Platform {
  public:
