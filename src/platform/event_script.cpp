@@ -73,9 +73,10 @@ EventScriptResult parseEventScript(std::string_view text) {
     std::string_view verb = w[1];
     auto needArgs = [&](size_t n) { return w.size() >= 2 + n; };
     if (verb == "move" || verb == "click" || verb == "down" || verb == "up") {
-      ev.verb = verb == "move" ? EventVerb::Move
-              : verb == "click" ? EventVerb::Click
-              : verb == "down" ? EventVerb::Down : EventVerb::Up;
+      ev.verb = verb == "move"    ? EventVerb::Move
+                : verb == "click" ? EventVerb::Click
+                : verb == "down"  ? EventVerb::Down
+                                  : EventVerb::Up;
       if (!needArgs(2) || !toInt(w[2], ev.x) || !toInt(w[3], ev.y))
         return bad(std::string(verb) + " needs X Y");
       if (ev.verb != EventVerb::Move) {
@@ -92,21 +93,30 @@ EventScriptResult parseEventScript(std::string_view text) {
       ev.verb = EventVerb::Wheel;
       if (!needArgs(1) || !toInt(w[2], ev.delta)) return bad("wheel needs DELTA");
     } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
-      ev.verb = verb == "key" ? EventVerb::Key : verb == "keydown" ? EventVerb::KeyDown : EventVerb::KeyUp;
+      ev.verb = verb == "key"       ? EventVerb::Key
+                : verb == "keydown" ? EventVerb::KeyDown
+                                    : EventVerb::KeyUp;
       if (!needArgs(1)) return bad(std::string(verb) + " needs a key name");
       auto k = keyFromName(w[2]);
       if (!k) return bad("unknown key '" + std::string(w[2]) + "'");
       ev.key = *k;
     } else if (verb == "shot" || verb == "wav" || verb == "dump" || verb == "answer") {
-      ev.verb = verb == "shot" ? EventVerb::Shot
-              : verb == "wav" ? EventVerb::Wav
-              : verb == "dump" ? EventVerb::Dump : EventVerb::Answer;
+      ev.verb = verb == "shot"   ? EventVerb::Shot
+                : verb == "wav"  ? EventVerb::Wav
+                : verb == "dump" ? EventVerb::Dump
+                                 : EventVerb::Answer;
       if (!needArgs(1)) return bad(std::string(verb) + " needs an argument");
       ev.text = std::string(restAfter(line, w[1]));
     } else if (verb == "quit") {
       ev.verb = EventVerb::Quit;
     } else if (verb == "close") {
       ev.verb = EventVerb::Close;
+    } else if (verb == "resize") {
+      ev.verb = EventVerb::Resize;
+      if (!needArgs(2) || !toInt(w[2], ev.x) || !toInt(w[3], ev.y) || ev.x <= 0 || ev.y <= 0)
+        return bad("resize needs a width and a height above 0");
+    } else if (verb == "fullscreen") {
+      ev.verb = EventVerb::FullScreen;
     } else if (verb == "menu") {
       ev.verb = EventVerb::Menu;
       if (!needArgs(1)) return bad("menu needs an item name");

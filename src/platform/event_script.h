@@ -13,21 +13,35 @@
 namespace zorvel {
 
 enum class EventVerb {
-  Move, Click, Down, Up, Wheel, Key, KeyDown, KeyUp, Shot, Wav, Dump, Answer, Quit,
-  Menu,   // a tool-strip or menu item chosen, as a click on it would
-  Close,  // the window manager's close request (the close box, Alt+F4)
+  Move,
+  Click,
+  Down,
+  Up,
+  Wheel,
+  Key,
+  KeyDown,
+  KeyUp,
+  Shot,
+  Wav,
+  Dump,
+  Answer,
+  Quit,
+  Menu,        // a tool-strip or menu item chosen, as a click on it would
+  Close,       // the window manager's close request (the close box, Alt+F4)
+  Resize,      // the window manager resizes the window to W × H (window coordinates)
+  FullScreen,  // the window goes full screen, or back to a window when it is full screen
 };
 
 struct ScriptedEvent {
   uint32_t time = 0;
   EventVerb verb = EventVerb::Quit;
-  int x = 0, y = 0;                         // move, click, down, up
-  MouseButton button = MouseButton::Left;   // click, down, up
-  int delta = 0;                            // wheel
-  Key key = Key::Enter;                     // key, keydown, keyup
-  MenuItem item = MenuItem::StripQuit;      // menu
-  std::string text;                         // shot/wav/dump path, answer text
-  int line = 0;                             // line number in the file, for messages
+  int x = 0, y = 0;                        // move, click, down, up; resize: W H
+  MouseButton button = MouseButton::Left;  // click, down, up
+  int delta = 0;                           // wheel
+  Key key = Key::Enter;                    // key, keydown, keyup
+  MenuItem item = MenuItem::StripQuit;     // menu
+  std::string text;                        // shot/wav/dump path, answer text
+  int line = 0;                            // line number in the file, for messages
 };
 
 struct EventScriptResult {

@@ -1,9 +1,11 @@
 // A seeded monkey plays the demo: random clicks, keys, wheel turns, tool-strip and menu items,
 // dialog and message-box answers and close requests, in bursts. After every burst it checks that
 // the game still lives: once the dialogs are closed a close request is answered with the close
-// question, and a click moves the story on, each within a bounded virtual time.
+// question, and a click moves the story on, each within a bounded virtual time. It plays on the
+// headless platform and in the real window on SDL's dummy video driver (on a virtual clock),
+// where it also resizes the window and switches it to full screen and back.
 //
-// The short run is part of the suite. For a soak, set ZORVEL_MONKEY_SEED (the first seed) and
+// The short runs are part of the suite. For a soak, set ZORVEL_MONKEY_SEED (the first seed) and
 // ZORVEL_MONKEY_ACTIONS (actions per seed) and ZORVEL_MONKEY_SEEDS (how many seeds), or use
 // scripts/monkey-soak.sh.
 #include <gtest/gtest.h>
@@ -14,10 +16,15 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "base/log.h"
+#include "dialogs/save_load_list.h"
 #include "e2e/e2e_support.h"
 #include "state/texts.h"
+#include "platform/sdl/save_load_view.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/tick_clock.h"
 #include "script/choice_layout.h"
 
 namespace zorvel::test {
@@ -40,14 +47,32 @@ struct Progress {
   bool operator==(const Progress&) const = default;
 };
 
+constexpr int kBurst = 40;  // random actions between two liveness checks
+
+// What a monkey carries from one start of the game to the next.
+struct MonkeyTally {
+  MonkeyTally(uint64_t seed, int actions) : seed(seed), rng(seed), actionsLeft(actions) {}
+  uint64_t seed;
+  std::mt19937_64 rng;
+  int actionsLeft;
+  int burstLeft = kBurst;
+  int actionsDone = 0;
+  int checks = 0;
+  int restarts = 0;
+  std::string failure;
+  std::deque<std::string> log;
+};
+
+// `P` is the platform it plays on: HeadlessPlatform or SdlPlatform.
+template <typename P>
 class Monkey final : public EngineHandlers {
  public:
-  static constexpr int kBurst = 40;               // random actions between two checks
   static constexpr uint32_t kCloseLimit = 20000;  // virtual ms for the close question to come
   static constexpr uint32_t kAdvanceLimit = 30000;
+  // The window has what the headless platform lacks: a size and a full-screen mode.
+  static constexpr bool kWindow = std::is_same_v<P, SdlPlatform>;
 
-  Monkey(HeadlessPlatform& p, Engine& e, uint64_t seed, int actions)
-      : platform(p), engine(e), seed_(seed), rng_(seed), actionsLeft_(actions) {
+  Monkey(P& p, Engine& e, MonkeyTally& tally) : platform(p), engine(e), t_(tally) {
     p.attach(*this);
   }
 
@@ -68,27 +93,43 @@ class Monkey final : public EngineHandlers {
   void onKeyUp(Key k) override { engine.onKeyUp(k); }
   void onMenu(MenuItem i) override { engine.onMenu(i); }
   void onPopupClosed() override { engine.onPopupClosed(); }
-  bool onCloseQuery() override { return engine.onCloseQuery(); }
+  bool onCloseQuery() override {
+    const int boxes = platform.messageBoxes();
+    const bool allowed = engine.onCloseQuery();
+    if (allowed && !finished_) {
+      // A random key or click answered the close question (in the window Enter and the OK
+      // button do), or the story closed the game: a player would start it again.
+      if (engine.host.quitFlag || platform.messageBoxes() > boxes) {
+        restart_ = true;
+        t_.log.push_back(std::to_string(now()) + " (the game closed; started again)");
+      } else {
+        fail("the game closed without asking");
+      }
+    }
+    return allowed;
+  }
   void onDestroy() override {
-    if (!finished_) fail("the game closed by itself");
+    if (!finished_ && !restart_) fail("the game closed by itself");
     engine.onDestroy();
   }
   std::string dumpState() override { return engine.dumpState(); }
 
   // Empty when every check passed.
-  const std::string& failure() const { return failure_; }
-  int checksPassed() const { return checks_; }
-  int actionsDone() const { return actionsDone_; }
+  const std::string& failure() const { return t_.failure; }
+  int checksPassed() const { return t_.checks; }
+  int actionsDone() const { return t_.actionsDone; }
   bool finished() const { return finished_; }
+  // The game closed as a player can close it, with actions left to do.
+  bool restart() const { return restart_ && !finished_; }
 
-  HeadlessPlatform& platform;
+  P& platform;
   Engine& engine;
 
  private:
   enum class Phase { Burst, Settle, Close, Advance };
 
   uint32_t now() { return platform.ticks(); }
-  int pick(int n) { return int(rng_() % uint64_t(n)); }
+  int pick(int n) { return int(t_.rng() % uint64_t(n)); }
 
   void post(uint32_t delay, const std::string& line) {
     EventScriptResult r = parseEventScript("0 " + line);
@@ -96,14 +137,16 @@ class Monkey final : public EngineHandlers {
     ScriptedEvent ev = r.events.front();
     ev.time = now() + delay;
     platform.postEvent(ev);
-    log_.push_back(std::to_string(ev.time) + " " + line);
-    if (log_.size() > 40) log_.pop_front();
+    t_.log.push_back(std::to_string(ev.time) + " " + line);
+    if (t_.log.size() > 40) t_.log.pop_front();
     lastPost_ = std::max(lastPost_, ev.time);
     keepAlive(ev.time);
   }
-  // A harmless event always waits well ahead, so a box or dialog that opens finds an event to
-  // wait for, and the timer ticks that run this monkey go on meanwhile.
+  // A harmless event always waits well ahead, so a headless box or dialog that opens finds an
+  // event to wait for, and the timer ticks that run this monkey go on meanwhile. (The window's
+  // boxes wait on its clock by themselves.)
   void keepAlive(uint32_t after) {
+    if constexpr (kWindow) return;
     if (int32_t(sentinel_ - std::max(after, now() + 200)) >= 0) return;
     sentinel_ = std::max(after, now()) + 500;
     ScriptedEvent ev;
@@ -116,24 +159,23 @@ class Monkey final : public EngineHandlers {
   bool idle() { return now() > lastPost_; }
 
   void fail(const std::string& why) {
-    if (!failure_.empty()) return;
+    if (!t_.failure.empty()) return;
     std::ostringstream s;
-    s << "seed " << seed_ << ", after " << actionsDone_ << " actions and " << checks_
-      << " checks, at " << now() << " ms: " << why << "\n  script "
-      << engine.scripts.run().loadedName.view() << " at " << engine.scripts.run().readPos
-      << ", wait " << int(engine.wait.waitState) << ", choice " << int(engine.wait.choiceKind)
-      << ", screen " << int(engine.host.screenMode) << ", box "
+    s << "seed " << t_.seed << ", after " << t_.actionsDone << " actions, " << t_.restarts
+      << " new starts and " << t_.checks << " checks, at " << now() << " ms: " << why
+      << "\n  script " << engine.scripts.run().loadedName.view() << " at "
+      << engine.scripts.run().readPos << ", wait " << int(engine.wait.waitState) << ", choice "
+      << int(engine.wait.choiceKind) << ", screen " << int(engine.host.screenMode) << ", box "
       << (platform.messageText().empty() ? "none" : "open") << ", dialog '" << platform.modalKind()
-      << "'"
-      << "\n  flags: busy " << engine.host.busy << " effect " << engine.host.effectRunning
-      << " transition " << engine.host.transitionRunning << " prompt " << int(engine.host.promptKind)
-      << " band " << engine.host.modalBand << " popup " << engine.host.popupOpen << " skip "
-      << int(engine.wait.skipMode) << " ticks " << engine.wait.waitTicks << " sleep "
-      << engine.wait.sleepCounter << " voice " << engine.wait.voiceEndWait << " running "
-      << engine.scripts.run().scriptRunning << " auto " << engine.vars.s(26) << " debounce "
-      << engine.host.debounce << "\n  last events:\n";
-    for (const std::string& l : log_) s << "    " << l << "\n";
-    failure_ = s.str();
+      << "', display " << int(platform.displayKind()) << "\n  flags: busy " << engine.host.busy
+      << " effect " << engine.host.effectRunning << " transition " << engine.host.transitionRunning
+      << " prompt " << int(engine.host.promptKind) << " band " << engine.host.modalBand << " popup "
+      << engine.host.popupOpen << " skip " << int(engine.wait.skipMode) << " ticks "
+      << engine.wait.waitTicks << " sleep " << engine.wait.sleepCounter << " voice "
+      << engine.wait.voiceEndWait << " running " << engine.scripts.run().scriptRunning << " auto "
+      << engine.vars.s(Sys::AutoLevel) << " debounce " << engine.host.debounce << "\n  last events:\n";
+    for (const std::string& l : t_.log) s << "    " << l << "\n";
+    t_.failure = s.str();
     stop();
   }
 
@@ -196,7 +238,16 @@ class Monkey final : public EngineHandlers {
       if (where == 1) x = 20 + pick(760), y = 412 + pick(176);
       return std::to_string(x) + " " + std::to_string(y);
     };
-    if (r < 30)
+    if (kWindow && pick(100) < 5) {
+      // What only the window has; its close box is the `close` below. F11 and Alt+Enter reach
+      // the game as the keys F11 and Enter.
+      if (pick(5) < 3) {
+        post(delay,
+             "resize " + std::to_string(300 + pick(1700)) + " " + std::to_string(200 + pick(1300)));
+      } else {
+        post(delay, "fullscreen");
+      }
+    } else if (r < 30)
       post(delay, "click " + xy());
     else if (r < 38)
       post(delay, "click " + xy() + " right");
@@ -215,16 +266,17 @@ class Monkey final : public EngineHandlers {
       post(delay, "close");
     else
       post(delay + 500, "move " + xy());  // a pause
-    ++actionsDone_;
+    ++t_.actionsDone;
   }
 
   // One step towards unblocking the story, as a player who wants to go on would try.
   void unblockingAction() {
     Engine& e = engine;
-    if (e.host.promptKind != PromptKind::None) return post(10, "click 10 10 right");  // いいえ
+    // Below the top-left band, where the full-screen window shows its tool strip over the
+    // picture and takes the clicks itself.
+    if (e.host.promptKind != PromptKind::None) return post(10, "click 10 300 right");  // いいえ
     if (e.host.popupOpen) return post(10, "key Escape");
     if (e.host.screenMode == ScreenMode::WindowHidden) return post(10, "click 300 520");
-    if (e.wait.skipMode != SkipMode::Off) return post(10, "keyup Ctrl");
     const ChoiceTable& c = e.script.choices;
     switch (e.wait.choiceKind) {
       case ChoiceKind::Window: {
@@ -244,6 +296,8 @@ class Monkey final : public EngineHandlers {
       default:
         break;
     }
+    // Also how skip mode ends without a held Ctrl to let go (the window passes on no release
+    // of a key it never saw pressed).
     post(10, "click 300 520");
   }
 
@@ -265,9 +319,9 @@ class Monkey final : public EngineHandlers {
       case Phase::Burst:
         if (answerOpenModal(true)) return;
         if (!idle()) return;
-        if (burstLeft_ > 0 && actionsLeft_ > 0) {
-          --burstLeft_;
-          --actionsLeft_;
+        if (t_.burstLeft > 0 && t_.actionsLeft > 0) {
+          --t_.burstLeft;
+          --t_.actionsLeft;
           randomAction();
           return;
         }
@@ -311,29 +365,24 @@ class Monkey final : public EngineHandlers {
       case Phase::Advance:
         if (answerOpenModal(false)) return;
         if (!(progress() == before_)) {
-          ++checks_;
-          if (actionsLeft_ <= 0) return stop();
+          ++t_.checks;
+          if (t_.actionsLeft <= 0) return stop();
           phase_ = Phase::Burst;
-          burstLeft_ = kBurst;
+          t_.burstLeft = kBurst;
           return;
         }
         if (now() - phaseStart_ > kAdvanceLimit)
           return fail("clicks did not move the story on within " + std::to_string(kAdvanceLimit) +
                       " ms");
         if (idle()) {
-          post(300, "move 5 5");  // a pause, then one try
+          post(300, "move 5 300");  // a pause, then one try
           unblockingAction();
         }
         return;
     }
   }
 
-  uint64_t seed_;
-  std::mt19937_64 rng_;
-  int actionsLeft_;
-  int burstLeft_ = kBurst;
-  int actionsDone_ = 0;
-  int checks_ = 0;
+  MonkeyTally& t_;
   Phase phase_ = Phase::Burst;
   uint32_t phaseStart_ = 0;
   uint32_t answerDue_ = 0;
@@ -343,39 +392,111 @@ class Monkey final : public EngineHandlers {
   bool closeAnswered_ = false;
   bool driving_ = false;
   bool finished_ = false;
+  bool restart_ = false;
   Progress before_;
-  std::string failure_;
-  std::deque<std::string> log_;
 };
 
 struct MonkeyResult {
   std::string failure;
-  int actions = 0, checks = 0;
-  uint32_t virtualMs = 0;
+  int actions = 0, checks = 0, restarts = 0;
+  uint64_t virtualMs = 0;
 };
 
-MonkeyResult runMonkey(uint64_t seed, int actions) {
+// Plays `actions` random actions with the seed on platforms from `open`, starting the game
+// again whenever it was closed as a player can close it. Saves and settings stay from one start to
+// the next.
+template <typename P, typename Open>
+MonkeyResult playDemo(Open open, uint64_t seed, int actions) {
   TempDir dir;
-  HeadlessOptions o;
-  o.until = 0xFFFFFFF0u;  // the monkey ends the run
-  HeadlessPlatform platform(std::move(o));
   EngineOptions eo;
   eo.gameDir = demoDir();
   eo.saveDir = dir / "save";
   eo.settingsFile = dir / "settings.ini";
-  Engine engine(platform, eo);
-  Monkey monkey(platform, engine, seed, actions);
-  setLogHook([](LogLevel, const std::string&) {});  // the monkey makes the game complain a lot
-  const bool started = engine.startUp();
-  if (started) platform.run();
-  setLogHook(nullptr);
+  MonkeyTally tally(seed, actions);
   MonkeyResult r;
-  r.failure = started ? monkey.failure() : "the demo did not start";
-  if (r.failure.empty() && !monkey.finished()) r.failure = "the run ended before the monkey did";
-  r.actions = monkey.actionsDone();
-  r.checks = monkey.checksPassed();
-  r.virtualMs = platform.ticks();
+  setLogHook([](LogLevel, const std::string&) {});  // the monkey makes the game complain a lot
+  for (;;) {
+    std::unique_ptr<P> platform = open();
+    if (!platform) {
+      r.failure = "the window did not open";
+      break;
+    }
+    Engine engine(*platform, eo);
+    Monkey<P> monkey(*platform, engine, tally);
+    const bool started = engine.startUp();
+    if (started) platform->run();
+    r.virtualMs += platform->ticks();
+    if (!started) {
+      r.failure = "the demo did not start";
+      break;
+    }
+    if (monkey.restart()) {
+      ++tally.restarts;
+      continue;
+    }
+    r.failure = tally.failure;
+    if (r.failure.empty() && !monkey.finished()) r.failure = "the run ended before the monkey did";
+    break;
+  }
+  setLogHook(nullptr);
+  r.actions = tally.actionsDone;
+  r.checks = tally.checks;
+  r.restarts = tally.restarts;
   return r;
+}
+
+MonkeyResult runMonkey(uint64_t seed, int actions) {
+  auto open = [] {
+    HeadlessOptions o;
+    o.until = 0xFFFFFFF0u;  // the monkey ends the run
+    return std::make_unique<HeadlessPlatform>(std::move(o));
+  };
+  return playDemo<HeadlessPlatform>(open, seed, actions);
+}
+
+// The real window on SDL's dummy video driver, on a virtual clock: the same game at any speed
+// of the machine, and the same run again for the same seed.
+MonkeyResult runWindowMonkey(uint64_t seed, int actions) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  VirtualTime time;
+  auto open = [&] {
+    SdlOptions o;
+    o.time = &time;
+    o.scale = 1;
+    std::unique_ptr<SdlPlatform> platform = SdlPlatform::open(o);
+    if (platform)
+      platform->setDialogView(std::string(kSaveLoadListKind), std::make_unique<SaveLoadView>());
+    return platform;
+  };
+  return playDemo<SdlPlatform>(open, seed, actions);
+}
+
+// The seeds of one run, each replayable alone.
+void runSeeds(MonkeyResult (*run)(uint64_t, int), const char* name, uint64_t defaultSeeds,
+              int defaultActions) {
+  ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
+  const uint64_t first = envNumber("ZORVEL_MONKEY_SEED", 1);
+  const uint64_t seeds = envNumber("ZORVEL_MONKEY_SEEDS", defaultSeeds);
+  const int actions = int(envNumber("ZORVEL_MONKEY_ACTIONS", uint64_t(defaultActions)));
+  int total = 0, checks = 0, restarts = 0;
+  uint64_t virtualMs = 0;
+  for (uint64_t seed = first; seed < first + seeds; ++seed) {
+    MonkeyResult r = run(seed, actions);
+    EXPECT_EQ(r.failure, "") << "replay with ZORVEL_MONKEY_SEED=" << seed
+                             << " ZORVEL_MONKEY_SEEDS=1 ZORVEL_MONKEY_ACTIONS=" << actions;
+    total += r.actions;
+    checks += r.checks;
+    restarts += r.restarts;
+    virtualMs += r.virtualMs;
+    // Every burst was followed by a check that passed, but for those a close cut short.
+    if (r.failure.empty()) {
+      EXPECT_GE(r.checks, r.actions / kBurst - r.restarts) << "seed " << seed;
+    }
+  }
+  std::printf(
+      "monkey (%s): %d actions, %d liveness checks, %d new starts after a close, %.1f "
+      "virtual minutes\n",
+      name, total, checks, restarts, double(virtualMs) / 60000.0);
 }
 
 // Found by the monkey: a load started while a chosen row blinks ran inside the choice, which then
@@ -443,27 +564,10 @@ TEST(FlagAudit, PromptsAndNoticesLeaveTheCommandsFrozenExactlyWhileABandIsUp) {
   EXPECT_FALSE(prompt.platform->menuItem(MenuItem::QuickSave).enabled);
 }
 
-TEST(Monkey, TheDemoStaysAliveUnderRandomInput) {
-  ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
-  const uint64_t first = envNumber("ZORVEL_MONKEY_SEED", 1);
-  const uint64_t seeds = envNumber("ZORVEL_MONKEY_SEEDS", 2);
-  const int actions = int(envNumber("ZORVEL_MONKEY_ACTIONS", 400));
-  int total = 0, checks = 0;
-  uint64_t virtualMs = 0;
-  for (uint64_t seed = first; seed < first + seeds; ++seed) {
-    MonkeyResult r = runMonkey(seed, actions);
-    EXPECT_EQ(r.failure, "") << "replay with ZORVEL_MONKEY_SEED=" << seed
-                             << " ZORVEL_MONKEY_SEEDS=1 ZORVEL_MONKEY_ACTIONS=" << actions;
-    total += r.actions;
-    checks += r.checks;
-    virtualMs += r.virtualMs;
-    // Every burst was followed by a check that passed.
-    if (r.failure.empty()) {
-      EXPECT_GE(r.checks, r.actions / Monkey::kBurst) << "seed " << seed;
-    }
-  }
-  std::printf("monkey: %d actions, %d liveness checks, %.1f virtual minutes\n", total, checks,
-              double(virtualMs) / 60000.0);
+TEST(Monkey, TheDemoStaysAliveUnderRandomInput) { runSeeds(runMonkey, "headless", 2, 400); }
+
+TEST(Monkey, TheDemoStaysAliveInTheWindowUnderRandomInput) {
+  runSeeds(runWindowMonkey, "window", 1, 200);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The SDL window on SDL's dummy video driver (software renderer), driven by a small fake engine
 // and by events as the events file gives them.
+#include "platform/sdl/sdl_platform.h"
+
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <sstream>
 
@@ -14,7 +17,6 @@
 #include "base/png_io.h"
 #include "base/sjis.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/window_layout.h"
 #include "support/test_support.h"
@@ -41,7 +43,7 @@ TEST(WindowLayout, PlacesStripAndPictureAndMapsTheCornersBack) {
       {1200, 924, true, {0, 24, 1200, 900}, 1, false},      // 1.5×: smooth
       {1920, 1080, false, {240, 0, 1440, 1080}, 1, false},  // full screen, no strip reserved
       {1600, 1200, false, {0, 0, 1600, 1200}, 1, true},
-      {400, 312, true, {8, 24, 384, 288}, 1, false},        // smaller than the picture
+      {400, 312, true, {8, 24, 384, 288}, 1, false},  // smaller than the picture
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.reserve ? " window" : " full"));
@@ -85,19 +87,22 @@ TEST(SdlKeys, MapsKeysAndRepeatsOnlyTheAdvancingOnes) {
     std::optional<Key> key;
   };
   const Case cases[] = {
-      {SDLK_z, Key::Z},          {'Z', Key::Z},         {SDLK_x, Key::X},
-      {'S', Key::S},             {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter},
-      {SDLK_LSHIFT, Key::Shift}, {SDLK_RSHIFT, Key::Shift}, {SDLK_LCTRL, Key::Ctrl},
-      {SDLK_RCTRL, Key::Ctrl},   {SDLK_F1, Key::F1},    {SDLK_F12, Key::F12},
+      {SDLK_z, Key::Z},           {'Z', Key::Z},
+      {SDLK_x, Key::X},           {'S', Key::S},
+      {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter},
+      {SDLK_LSHIFT, Key::Shift},  {SDLK_RSHIFT, Key::Shift},
+      {SDLK_LCTRL, Key::Ctrl},    {SDLK_RCTRL, Key::Ctrl},
+      {SDLK_F1, Key::F1},         {SDLK_F12, Key::F12},
       {SDLK_ESCAPE, Key::Escape}, {SDLK_BACKSPACE, Key::Backspace},
-      {SDLK_a, std::nullopt},    {SDLK_LALT, std::nullopt}, {SDLK_KP_5, std::nullopt},
+      {SDLK_a, std::nullopt},     {SDLK_LALT, std::nullopt},
+      {SDLK_KP_5, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(keyFromSdl(c.sym), c.key) << c.sym;
 
   for (Key k : {Key::Enter, Key::Z, Key::Up, Key::Down, Key::Left, Key::Right})
     EXPECT_TRUE(keyRepeats(k)) << keyName(k);
-  for (Key k : {Key::Ctrl, Key::Shift, Key::Space, Key::W, Key::Tab, Key::X, Key::Backspace,
-                Key::S, Key::Escape, Key::F1})
+  for (Key k : {Key::Ctrl, Key::Shift, Key::Space, Key::W, Key::Tab, Key::X, Key::Backspace, Key::S,
+                Key::Escape, Key::F1})
     EXPECT_FALSE(keyRepeats(k)) << keyName(k);
 }
 
@@ -109,7 +114,7 @@ TEST(TickClock, KeepsItsCadenceButNeverBursts) {
     uint32_t due;
   };
   const Step steps[] = {
-      {1054, false, 1055}, {1055, true, 1110}, {1060, false, 1110},
+      {1054, false, 1055}, {1055, true, 1110},  {1060, false, 1110},
       {1125, true, 1165},  // 15 ms late: the next keeps the cadence
       {1400, true, 1455},  // four periods late: one tick, the next a full period on
       {1401, false, 1455}, {1454, false, 1455}, {1455, true, 1510},
@@ -214,9 +219,7 @@ class FakeEngine : public EngineHandlers {
   void onWheel(int delta) override { log.push_back("wheel " + std::to_string(delta)); }
   void onKeyDown(Key key) override { log.push_back("keydown " + std::string(keyName(key))); }
   void onKeyUp(Key key) override { log.push_back("keyup " + std::string(keyName(key))); }
-  void onMenu(MenuItem item) override {
-    log.push_back("menu " + std::string(menuItemLabel(item)));
-  }
+  void onMenu(MenuItem item) override { log.push_back("menu " + std::string(menuItemLabel(item))); }
   void onPopupClosed() override { log.push_back("popup closed"); }
   bool onCloseQuery() override {
     ++closeQueries;
@@ -379,6 +382,23 @@ TEST_F(DummyDisplay, TimerTicksEvery55MsAndALatePassBringsNoBurst) {
   }
 }
 
+TEST_F(DummyDisplay, SoundsPlayOnTheWindowsOwnClock) {
+  auto p = open("");
+  ASSERT_NE(p, nullptr);
+  SoundDevice& sound = p->sound();
+  ASSERT_TRUE(sound.available());
+  PcmFormat mono{1, 22050, 16};
+  SoundBufferId id = sound.createBuffer(mono, 22050 * 2);  // one second
+  std::vector<uint8_t> tone(22050 * 2, 0x40);
+  ASSERT_TRUE(sound.write(id, 0, ByteView(tone.data(), tone.size())));
+  sound.play(id, false);
+  p->sleep(900);
+  EXPECT_TRUE(sound.isPlaying(id));
+  EXPECT_NEAR(double(sound.playPosition(id)), 0.9 * 22050 * 2, 2 * 2 * 22050 / 1000.0);
+  p->sleep(200);
+  EXPECT_FALSE(sound.isPlaying(id));
+}
+
 TEST_F(DummyDisplay, CloseGoesThroughTheCloseQuery) {
   auto p = open("");
   ASSERT_NE(p, nullptr);
@@ -455,7 +475,7 @@ TEST_F(DummyDisplay, MessageBoxKeepsTimerGoingAndTakesInputItself) {
     EXPECT_EQ(p->run(), 0);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, c.expected);
-    EXPECT_GE(ticksAfter - ticksBefore, 4u);  // about 390 ms inside the box
+    EXPECT_GE(ticksAfter - ticksBefore, 4u);            // about 390 ms inside the box
     EXPECT_EQ(engine.log, std::vector<std::string>{});  // the box took every move, click and key
   }
 }
@@ -465,7 +485,7 @@ TEST_F(DummyDisplay, EventsDrivePointerKeysAndWheelIntoTheHandlers) {
   std::string dumpPath = (dir / "state.json").string();
   auto p = open(
       "100 click 10 20\n"
-      "110 click 900 700 right\n"      // outside the picture: clamped
+      "110 click 900 700 right\n"  // outside the picture: clamped
       "120 down 5 6 middle\n"
       "130 up 5 6 middle\n"
       "140 key Enter\n"
@@ -474,18 +494,19 @@ TEST_F(DummyDisplay, EventsDrivePointerKeysAndWheelIntoTheHandlers) {
       "170 wheel 120\n"
       "180 wheel -120\n"
       "190 move 799 599\n"
-      "200 dump " + dumpPath + "\n"
+      "200 dump " +
+      dumpPath +
+      "\n"
       "300 quit\n");
   ASSERT_NE(p, nullptr);
   FakeEngine engine(*p);
   engine.dump = "{\"V\":[1,2,3]}";
   EXPECT_EQ(p->run(), 0);
   EXPECT_EQ(engine.log, (std::vector<std::string>{
-                            "move 10 20", "down 10 20 left", "up 10 20 left",
-                            "move 799 599", "down 799 599 right", "up 799 599 right",
-                            "move 5 6", "down 5 6 middle", "up 5 6 middle",
-                            "keydown Enter", "keyup Enter", "keydown Ctrl", "keyup Ctrl",
-                            "wheel 120", "wheel -120", "move 799 599"}));
+                            "move 10 20", "down 10 20 left", "up 10 20 left", "move 799 599",
+                            "down 799 599 right", "up 799 599 right", "move 5 6", "down 5 6 middle",
+                            "up 5 6 middle", "keydown Enter", "keyup Enter", "keydown Ctrl",
+                            "keyup Ctrl", "wheel 120", "wheel -120", "move 799 599"}));
   auto dumped = readFile(dumpPath);
   ASSERT_TRUE(dumped.has_value());
   EXPECT_EQ(std::string(dumped->begin(), dumped->end()), engine.dump);
@@ -500,8 +521,7 @@ TEST_F(DummyDisplay, MenuAndCloseEventsActAsTheirClicksWould) {
   EXPECT_NE(parseEventScript("10 menu\n").error, "");
   // The close at 300 comes while the close question of the one at 200 is open: like the close
   // box of a window with a modal box, it does nothing.
-  auto p = open(
-      "100 menu QuickSave\n200 close\n300 close\n350 answer cancel\n400 menu Load\n");
+  auto p = open("100 menu QuickSave\n200 close\n300 close\n350 answer cancel\n400 menu Load\n");
   ASSERT_NE(p, nullptr);
   FakeEngine engine(*p);
   std::vector<MessageResult> answers;
@@ -518,6 +538,73 @@ TEST_F(DummyDisplay, MenuAndCloseEventsActAsTheirClicksWould) {
             (std::vector<std::string>{"menu クイックセーブ", "menu ロード"}));
   EXPECT_EQ(answers, std::vector<MessageResult>{MessageResult::Cancel});
   EXPECT_EQ(engine.closeQueries, 2);  // the close at 200 and the one after 600
+}
+
+TEST_F(DummyDisplay, MenuEventsTakeOnlyWhatCouldBeClicked) {
+  auto p = open(
+      "100 menu StripSave\n110 menu QuickSave\n120 menu Load\n130 menu StripLoad\n"
+      "140 menu Save\n");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  p->setMenuItem(MenuItem::StripSave, {false, true, false});  // disabled
+  p->setMenuItem(MenuItem::QuickSave, {true, false, false});  // hidden
+  p->setToolStripFrozen(true);                                // no strip button
+  engine.pass = [&](int) {
+    if (p->ticks() > 200) p->requestClose();
+  };
+  EXPECT_EQ(p->run(), 0);
+  EXPECT_EQ(engine.withoutMoves(), (std::vector<std::string>{"menu ロード", "menu セーブ"}));
+}
+
+TEST_F(DummyDisplay, ResizeAndFullScreenEventsActAsTheWindowManagersWould) {
+  for (const char* bad :
+       {"10 resize 800\n", "10 resize 0 600\n", "10 resize 800 -1\n", "10 resize a 600\n"})
+    EXPECT_NE(parseEventScript(bad).error, "") << bad;
+  auto p = open(
+      "100 resize 1000 624\n"
+      "200 fullscreen\n"
+      "250 resize 640 480\n"  // a full-screen window has no frame to drag
+      "300 fullscreen\n"
+      "400 resize 200 100\n"  // below the window's minimum
+      "500 quit\n");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  Bitmap a = pattern(5);
+  p->present(a, {0, 0, kPictureWidth, kPictureHeight});
+  struct Seen {
+    DisplayKind kind;
+    Rect picture;
+    int shotWidth;
+  };
+  std::map<uint32_t, Seen> seen;
+  engine.pass = [&](int) {
+    const uint32_t at = p->ticks() / 100 * 100 + 90;  // just before the next event
+    if (p->ticks() < at - 5 || p->ticks() > at || seen.count(at)) return;
+    auto shot = p->capturePicture();
+    seen[at] = {p->displayKind(), p->layout().picture, shot ? shot->width() : 0};
+  };
+  EXPECT_EQ(p->run(), 0);
+  auto expectSeen = [&](uint32_t at, DisplayKind kind, Rect picture) {
+    SCOPED_TRACE(at);
+    ASSERT_EQ(seen.count(at), 1u);
+    const Seen& s = seen[at];
+    EXPECT_EQ(s.kind, kind);
+    EXPECT_EQ(s.picture.x, picture.x);
+    EXPECT_EQ(s.picture.y, picture.y);
+    EXPECT_EQ(s.picture.w, picture.w);
+    EXPECT_EQ(s.picture.h, picture.h);
+    EXPECT_EQ(s.shotWidth, picture.w);  // the picture is drawn where the layout says
+  };
+  expectSeen(90, DisplayKind::Window, {0, kStripHeight, 800, 600});
+  expectSeen(190, DisplayKind::Window, {100, kStripHeight, 800, 600});  // bars left and right
+  ASSERT_EQ(seen.count(290), 1u);
+  const Rect full = seen[290].picture;
+  EXPECT_EQ(seen[290].kind, DisplayKind::FullScreen);
+  EXPECT_GT(full.w, 800);  // the dummy desktop is larger than the window
+  EXPECT_EQ(full.y, 0);
+  expectSeen(290, DisplayKind::FullScreen, full);
+  expectSeen(390, DisplayKind::Window, {100, kStripHeight, 800, 600});  // the window came back
+  expectSeen(490, DisplayKind::Window, {8, kStripHeight, 384, 288});    // 400 × 312 at least
 }
 
 // Clicks the middle of a drawn item a little later, as a person would (two clicks in the same
@@ -746,7 +833,8 @@ TEST_F(DummyDisplay, UiFontShowsEveryLabel) {
   ASSERT_NE(p, nullptr);
   for (int i = 0; i < kMenuItemCount; ++i)
     EXPECT_EQ(p->missingUiGlyphs(menuItemLabel(MenuItem(i))), 0) << menuItemLabel(MenuItem(i));
-  EXPECT_EQ(p->missingUiGlyphs("キャンセル ゲームを終了しますか？ ゲームデータを読み込めません。"), 0);
+  EXPECT_EQ(p->missingUiGlyphs("キャンセル ゲームを終了しますか？ ゲームデータを読み込めません。"),
+            0);
 }
 
 // Every scale --scale accepts (1 to 16) opens, and the tool strip keeps its place and size over

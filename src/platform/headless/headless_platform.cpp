@@ -218,6 +218,12 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
       // As in the window, the close box does nothing while a box or dialog is open.
       if (toEngine) closeRequested_ = true;
       break;
+    case EventVerb::Resize:
+      break;  // no window around the picture: nothing changes size
+    case EventVerb::FullScreen:
+      // The engine sees the display kind as the window would report it.
+      display_ = display_ == DisplayKind::Window ? DisplayKind::FullScreen : DisplayKind::Window;
+      break;
   }
 }
 

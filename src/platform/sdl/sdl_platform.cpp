@@ -1,14 +1,12 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include <signal.h>
 
-#include <csignal>
-
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -109,10 +107,14 @@ PicturePoint clampToPicture(int x, int y) {
 
 std::optional<MouseButton> buttonFromSdl(uint8_t b) {
   switch (b) {
-    case SDL_BUTTON_LEFT: return MouseButton::Left;
-    case SDL_BUTTON_RIGHT: return MouseButton::Right;
-    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-    default: return std::nullopt;
+    case SDL_BUTTON_LEFT:
+      return MouseButton::Left;
+    case SDL_BUTTON_RIGHT:
+      return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE:
+      return MouseButton::Middle;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -177,8 +179,8 @@ bool SdlPlatform::create() {
     SDL_Rect usable{0, 0, 0, 0};
     scale_ = 1;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-      scale_ = std::max(1, std::min(usable.w / kPictureWidth,
-                                    (usable.h - 40) / (kPictureHeight + kStripHeight)));
+      scale_ = std::max(
+          1, std::min(usable.w / kPictureWidth, (usable.h - 40) / (kPictureHeight + kStripHeight)));
   }
   window_ = SDL_CreateWindow("Zorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kPictureWidth * scale_, (kPictureHeight + kStripHeight) * scale_,
@@ -190,7 +192,8 @@ bool SdlPlatform::create() {
   SDL_SetWindowMinimumSize(window_, kPictureWidth / 2, (kPictureHeight + kStripHeight) / 2);
 
   const char* driver = SDL_GetCurrentVideoDriver();
-  bool software = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  bool software =
+      driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
   // No vsync: the engine paces itself, and a present that waits for the display would slow
   // every effect loop down to the refresh rate.
   if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -260,6 +263,14 @@ void SdlPlatform::openSound() {
     SDL_PauseAudioDevice(audioDevice_, 0);
     return true;
   };
+  if (options_.time) {
+    auto mixer = std::make_unique<SoundMixer>(SoundMixer::kDefaultRate);
+    mixer_ = mixer.get();
+    sound_ = std::move(mixer);
+    virtualSound_ = true;
+    logInfo("sound mixed on the window's own clock, not played");
+    return;
+  }
   quietAlsa();
   std::string firstError;
   bool opened = tryOpen(nullptr);
@@ -291,7 +302,22 @@ void SdlPlatform::closeSound() {
 
 uint32_t SdlPlatform::ticks() { return time_->now() - start_; }
 
-void SdlPlatform::sleep(uint32_t ms) { time_->sleep(ms); }
+void SdlPlatform::sleep(uint32_t ms) {
+  time_->sleep(ms);
+  mixToNow();
+}
+
+void SdlPlatform::mixToNow() {
+  if (!virtualSound_) return;
+  // Mixed in slices so a long sleep needs no large scratch buffer.
+  const uint64_t target = uint64_t(ticks()) * uint64_t(mixer_->deviceRate()) / 1000;
+  while (mixedFrames_ < target) {
+    const size_t n = size_t(std::min<uint64_t>(target - mixedFrames_, 4096));
+    mixScratch_.resize(n * 2);
+    mixer_->mix(mixScratch_.data(), n);
+    mixedFrames_ += n;
+  }
+}
 
 void SdlPlatform::relayout() {
   int w = 0, h = 0;
@@ -427,6 +453,7 @@ void SdlPlatform::waitForWork() {
   if (!scripted_.empty())
     timeout = std::min(timeout, std::max(0, int(int32_t(scripted_.front().time - now))));
   if (timeout > 0) time_->waitForInput(uint32_t(timeout));
+  mixToNow();
 }
 
 std::optional<std::string> SdlPlatform::takeAnswer() {
@@ -446,18 +473,29 @@ void SdlPlatform::handleSdlEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: askClose(); break;
+        case SDL_WINDOWEVENT_CLOSE:
+          askClose();
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
           paintPending_ = true;
           needRender_ = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED: relayout(); break;
-        case SDL_WINDOWEVENT_LEAVE: ui_->pointerMoved(-1e9f, -1e9f); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-        default: break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          relayout();
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          ui_->pointerMoved(-1e9f, -1e9f);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused_ = false;
+          break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEMOTION: {
@@ -544,8 +582,12 @@ void SdlPlatform::deliverScripted(const ScriptedEvent& ev) {
       keyDown(ev.key, false);
       if (!closed_) keyUp(ev.key);
       break;
-    case EventVerb::KeyDown: keyDown(ev.key, false); break;
-    case EventVerb::KeyUp: keyUp(ev.key); break;
+    case EventVerb::KeyDown:
+      keyDown(ev.key, false);
+      break;
+    case EventVerb::KeyUp:
+      keyUp(ev.key);
+      break;
     case EventVerb::Shot:
       pendingShots_.push_back(ev.text);
       render();
@@ -556,24 +598,43 @@ void SdlPlatform::deliverScripted(const ScriptedEvent& ev) {
     case EventVerb::Dump:
       if (handlers_) {
         std::string json = handlers_->dumpState();
-        if (!writeFileAtomic(ev.text, ByteView(reinterpret_cast<const uint8_t*>(json.data()), json.size())))
+        if (!writeFileAtomic(ev.text,
+                             ByteView(reinterpret_cast<const uint8_t*>(json.data()), json.size())))
           logWarn("events file line ", ev.line, ": cannot write ", ev.text);
       }
       break;
-    case EventVerb::Answer: answers_.push_back(ev.text); break;
+    case EventVerb::Answer:
+      answers_.push_back(ev.text);
+      break;
     case EventVerb::Quit:
       forcedQuit_ = true;
       closePending_ = true;
       break;
-    case EventVerb::Menu:
-      // As a click on the item would: only with no box or dialog open.
-      if (modalDepth_ > 0 || !handlers_) break;
+    case EventVerb::Menu: {
+      // As a click on the item would: only an item shown and enabled, a strip that is not
+      // frozen, and no box or dialog open.
+      const MenuItemState state = ui_->item(ev.item);
+      const bool onStrip = int(ev.item) <= int(MenuItem::StripLoad);
+      if (modalDepth_ > 0 || !handlers_ || !state.enabled || !state.visible ||
+          (onStrip && ui_->stripFrozen()))
+        break;
       ui_->closeMenus();
       handlers_->onMenu(ev.item);
       if (ev.item == MenuItem::StripQuit && !closed_) ui_->openQuitMenu();
       break;
+    }
     case EventVerb::Close:
       askClose();
+      break;
+    case EventVerb::Resize:
+      // As the window manager's resize: the window takes the size (SDL keeps it within the
+      // minimum), and the layout follows from the size-change event it sends. A full-screen
+      // window has no frame to drag.
+      if (kind_ != DisplayKind::Window) break;
+      SDL_SetWindowSize(window_, ev.x, ev.y);
+      break;
+    case EventVerb::FullScreen:
+      setDisplayKind(kind_ == DisplayKind::Window ? DisplayKind::FullScreen : DisplayKind::Window);
       break;
   }
 }
@@ -644,7 +705,8 @@ void SdlPlatform::wheelNotches(PixelPoint px, double notches) {
 
 void SdlPlatform::keyDown(Key key, bool repeat) {
   if (modalDepth_ > 0) {
-    if (ui_->messageOpen() && !repeat && messageResult_ && (key == Key::Enter || key == Key::Escape))
+    if (ui_->messageOpen() && !repeat && messageResult_ &&
+        (key == Key::Enter || key == Key::Escape))
       *messageResult_ = ui_->messageKeyReply(key == Key::Escape);
     return;
   }
@@ -672,8 +734,9 @@ void SdlPlatform::keyUp(Key key) {
 }
 
 void SdlPlatform::postEvent(ScriptedEvent event) {
-  auto at = std::upper_bound(scripted_.begin(), scripted_.end(), event.time,
-                             [](uint32_t t, const ScriptedEvent& e) { return int32_t(t - e.time) < 0; });
+  auto at =
+      std::upper_bound(scripted_.begin(), scripted_.end(), event.time,
+                       [](uint32_t t, const ScriptedEvent& e) { return int32_t(t - e.time) < 0; });
   scripted_.insert(at, std::move(event));
 }
 
@@ -735,7 +798,8 @@ void SdlPlatform::render() {
   if ((!pendingShots_.empty() || captureTarget_) && !p.empty()) {
     Bitmap shot(p.w, p.h);
     SDL_Rect r{p.x, p.y, p.w, p.h};
-    bool ok = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_BGR24, shot.data(), shot.stride()) == 0;
+    bool ok =
+        SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_BGR24, shot.data(), shot.stride()) == 0;
     if (!ok) logWarn("cannot read the window back: ", SDL_GetError());
     for (const std::string& path : pendingShots_) {
       if (!ok || !writePng(path, shot)) logWarn("cannot write the shot ", path);
@@ -907,6 +971,8 @@ MessageResult SdlPlatform::messageBox(std::string_view sjisText, std::string_vie
   if (forcedQuit_ || closed_) return MessageResult::Ok;
   closeMenusForModal();
   ui_->showMessage(sjisToUtf8(sjisText), sjisToUtf8(sjisCaption), buttons, icon);
+  messageTexts_.emplace_back(sjisText);
+  ++messageBoxes_;
   std::optional<MessageResult> result;
   auto* outer = messageResult_;
   messageResult_ = &result;
@@ -920,6 +986,7 @@ MessageResult SdlPlatform::messageBox(std::string_view sjisText, std::string_vie
     return result.has_value();
   });
   messageResult_ = outer;
+  messageTexts_.pop_back();
   ui_->hideMessage();
   return result.value_or(MessageResult::Cancel);
 }

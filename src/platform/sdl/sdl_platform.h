@@ -33,12 +33,16 @@ struct SdlOptions {
   int scale = 0;  // window size as a multiple of 800 × 624; 0: the largest that fits the desktop
   std::vector<ScriptedEvent> events;  // delivered at their time like real input
   std::string fontFile;               // the UI font; empty: IPA Gothic through fontconfig
-  TimeSource* time = nullptr;         // outlives the window; default: SDL's real clock
+  // Outlives the window; default: SDL's real clock. With a clock of its own the window opens no
+  // audio device (it would play at the real rate, so sounds would end at the wrong virtual time)
+  // and mixes as the clock moves instead.
+  TimeSource* time = nullptr;
 };
 
 // The reply an events-file `answer` gives a message box: "ok"/"yes" or "cancel"/"no" (an OK-only
 // box answers OK to both); nothing for any other text.
-std::optional<MessageResult> messageReplyFromAnswer(std::string_view answer, MessageButtons buttons);
+std::optional<MessageResult> messageReplyFromAnswer(std::string_view answer,
+                                                    MessageButtons buttons);
 
 class SdlPlatform final : public Platform {
  public:
@@ -95,6 +99,13 @@ class SdlPlatform final : public Platform {
   bool popupMenuOpen() const { return ui_->popupOpen(); }
   bool quitMenuOpen() const { return ui_->menuOpen() && !ui_->popupOpen(); }
   bool messageBoxOpen() const { return ui_->messageOpen(); }
+  // The text of the message box on top (Shift-JIS; empty when none), how many boxes have been
+  // shown so far, and the answers delivered that no box or dialog has taken yet.
+  std::string_view messageText() const {
+    return messageTexts_.empty() ? std::string_view() : std::string_view(messageTexts_.back());
+  }
+  int messageBoxes() const { return messageBoxes_; }
+  size_t pendingAnswers() const { return answers_.size(); }
   const WindowLayout& layout() const { return layout_; }
   // How many characters of a UTF-8 text the UI font cannot show.
   int missingUiGlyphs(std::string_view utf8) const { return ui_->missingGlyphs(utf8); }
@@ -133,6 +144,8 @@ class SdlPlatform final : public Platform {
   void modalLoop(Done done);
   void waitForWork();
   std::optional<std::string> takeAnswer();
+  // With a virtual clock: mixes the sound up to the clock's time.
+  void mixToNow();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -165,6 +178,8 @@ class SdlPlatform final : public Platform {
 
   std::deque<ScriptedEvent> scripted_;
   std::deque<std::string> answers_;
+  std::vector<std::string> messageTexts_;  // the boxes open, innermost last
+  int messageBoxes_ = 0;
 
   bool closePending_ = false;
   bool forcedQuit_ = false;
@@ -189,6 +204,9 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SoundDevice> sound_ = std::make_unique<NullSoundDevice>();
   SoundMixer* mixer_ = nullptr;
   uint32_t audioDevice_ = 0;
+  bool virtualSound_ = false;  // mixed by mixToNow, not by a device
+  uint64_t mixedFrames_ = 0;
+  std::vector<int16_t> mixScratch_;
   // Lost and gained with the window's input focus (the dummy driver never reports either).
   bool focused_ = true;
   std::string modalKind_;

@@ -24,9 +24,9 @@ namespace zorvel {
 struct UiAction {
   enum class Kind { Menu, PopupClosed, Message, DialogReply };
   Kind kind = Kind::Menu;
-  MenuItem item = MenuItem::Count;        // Menu
+  MenuItem item = MenuItem::Count;           // Menu
   MessageResult result = MessageResult::Ok;  // Message
-  std::string reply;                      // DialogReply
+  std::string reply;                         // DialogReply
 
   static UiAction menu(MenuItem item) { return make(Kind::Menu, item); }
   static UiAction popupClosed() { return make(Kind::PopupClosed, MenuItem::Count); }
@@ -87,6 +87,7 @@ class UiOverlay {
   void setStripVisible(bool visible);
   bool stripVisible() const { return stripVisible_; }
   void setStripFrozen(bool frozen);
+  bool stripFrozen() const { return stripFrozen_; }
   void openPopup(float x, float y);
   void openQuitMenu();
   void closeMenus();
