@@ -56,7 +56,7 @@ check-format:
 format:
 	clang-format -i $(FORMAT_FILES)
 
-test: check-includes unit-test san-test fuzz-smoke
+test: check-includes check-format unit-test san-test fuzz-smoke
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD)/bin

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "formats/ogg_vorbis.h"
 #include "formats/wady.h"
 #include "formats/wady_encoder.h"
 #include "formats/wady_stream.h"
 #include "formats/wav_file.h"
-#include "base/files.h"
 #include "platform/sound_mixer.h"
 
 namespace zorvel {
@@ -91,8 +91,8 @@ const WavSound& minute() {
   return s;
 }
 const Bytes& minuteByteFile() {
-  static const Bytes b = *encodeWadyByte(minute().samples, 2, kRate,
-                                         chooseWadyScale(music().samples, 2), 0);
+  static const Bytes b =
+      *encodeWadyByte(minute().samples, 2, kRate, chooseWadyScale(music().samples, 2), 0);
   return b;
 }
 const Bytes& minuteBlockFile() {
@@ -198,7 +198,8 @@ void BM_Mixer8Channels(benchmark::State& state) {
   mixer.setMasterVolume(-100);
   std::vector<int16_t> out(kCallbackFrames * 2);
   for (auto _ : state) {
-    for (size_t done = 0; done < kRate; done += kCallbackFrames) mixer.mix(out.data(), kCallbackFrames);
+    for (size_t done = 0; done < kRate; done += kCallbackFrames)
+      mixer.mix(out.data(), kCallbackFrames);
     benchmark::DoNotOptimize(out.data());
   }
   realtime(state, double(kRate / kCallbackFrames * kCallbackFrames) / kRate);

@@ -237,8 +237,8 @@ bool Audio::playVoice(ByteView oggEntry, std::string_view entry) {
   }
   if (!sound->complete) reportDamagedSound(entry, decodedPart(*sound));
   return loadChannel(kVoiceChannel, sound->pcm,
-                     PcmFormat{sound->channels, int(sound->sampleRate), 16}, parts_.settings.voiceVolume,
-                     false);
+                     PcmFormat{sound->channels, int(sound->sampleRate), 16},
+                     parts_.settings.voiceVolume, false);
 }
 
 bool Audio::playDecodedMusic(ByteView oggEntry, std::string_view entry) {
@@ -286,7 +286,8 @@ bool Audio::playAnimationSound(ByteView wadyFile) {
   if (!decoded) return false;
   PcmFormat format{header->format.channels, int(header->format.samplesPerSecond),
                    header->format.bitsPerSample};
-  return loadChannel(kDecodedMusicChannel, decoded->pcm, format, parts_.settings.effectVolume, false);
+  return loadChannel(kDecodedMusicChannel, decoded->pcm, format, parts_.settings.effectVolume,
+                     false);
 }
 
 void Audio::stopAnimationSound() { releaseChannel(kDecodedMusicChannel); }

@@ -43,7 +43,8 @@ Bytes encodePng(const Bitmap& bitmap) {
   if (!png_image_write_to_memory(&img, nullptr, &size, 0, bitmap.data(), bitmap.stride(), nullptr))
     return {};
   Bytes out(size);
-  if (!png_image_write_to_memory(&img, out.data(), &size, 0, bitmap.data(), bitmap.stride(), nullptr))
+  if (!png_image_write_to_memory(&img, out.data(), &size, 0, bitmap.data(), bitmap.stride(),
+                                 nullptr))
     return {};
   out.resize(size);
   return out;

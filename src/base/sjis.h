@@ -10,7 +10,9 @@
 namespace zorvel {
 
 // A byte in 0x81–0x9F or 0xE0–0xFC starts a two-byte character.
-constexpr bool isSjisLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool isSjisLeadByte(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // ASCII a–z become A–Z; the second byte of a two-byte character is never touched.
 std::string sjisUpper(std::string_view text);
@@ -27,9 +29,9 @@ std::string_view sjisTruncate(std::string_view text, size_t maxBytes);
 std::string sjisToUtf8(std::string_view sjis);
 
 struct Utf8ToSjisResult {
-  std::string text;          // the converted text (complete only when ok)
+  std::string text;  // the converted text (complete only when ok)
   bool ok = true;
-  size_t errorOffset = 0;    // byte offset in the input of the first character without a form
+  size_t errorOffset = 0;  // byte offset in the input of the first character without a form
 };
 // UTF-8 to Shift-JIS; a character without a Shift-JIS form (or invalid UTF-8) stops the
 // conversion and is reported by its offset.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/archive_index.h"
 #include "base/bytes.h"
+#include "formats/archive_index.h"
 
 namespace zorvel {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <span>
 
-#include "formats/wady.h"
 #include "base/bytes.h"
+#include "formats/wady.h"
 
 namespace zorvel {
 

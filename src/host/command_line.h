@@ -15,10 +15,10 @@ namespace zorvel {
 inline constexpr int kMaxWindowScale = 16;
 
 struct CommandLine {
-  std::filesystem::path gameDir;          // empty: the current directory, else the installed demo
+  std::filesystem::path gameDir;  // empty: the current directory, else the installed demo
   bool gameDirGiven = false;
-  std::optional<bool> fullScreen;         // --fullscreen / --window
-  int scale = 0;                          // --scale N (0: fit the desktop)
+  std::optional<bool> fullScreen;  // --fullscreen / --window
+  int scale = 0;                   // --scale N (0: fit the desktop)
   std::optional<std::filesystem::path> configDir;
   std::optional<std::filesystem::path> saveDir;
   LogLevel logLevel = LogLevel::Warn;

@@ -10,8 +10,8 @@
 #include "base/sjis.h"
 #include "dialogs/save_load_list.h"
 #include "host/save_location.h"
-#include "state/texts.h"
 #include "script/commands/commands.h"
+#include "state/texts.h"
 
 namespace zorvel {
 namespace {
@@ -239,7 +239,8 @@ bool Engine::onCloseQuery() {
 
 void Engine::onDestroy() {
   audio.stopMusic();
-  if (platform.displayKind() == DisplayKind::FullScreen) platform.setDisplayKind(DisplayKind::Window);
+  if (platform.displayKind() == DisplayKind::FullScreen)
+    platform.setDisplayKind(DisplayKind::Window);
 }
 
 void Engine::writeSetting(std::string_view name, int value) {

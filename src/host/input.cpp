@@ -451,8 +451,8 @@ void Engine::onMenu(MenuItem item) {
   const bool startsOperation = item != MenuItem::StripQuit && item != MenuItem::ExitGame &&
                                item != MenuItem::Exit && item != MenuItem::Auto &&
                                item != MenuItem::Skip && item != MenuItem::ReplayVoice;
-  if (startsOperation &&
-      (host.busy || host.transitionRunning || host.effectRunning || host.promptKind != PromptKind::None))
+  if (startsOperation && (host.busy || host.transitionRunning || host.effectRunning ||
+                          host.promptKind != PromptKind::None))
     return;
   switch (item) {
     case MenuItem::StripQuit:  // the platform opens the quit menu below the button

@@ -33,7 +33,8 @@ void Engine::onIdle() {
       // Skipping passes every wait, the ones without clearing (〓, "=") too: a player who skips
       // expects to stop nowhere. Page waits clear the window first.
       if (wait.skipMode != SkipMode::Off && wait.waitState != WaitState::None) {
-        if (wait.waitState == WaitState::PageEnd || wait.waitState == WaitState::PageKeepVoice || wait.waitState == WaitState::PageNoIndicator)
+        if (wait.waitState == WaitState::PageEnd || wait.waitState == WaitState::PageKeepVoice ||
+            wait.waitState == WaitState::PageNoIndicator)
           text.clearTextWindow();
         else if (wait.waitState == WaitState::SamePage)
           text.eraseClickWaitIndicator();  // drawn while the wait stood before skipping began

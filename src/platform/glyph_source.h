@@ -10,16 +10,16 @@
 namespace zorvel {
 
 struct GlyphBitmap {
-  int width = 0;       // black box width in pixels
-  int height = 0;      // black box height in pixels
-  int originX = 0;     // x offset of the box from the pen position
-  int originY = 0;     // distance from the baseline up to the box's top row
-  int advance = 0;     // pen advance in pixels
+  int width = 0;              // black box width in pixels
+  int height = 0;             // black box height in pixels
+  int originX = 0;            // x offset of the box from the pen position
+  int originY = 0;            // distance from the baseline up to the box's top row
+  int advance = 0;            // pen advance in pixels
   std::vector<uint8_t> gray;  // width × height levels 0..64, row-major, no padding
 };
 
 struct FontRequest {
-  std::string face;    // face name as the game gives it (Shift-JIS)
+  std::string face;  // face name as the game gives it (Shift-JIS)
   int pixelHeight = 22;
   bool bold = false;
 };

@@ -18,19 +18,19 @@ namespace zorvel {
 class EngineHandlers {
  public:
   virtual ~EngineHandlers() = default;
-  virtual void onIdle() = 0;                 // one idle pass (paces itself)
-  virtual void onTimer() = 0;                // every 55 ms
-  virtual void onPaint() = 0;                // the picture area must be drawn again
+  virtual void onIdle() = 0;   // one idle pass (paces itself)
+  virtual void onTimer() = 0;  // every 55 ms
+  virtual void onPaint() = 0;  // the picture area must be drawn again
   virtual void onMouseDown(int x, int y, MouseButton button) = 0;  // picture coordinates
   virtual void onMouseMove(int x, int y) = 0;
   virtual void onMouseUp(int x, int y, MouseButton button) = 0;
-  virtual void onWheel(int delta) = 0;       // positive: turned away from the user
+  virtual void onWheel(int delta) = 0;  // positive: turned away from the user
   virtual void onKeyDown(Key key) = 0;
   virtual void onKeyUp(Key key) = 0;
-  virtual void onMenu(MenuItem item) = 0;    // tool strip button or popup item chosen
-  virtual void onPopupClosed() = 0;          // the popup menu closed without a choice
-  virtual bool onCloseQuery() = 0;           // true allows the main window to close
-  virtual void onDestroy() = 0;              // the main window is going away
+  virtual void onMenu(MenuItem item) = 0;  // tool strip button or popup item chosen
+  virtual void onPopupClosed() = 0;        // the popup menu closed without a choice
+  virtual bool onCloseQuery() = 0;         // true allows the main window to close
+  virtual void onDestroy() = 0;            // the main window is going away
   // The state dump of the headless platform (JSON).
   virtual std::string dumpState() = 0;
 };
@@ -57,7 +57,7 @@ class Platform {
   virtual ~Platform() = default;
 
   // Time.
-  virtual uint32_t ticks() = 0;          // milliseconds
+  virtual uint32_t ticks() = 0;  // milliseconds
   virtual void sleep(uint32_t ms) = 0;
 
   // The event loop. `run` delivers events to the handlers and runs idle passes until the main
@@ -81,7 +81,7 @@ class Platform {
 
   // Tool strip and right-click menu.
   virtual void setMenuItem(MenuItem item, MenuItemState state) = 0;
-  virtual void openPopupMenu(int x, int y) = 0;       // picture coordinates
+  virtual void openPopupMenu(int x, int y) = 0;  // picture coordinates
   virtual void closePopupMenu() = 0;
   virtual void setToolStripVisible(bool visible) = 0;
   virtual void setToolStripFrozen(bool frozen) = 0;

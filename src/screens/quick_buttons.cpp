@@ -6,8 +6,7 @@ namespace zorvel {
 
 // Not built yet: these are recognised and do nothing until this subsystem lands.
 
-void QuickButtons::refresh() {
-}
+void QuickButtons::refresh() {}
 
 // Added for the script engine and input routing: do nothing until this subsystem lands.
 void QuickButtons::point(int, int) {}

@@ -14,15 +14,15 @@ namespace zorvel {
 enum class ClickRegionKind { Plain, Highlight, DoubleHighlight, ColourKey };
 
 struct Choice {
-  std::string text;          // Shift-JIS, at most 63 bytes
-  uint32_t target = 0;       // run-buffer offset where execution continues
+  std::string text;     // Shift-JIS, at most 63 bytes
+  uint32_t target = 0;  // run-buffer offset where execution continues
   bool enabled = true;
-  Rect rect;                 // hit rectangle (full-screen choices and click maps)
+  Rect rect;  // hit rectangle (full-screen choices and click maps)
   // Click maps.
   ClickRegionKind regionKind = ClickRegionKind::Plain;
-  Rect secondSource;         // "#" regions: second area in the parts sheet
+  Rect secondSource;  // "#" regions: second area in the parts sheet
   int secondX = 0, secondY = 0;
-  Colour keyColour = 0;      // "$" regions
+  Colour keyColour = 0;  // "$" regions
   int cursor = 0;
 };
 
@@ -30,10 +30,10 @@ struct ChoiceTable {
   static constexpr int kMaxChoices = 32;
   std::array<Choice, kMaxChoices + 1> entries;  // 1..count; entry 0 holds the closing target
   int count = 0;
-  int hovered = 0;           // 0 = none
-  int windowTop = 0;         // window choices: top of the first row
-  int defaultChoice = 0;     // timed click maps
-  int timeoutTicks = 0;      // timed click maps: ticks left, 0 = not timed
+  int hovered = 0;        // 0 = none
+  int windowTop = 0;      // window choices: top of the first row
+  int defaultChoice = 0;  // timed click maps
+  int timeoutTicks = 0;   // timed click maps: ticks left, 0 = not timed
 };
 
 }  // namespace zorvel

@@ -8,12 +8,24 @@ namespace zorvel {
 
 // Screen modes: only mode 0 lets the script advance.
 enum class ScreenMode : int {
-  Game = 0, WindowHidden = 1, CreditsRoll = 3, StaffScroll = 5, Viewer = 6, PictureScroll = 7,
-  Recollection = 8, PageReview = 9,
+  Game = 0,
+  WindowHidden = 1,
+  CreditsRoll = 3,
+  StaffScroll = 5,
+  Viewer = 6,
+  PictureScroll = 7,
+  Recollection = 8,
+  PageReview = 9,
 };
 
 // The choice kinds that hold the script until a selection.
-enum class ChoiceKind : int { None = 0, Window = 1, FullScreenText = 2, ClickMap = 4, SelectionTree = 6 };
+enum class ChoiceKind : int {
+  None = 0,
+  Window = 1,
+  FullScreenText = 2,
+  ClickMap = 4,
+  SelectionTree = 6
+};
 
 // What a pending wait is and what its release does (a click, the automatic mode or, for the page
 // waits, the skip mode).
@@ -43,14 +55,14 @@ enum class ReplayKind : int { None = 0, GalleryViewer = 1, Recollection = 2 };
 // What the script waits for. The main loop, the timer and the input handlers read and release it.
 struct WaitStatus {
   WaitState waitState = WaitState::None;
-  int waitTicks = 0;         // timer ticks still to wait before the next step
-  int charDelay = 1;         // pause after each character, in ticks plus one; 0 no pause
-  bool clickFast = false;    // show the rest of the message without per-character pauses
+  int waitTicks = 0;       // timer ticks still to wait before the next step
+  int charDelay = 1;       // pause after each character, in ticks plus one; 0 no pause
+  bool clickFast = false;  // show the rest of the message without per-character pauses
   ChoiceKind choiceKind = ChoiceKind::None;
   bool voiceEndWait = false;
-  int sleepCounter = 0;      // idle passes to wait; −1 waits for a click
+  int sleepCounter = 0;  // idle passes to wait; −1 waits for a click
   SkipMode skipMode = SkipMode::Off;
-  int autoWaitTicks = 0;     // the auto-mode countdown of a pending wait
+  int autoWaitTicks = 0;  // the auto-mode countdown of a pending wait
 };
 
 // Sets a flag for a scope and puts back the value it had before. Long operations nest (a load
@@ -73,19 +85,19 @@ struct HostState {
   bool firstIdle = false;
   bool soundDevice = false;  // the machine has a sound output
   ScreenMode screenMode = ScreenMode::Game;
-  bool busy = false;             // a long command runs: input records clicks instead of acting
+  bool busy = false;  // a long command runs: input records clicks instead of acting
   bool effectRunning = false;
   bool transitionRunning = false;
   bool backlogActive = false;
   PromptKind promptKind = PromptKind::None;  // a yes/no band is shown
-  bool modalBand = false;        // a notice or prompt band freezes the commands
+  bool modalBand = false;                    // a notice or prompt band freezes the commands
   bool popupOpen = false;
   bool wheelGuard = false;
   int debounce = 0;
   uint32_t idlePasses = 0;
   uint32_t timerTicks = 0;
   int mouseX = 0, mouseY = 0;
-  bool pointerMoved = false;     // since the last timer tick
+  bool pointerMoved = false;  // since the last timer tick
 };
 
 }  // namespace zorvel

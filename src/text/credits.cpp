@@ -4,14 +4,11 @@ namespace zorvel {
 
 // Not built yet: these do nothing until this subsystem lands.
 
-void Credits::setDialogOpen(bool) {
-}
+void Credits::setDialogOpen(bool) {}
 
-void Credits::requestEnd() {
-}
+void Credits::requestEnd() {}
 
-void Credits::stopStaffScroll() {
-}
+void Credits::stopStaffScroll() {}
 
 // Added for the script engine and input routing: do nothing until this subsystem lands.
 void Credits::onClick(MouseButton) {}

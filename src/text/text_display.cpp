@@ -138,7 +138,8 @@ void TextDisplay::outputCharacter(std::string_view bytes) {
   const GameDefinition& d = parts_.definition;
   const bool window = !fullScreenLayout();
   TextCursor& cursor = state_.cursor;
-  const Placement p = placeCharacter(cursor, bytes, window, window ? d.textColumns : d.fullTextColumns);
+  const Placement p =
+      placeCharacter(cursor, bytes, window, window ? d.textColumns : d.fullTextColumns);
   if (p.wrapped) parts_.backlog.commitLine();
   // Beyond the grid a character is still drawn while it is on the picture, but never stored.
   state_.grid.store(p.row, p.column, bytes);

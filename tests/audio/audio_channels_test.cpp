@@ -8,8 +8,8 @@
 
 #include "audio/audio.h"
 #include "audio/audio_game.h"
-#include "formats/wady_stream.h"
 #include "base/log.h"
+#include "formats/wady_stream.h"
 #include "host/engine.h"
 #include "platform/event_script.h"
 #include "platform/headless/headless_platform.h"

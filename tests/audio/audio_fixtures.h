@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "formats/wady.h"
 #include "formats/wav_file.h"
-#include "base/files.h"
 #include "support/test_support.h"
 
 namespace zorvel::test {

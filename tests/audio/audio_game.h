@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "formats/archive_set.h"
 #include "formats/archive_writer.h"
+#include "formats/script_text.h"
 #include "formats/wady_encoder.h"
 #include "formats/wav_file.h"
-#include "base/files.h"
-#include "formats/script_text.h"
 
 namespace zorvel::test {
 

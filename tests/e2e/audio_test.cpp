@@ -8,11 +8,11 @@
 #include <string>
 
 #include "audio/audio_game.h"
-#include "formats/wady_stream.h"
-#include "formats/wav_file.h"
 #include "base/files.h"
 #include "base/png_io.h"
 #include "e2e/e2e_support.h"
+#include "formats/wady_stream.h"
+#include "formats/wav_file.h"
 
 namespace zorvel::test {
 namespace {

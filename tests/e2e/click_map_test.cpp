@@ -36,7 +36,8 @@ TEST(ClickMapPicture, BandsAndPartsSheetHighlightsFollowThePointer) {
     if (moves[i][0] >= 0)
       events += std::to_string(t - 100) + " move " + std::to_string(moves[i][0]) + " " +
                 std::to_string(moves[i][1]) + "\n";
-    events += std::to_string(t) + " shot " + (dir / (std::string(names[i]) + ".png")).string() + "\n";
+    events +=
+        std::to_string(t) + " shot " + (dir / (std::string(names[i]) + ".png")).string() + "\n";
   }
   HeadlessRun run = runHeadless(dir / "game", {.events = events});
   ASSERT_EQ(run.engine->wait.choiceKind, ChoiceKind::ClickMap);
@@ -77,8 +78,8 @@ TEST(ClickMapPicture, TimedChoiceRemovesTheHighlightUnderThePointer) {
       .picture("parts", parts)
       .write(dir / "game");
   std::string lit = (dir / "lit.png").string(), after = (dir / "after.png").string();
-  HeadlessRun run = runHeadless(
-      dir / "game", {.events = "300 move 500 350\n500 shot " + lit + "\n3000 shot " + after + "\n"});
+  HeadlessRun run = runHeadless(dir / "game", {.events = "300 move 500 350\n500 shot " + lit +
+                                                         "\n3000 shot " + after + "\n"});
   EXPECT_EQ(run.engine->vars.v(1), 2);  // the timed block was taken
   auto a = readPng(lit), b = readPng(after);
   ASSERT_TRUE(a && b);

@@ -53,8 +53,8 @@ TEST(Demo, WithoutAGameDirectoryTheInstalledDemoPlays) {
   fs::create_directories(cwd);
   const fs::path events = dir / "events", dump = dir / "state.json";
   std::ofstream(events) << "2900 dump " << dump.string() << "\n";
-  const std::string command = "cd '" + cwd.string() + "' && XDG_RUNTIME_DIR='" + dir.path().string() +
-                              "' '" + (binDir() / "zorvel").string() +
+  const std::string command = "cd '" + cwd.string() + "' && XDG_RUNTIME_DIR='" +
+                              dir.path().string() + "' '" + (binDir() / "zorvel").string() +
                               "' --headless --until 3000 --log info --events '" + events.string() +
                               "' --config-dir '" + (dir / "config").string() + "' --save-dir '" +
                               (dir / "save").string() + "' >'" + (dir / "out").string() + "' 2>&1";

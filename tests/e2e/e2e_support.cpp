@@ -9,12 +9,12 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "formats/archive_writer.h"
 #include "base/files.h"
 #include "base/log.h"
+#include "formats/archive_writer.h"
 #include "formats/packed_picture_encoder.h"
-#include "platform/event_script.h"
 #include "formats/script_text.h"
+#include "platform/event_script.h"
 
 extern char** environ;
 
@@ -35,7 +35,8 @@ GameBuilder& GameBuilder::media(ArchiveId archive, const std::string& name, Byte
   return *this;
 }
 
-GameBuilder& GameBuilder::picture(const std::string& name, const Bitmap& bitmap, ArchiveId archive) {
+GameBuilder& GameBuilder::picture(const std::string& name, const Bitmap& bitmap,
+                                  ArchiveId archive) {
   std::optional<Bytes> packed = encodePackedPicture(bitmap, PackOptions{});
   if (!packed) throw std::runtime_error("picture " + name + " cannot be packed");
   return media(archive, name, std::move(*packed));
@@ -47,7 +48,8 @@ void GameBuilder::write(const std::filesystem::path& dir) const {
     std::vector<ArchiveFileEntry> files;
     for (const auto& [name, data] : entries) files.push_back({name, data});
     ArchiveLayout layout = archiveLayout(id);
-    ArchiveWriteResult r = writeArchive(layout, files, layout == ArchiveLayout::Script ? kScriptNameWidth : 32);
+    ArchiveWriteResult r =
+        writeArchive(layout, files, layout == ArchiveLayout::Script ? kScriptNameWidth : 32);
     if (!r.bytes) throw std::runtime_error(archiveFileName(id) + ": " + r.error);
     if (!writeFileAtomic(dir / archiveFileName(id), *r.bytes))
       throw std::runtime_error("cannot write " + archiveFileName(id));
@@ -64,7 +66,8 @@ std::string basicConfig() {
          "FONT_SIZE:22\n"
          "TXW_OFS_X:20\nTXW_OFS_Y:430\nTXW_SIZE_X:760\nTXW_SIZE_Y:160\n"
          "TX_OFS_X:30\nTX_OFS_Y:34\nTX_PITCH_X:12\nTX_PITCH_Y:30\nMOJI_MAX_X:56\nMOJI_MAX_Y:4\n"
-         "TX2_OFS_X:60\nTX2_OFS_Y:50\nTX2_PITCH_X:12\nTX2_PITCH_Y:32\nMOJI_MAX2_X:56\nMOJI_MAX2_Y:16\n"
+         "TX2_OFS_X:60\nTX2_OFS_Y:50\nTX2_PITCH_X:12\nTX2_PITCH_Y:32\nMOJI_MAX2_X:56\nMOJI_MAX2_Y:"
+         "16\n"
          "NP_SZ_X:200\nNP_SZ_Y:36\nNP_OFS_X:30\nNP_OFS_Y:396\n"
          "CLICK_WAIT_OFS_X:740\nCLICK_WAIT_OFS_Y:560\nCLICK_WAIT_SIZE_X:24\nCLICK_WAIT_SIZE_Y:24\n"
          "CLICK_WAIT_PAT:8\nCLICK_WAIT_TIMING:2\n"
@@ -87,8 +90,8 @@ HeadlessRun runHeadless(const std::filesystem::path& gameDir, const HeadlessRunO
   run.platform = std::make_unique<HeadlessPlatform>(std::move(ho));
   EngineOptions eo;
   eo.gameDir = gameDir;
-  eo.settingsFile = options.settingsFile.empty() ? gameDir.parent_path() / "settings.ini"
-                                                 : options.settingsFile;
+  eo.settingsFile =
+      options.settingsFile.empty() ? gameDir.parent_path() / "settings.ini" : options.settingsFile;
   // Saves stay in the test's folders, never in the user's data folder.
   eo.saveDir = options.saveDir.empty() ? gameDir : options.saveDir;
   auto* warnings = &run.warnings;
@@ -138,8 +141,10 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   ProcessResult res;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/archive_set.h"
 #include "base/bitmap.h"
 #include "base/bytes.h"
+#include "formats/archive_set.h"
 #include "host/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "support/test_support.h"
@@ -28,7 +28,8 @@ class GameBuilder {
   // Raw bytes of a media entry in a media archive.
   GameBuilder& media(ArchiveId archive, const std::string& name, Bytes data);
   // A picture stored as a packed picture in zr_gra.zrv (or another picture archive).
-  GameBuilder& picture(const std::string& name, const Bitmap& bitmap, ArchiveId archive = ArchiveId::Gra);
+  GameBuilder& picture(const std::string& name, const Bitmap& bitmap,
+                       ArchiveId archive = ArchiveId::Gra);
   // Writes every archive into `dir` (created when missing); throws on a bad entry.
   void write(const std::filesystem::path& dir) const;
 
@@ -47,11 +48,11 @@ struct HeadlessRun {
 };
 
 struct HeadlessRunOptions {
-  std::string events{};                 // events-file text
-  std::optional<uint32_t> until{};      // stop time (virtual ms)
-  std::filesystem::path settingsFile{}; // default: a file in the game directory's parent
-  std::filesystem::path saveDir{};      // default: the game directory
-  std::string fontFile{};               // every face from this file (pins text pixels)
+  std::string events{};                  // events-file text
+  std::optional<uint32_t> until{};       // stop time (virtual ms)
+  std::filesystem::path settingsFile{};  // default: a file in the game directory's parent
+  std::filesystem::path saveDir{};       // default: the game directory
+  std::string fontFile{};                // every face from this file (pins text pixels)
 };
 
 // Starts the engine on the game in `gameDir`, runs the platform loop to its end and returns the

@@ -21,11 +21,11 @@
 #include "base/log.h"
 #include "dialogs/save_load_list.h"
 #include "e2e/e2e_support.h"
-#include "state/texts.h"
 #include "platform/sdl/save_load_view.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/tick_clock.h"
 #include "script/choice_layout.h"
+#include "state/texts.h"
 
 namespace zorvel::test {
 namespace {
@@ -173,7 +173,8 @@ class Monkey final : public EngineHandlers {
       << engine.host.popupOpen << " skip " << int(engine.wait.skipMode) << " ticks "
       << engine.wait.waitTicks << " sleep " << engine.wait.sleepCounter << " voice "
       << engine.wait.voiceEndWait << " running " << engine.scripts.run().scriptRunning << " auto "
-      << engine.vars.s(Sys::AutoLevel) << " debounce " << engine.host.debounce << "\n  last events:\n";
+      << engine.vars.s(Sys::AutoLevel) << " debounce " << engine.host.debounce
+      << "\n  last events:\n";
     for (const std::string& l : t_.log) s << "    " << l << "\n";
     t_.failure = s.str();
     stop();

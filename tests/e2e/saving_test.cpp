@@ -20,10 +20,10 @@
 #include "base/png_io.h"
 #include "base/sjis.h"
 #include "e2e/e2e_support.h"
+#include "formats/slot_file.h"
+#include "formats/system_data.h"
 #include "state/settings.h"
 #include "state/texts.h"
-#include "formats/system_data.h"
-#include "formats/slot_file.h"
 
 namespace zorvel::test {
 namespace {

@@ -21,14 +21,18 @@ namespace {
 TEST(SdlSmoke, WindowShowsWhatTheHeadlessRunShowsAndClosesCleanly) {
   TempDir dir;
   std::filesystem::path game = dir / "game";
-  GameBuilder().script("_config", basicConfig()).script("main", "; nothing more to do\n").write(game);
+  GameBuilder()
+      .script("_config", basicConfig())
+      .script("main", "; nothing more to do\n")
+      .write(game);
   std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path().string(),
                                   "XDG_CONFIG_HOME=" + (dir / "config").string(),
                                   "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
   auto events = [&](const std::string& shot) {
     std::string text = "400 shot " + shot + "\n600 quit\n";
     std::filesystem::path path = dir / (shot + ".events");
-    EXPECT_TRUE(writeFileAtomic(path, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+    EXPECT_TRUE(writeFileAtomic(
+        path, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
     return path.string();
   };
   std::string windowShot = (dir / "window.png").string();
@@ -51,7 +55,10 @@ TEST(SdlSmoke, WindowShowsWhatTheHeadlessRunShowsAndClosesCleanly) {
 TEST(SdlSmoke, TerminationSignalClosesWithoutAskingAndKeepsTheSystemData) {
   TempDir dir;
   std::filesystem::path game = dir / "game";
-  GameBuilder().script("_config", basicConfig()).script("main", "; nothing more to do\n").write(game);
+  GameBuilder()
+      .script("_config", basicConfig())
+      .script("main", "; nothing more to do\n")
+      .write(game);
   std::vector<std::string> envStore = {"XDG_RUNTIME_DIR=" + dir.path().string(),
                                        "XDG_CONFIG_HOME=" + (dir / "config").string(),
                                        "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
@@ -68,7 +75,8 @@ TEST(SdlSmoke, TerminationSignalClosesWithoutAskingAndKeepsTheSystemData) {
   envp.push_back(nullptr);
   std::string program = (binDir() / "zorvel").string(), gameArg = game.string();
   std::string saveArg = "--save-dir", saveDir = (dir / "saves").string();
-  std::vector<char*> argv = {program.data(), saveArg.data(), saveDir.data(), gameArg.data(), nullptr};
+  std::vector<char*> argv = {program.data(), saveArg.data(), saveDir.data(), gameArg.data(),
+                             nullptr};
   std::filesystem::create_directories(dir / "saves");
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);

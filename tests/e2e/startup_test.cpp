@@ -6,9 +6,9 @@
 #include "base/files.h"
 #include "base/sjis.h"
 #include "e2e/e2e_support.h"
+#include "formats/system_data.h"
 #include "graphics/scene.h"
 #include "host/single_instance.h"
-#include "formats/system_data.h"
 
 namespace zorvel::test {
 namespace {
@@ -19,13 +19,15 @@ class StartupTest : public ::testing::Test {
   std::filesystem::path game() const { return dir / "game"; }
   // Child processes get their own lock, settings and data folders.
   std::vector<std::string> env() const {
-    return {"XDG_RUNTIME_DIR=" + dir.path().string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+    return {"XDG_RUNTIME_DIR=" + dir.path().string(),
+            "XDG_CONFIG_HOME=" + (dir / "config").string(),
             "XDG_DATA_HOME=" + (dir / "data").string(), "SDL_VIDEODRIVER=dummy",
             "SDL_AUDIODRIVER=dummy"};
   }
   void writeEvents(const std::string& text) {
     std::string path = (dir / "events.txt").string();
-    ASSERT_TRUE(writeFileAtomic(path, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+    ASSERT_TRUE(writeFileAtomic(
+        path, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
   }
 };
 
@@ -37,9 +39,9 @@ TEST_F(StartupTest, ReadsTheDefinitionAndSettingsAndLoadsMain) {
   // The script was asked for as "main" and found as "MAIN"; the loaded name keeps the request.
   EXPECT_EQ(e.scripts.run().loadedName.view(), "main");
   EXPECT_TRUE(e.scripts.run().scriptRunning);
-  EXPECT_EQ(e.vars.s(0), 3);      // initial system values
+  EXPECT_EQ(e.vars.s(0), 3);  // initial system values
   EXPECT_EQ(e.vars.s(27), 5);
-  EXPECT_EQ(e.vars.s(6), 0);      // player names are the defaults
+  EXPECT_EQ(e.vars.s(6), 0);  // player names are the defaults
   EXPECT_EQ(sjisToUtf8(e.vars.string(0)), "湊");
   EXPECT_EQ(sjisToUtf8(e.vars.string(1)), "ミナト");
   EXPECT_EQ(e.settings.fontSize, 19);
@@ -48,10 +50,10 @@ TEST_F(StartupTest, ReadsTheDefinitionAndSettingsAndLoadsMain) {
   ASSERT_TRUE(dump);
   std::string text(dump->begin(), dump->end());
   // By then the first line ("テキスト", 8 bytes and its NUL) is being shown.
-  EXPECT_NE(text.find("\"script\":{\"name\":\"main\",\"pos\":9,\"depth\":0}"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"script\":{\"name\":\"main\",\"pos\":9,\"depth\":0}"), std::string::npos)
+      << text;
   // A game this small lacks the system pictures (noted, and allowed); nothing else may warn.
-  for (const std::string& w : run.warnings)
-    EXPECT_EQ(w.rfind("the game has no", 0), 0u) << w;
+  for (const std::string& w : run.warnings) EXPECT_EQ(w.rfind("the game has no", 0), 0u) << w;
 }
 
 TEST_F(StartupTest, SpritePositionsStartAtTheirDefaultsAndGameinitResetsThem) {
@@ -78,7 +80,10 @@ TEST_F(StartupTest, ChangedPlayerNameSetsS006) {
 }
 
 TEST_F(StartupTest, InvalidIntegerInTheDefinitionStopsWithAMessageNamingIt) {
-  GameBuilder().script("_config", "TITLE:t\nFONT_SIZE:2x\nEND\n").script("main", "x\n").write(game());
+  GameBuilder()
+      .script("_config", "TITLE:t\nFONT_SIZE:2x\nEND\n")
+      .script("main", "x\n")
+      .write(game());
   HeadlessRun run = runHeadless(game(), {.until = 1000});
   EXPECT_TRUE(run.engine->host.quitFlag);
   EXPECT_FALSE(run.engine->scripts.run().scriptRunning);  // "main" never started
@@ -136,7 +141,10 @@ TEST_F(StartupTest, SecondWindowExitsAtOnceWithStatusOneButHeadlessRunsStart) {
   setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
   SingleInstanceGuard first;
   bool held = first.acquire();
-  if (old) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
+  if (old)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
   ASSERT_TRUE(held);
   writeEvents("300 quit\n");
   const std::string events = (dir / "events.txt").string();
@@ -205,7 +213,8 @@ TEST_F(StartupTest, TenVirtualMinutesRunOnTheVirtualClock) {
   GameBuilder().script("_config", basicConfig()).script("main", "x\n").write(game());
   std::string dumpPath = (dir / "late.json").string();
   writeEvents("# wait ten minutes, then look\n600000 dump " + dumpPath + "\n");
-  ProcessResult r = runProgram("zorvel", {"--headless", "--events", (dir / "events.txt").string(), game().string()}, env());
+  ProcessResult r = runProgram(
+      "zorvel", {"--headless", "--events", (dir / "events.txt").string(), game().string()}, env());
   EXPECT_EQ(r.exitCode, 0) << r.err;
   auto dump = readFile(dumpPath);
   ASSERT_TRUE(dump) << r.err;
@@ -217,7 +226,8 @@ TEST_F(StartupTest, TenVirtualMinutesRunOnTheVirtualClock) {
 TEST_F(StartupTest, BadEventsFileIsRefusedWithItsLine) {
   GameBuilder().script("_config", basicConfig()).script("main", "x\n").write(game());
   writeEvents("0 move 1 2\n10 jump\n");
-  ProcessResult r = runProgram("zorvel", {"--headless", "--events", (dir / "events.txt").string(), game().string()}, env());
+  ProcessResult r = runProgram(
+      "zorvel", {"--headless", "--events", (dir / "events.txt").string(), game().string()}, env());
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
 }

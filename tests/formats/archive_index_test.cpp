@@ -6,9 +6,9 @@
 
 #include <fstream>
 
-#include "formats/archive_writer.h"
 #include "base/bytes.h"
 #include "base/log.h"
+#include "formats/archive_writer.h"
 #include "support/test_support.h"
 
 namespace zorvel {

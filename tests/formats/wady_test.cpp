@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_fixtures.h"
+#include "base/files.h"
 #include "formats/wady_encoder.h"
 #include "formats/wady_stream.h"
 #include "formats/wav_file.h"
-#include "base/files.h"
 #include "support/test_support.h"
 
 namespace zorvel {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "formats/archive_set.h"
-#include "formats/archive_writer.h"
 #include "base/files.h"
 #include "base/log.h"
+#include "formats/archive_set.h"
+#include "formats/archive_writer.h"
+#include "formats/script_text.h"
 #include "host/engine.h"
 #include "platform/headless/headless_platform.h"
-#include "formats/script_text.h"
 #include "support/test_support.h"
 
 namespace zorvel::test {

@@ -5,9 +5,9 @@
 
 #include <fstream>
 
+#include "base/log.h"
 #include "formats/archive_set.h"
 #include "formats/archive_writer.h"
-#include "base/log.h"
 #include "support/test_support.h"
 
 namespace zorvel {

@@ -5,15 +5,15 @@
 
 #include <cmath>
 
+#include "base/png_io.h"
 #include "formats/archive_index.h"
 #include "formats/archive_writer.h"
-#include "formats/wady_encoder.h"
-#include "formats/wav_file.h"
-#include "base/png_io.h"
 #include "formats/jpeg_picture.h"
 #include "formats/packed_picture.h"
 #include "formats/packed_picture_encoder.h"
 #include "formats/script_text.h"
+#include "formats/wady_encoder.h"
+#include "formats/wav_file.h"
 #include "zrv/zrv_run.h"
 
 namespace zorvel::test {

@@ -7,15 +7,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/files.h"
+#include "base/png_io.h"
 #include "formats/archive_index.h"
 #include "formats/archive_writer.h"
+#include "formats/packed_picture_encoder.h"
+#include "formats/script_text.h"
 #include "formats/wady.h"
 #include "formats/wady_encoder.h"
 #include "formats/wav_file.h"
-#include "base/files.h"
-#include "base/png_io.h"
-#include "formats/packed_picture_encoder.h"
-#include "formats/script_text.h"
 #include "support/test_support.h"
 
 namespace zorvel {
@@ -190,7 +190,8 @@ TEST(ZrvExtract, ConvertTurnsPackedPicturesIntoPngAndWadyIntoWav) {
   test::TempDir dir;
   Bitmap picture(7, 5);
   for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 7; ++x) picture.setPixel(x, y, makeColour(uint8_t(30 * x), uint8_t(40 * y), 99));
+    for (int x = 0; x < 7; ++x)
+      picture.setPixel(x, y, makeColour(uint8_t(30 * x), uint8_t(40 * y), 99));
   std::optional<Bytes> packed = encodePackedPicture(picture);
   std::vector<int16_t> samples;
   for (int i = 0; i < 4000; ++i) samples.push_back(int16_t((i * 37) % 2000 - 1000));
@@ -199,12 +200,14 @@ TEST(ZrvExtract, ConvertTurnsPackedPicturesIntoPngAndWadyIntoWav) {
   auto put = [&](const char* name, std::vector<ArchiveFileEntry> entries) {
     ArchiveWriteResult w = writeArchive(ArchiveLayout::Media, entries, 16);
     ASSERT_TRUE(w.bytes);
-    spit(dir / name, std::string_view(reinterpret_cast<const char*>(w.bytes->data()), w.bytes->size()));
+    spit(dir / name,
+         std::string_view(reinterpret_cast<const char*>(w.bytes->data()), w.bytes->size()));
   };
   put("zr_gra.zrv", {{"pic", *packed}});
   put("zr_se0.zrv", {{"se01", *wady}, {"note", {'x'}}});
 
-  ZrvRun r = zrv(dir, {"extract", "--convert", (dir / "zr_gra.zrv").string(), (dir / "out").string()});
+  ZrvRun r =
+      zrv(dir, {"extract", "--convert", (dir / "zr_gra.zrv").string(), (dir / "out").string()});
   ASSERT_EQ(r.status, 0) << r.err;
   auto png = readPng(dir / "out" / "PIC.png");
   ASSERT_TRUE(png);

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "formats/archive_writer.h"
-#include "formats/wav_file.h"
 #include "base/files.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
+#include "formats/archive_writer.h"
 #include "formats/script_text.h"
+#include "formats/wav_file.h"
 #include "zrv/zrv_run.h"
 
 namespace zorvel::test {

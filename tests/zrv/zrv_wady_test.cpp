@@ -7,10 +7,10 @@
 #include <string>
 
 #include "audio/audio_fixtures.h"
+#include "base/files.h"
 #include "formats/wady.h"
 #include "formats/wady_encoder.h"
 #include "formats/wav_file.h"
-#include "base/files.h"
 #include "support/test_support.h"
 
 namespace zorvel {

@@ -10,17 +10,17 @@
 #include <set>
 #include <string>
 
-#include "formats/archive_index.h"
-#include "formats/archive_writer.h"
-#include "formats/wady.h"
-#include "formats/wav_file.h"
-#include "base/png_io.h"
-#include "formats/packed_picture.h"
 #include "base/files.h"
+#include "base/png_io.h"
 #include "base/sjis.h"
 #include "commands.h"
-#include "script/script_store.h"
+#include "formats/archive_index.h"
+#include "formats/archive_writer.h"
+#include "formats/packed_picture.h"
 #include "formats/script_text.h"
+#include "formats/wady.h"
+#include "formats/wav_file.h"
+#include "script/script_store.h"
 
 namespace zrv {
 

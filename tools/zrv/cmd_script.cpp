@@ -6,8 +6,8 @@
 
 #include "base/files.h"
 #include "commands.h"
-#include "script/script_store.h"
 #include "formats/script_text.h"
+#include "script/script_store.h"
 
 namespace zrv {
 

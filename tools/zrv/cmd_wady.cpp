@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "base/files.h"
+#include "commands.h"
 #include "formats/wady.h"
 #include "formats/wady_encoder.h"
 #include "formats/wav_file.h"
-#include "base/files.h"
-#include "commands.h"
 
 namespace zrv {
 

@@ -14,18 +14,18 @@
 #include <mutex>
 #include <thread>
 
-#include "formats/archive_writer.h"
-#include "formats/ogg_vorbis.h"
-#include "formats/wady_encoder.h"
-#include "formats/wav_file.h"
 #include "base/files.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
-#include "formats/jpeg_picture.h"
-#include "formats/packed_picture_encoder.h"
+#include "formats/archive_writer.h"
 #include "formats/game_definition.h"
-#include "script/script_store.h"
+#include "formats/jpeg_picture.h"
+#include "formats/ogg_vorbis.h"
+#include "formats/packed_picture_encoder.h"
 #include "formats/script_text.h"
+#include "formats/wady_encoder.h"
+#include "formats/wav_file.h"
+#include "script/script_store.h"
 
 namespace zrv {
 

@@ -28,9 +28,11 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"list", cmdList, "list ARCHIVE                      one line per entry: index, name, offset, size"},
+    {"list", cmdList,
+     "list ARCHIVE                      one line per entry: index, name, offset, size"},
     {"extract", cmdExtract, "extract [--convert] ARCHIVE DIR [NAME...]  write entries as files"},
-    {"pack", cmdPack, "pack --script|--media [--width W] [--raw] OUT.zrv FILE...  build an archive"},
+    {"pack", cmdPack,
+     "pack --script|--media [--width W] [--raw] OUT.zrv FILE...  build an archive"},
     {"script", cmdScript, "script compile IN.txt OUT | decompile IN OUT.txt"},
     {"picture", cmdPicture, "picture encode IN.png OUT | decode IN OUT.png"},
     {"wady", cmdWady, "wady encode --block|--byte IN.wav OUT | decode --block|--byte IN OUT.wav"},
@@ -40,7 +42,8 @@ constexpr Command kCommands[] = {
 };
 
 void usage(FILE* out) {
-  std::fprintf(out, "usage: zrv COMMAND [ARGS...]   (zrv COMMAND --help for details)\n\ncommands:\n");
+  std::fprintf(out,
+               "usage: zrv COMMAND [ARGS...]   (zrv COMMAND --help for details)\n\ncommands:\n");
   for (auto& c : kCommands) std::fprintf(out, "  %.*s\n", int(c.summary.size()), c.summary.data());
 }
 

@@ -36,8 +36,7 @@ const std::vector<std::vector<MenuItem>>& quitMenuGroups() {
 
 const std::vector<std::vector<MenuItem>>& popupGroups() {
   static const std::vector<std::vector<MenuItem>> groups{
-      {MenuItem::Auto, MenuItem::Skip, MenuItem::Log, MenuItem::HideWindow,
-       MenuItem::ReplayVoice},
+      {MenuItem::Auto, MenuItem::Skip, MenuItem::Log, MenuItem::HideWindow, MenuItem::ReplayVoice},
       {MenuItem::QuickLoad, MenuItem::QuickSave, MenuItem::Load, MenuItem::Save},
       {MenuItem::Config},
       {MenuItem::Exit},
@@ -243,8 +242,8 @@ bool UiOverlay::insideMenu(float x, float y) const {
          (quit_ != MenuState::Closed && inside(quitArea_, x, y));
 }
 
-void UiOverlay::showMessage(std::string utf8Text, std::string utf8Caption,
-                            MessageButtons buttons, MessageIcon icon) {
+void UiOverlay::showMessage(std::string utf8Text, std::string utf8Caption, MessageButtons buttons,
+                            MessageIcon icon) {
   messages_.push_back(Message{std::move(utf8Text), std::move(utf8Caption), buttons, icon});
   changed();
 }
@@ -290,14 +289,16 @@ std::vector<UiAction> UiOverlay::frame(const WindowLayout& layout, float deltaSe
   areas_.fill(std::nullopt);
 
   // Menus closed from outside (a click elsewhere, Escape, the engine) go away at once.
-  if (!menuOpen() && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+  if (!menuOpen() &&
+      ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
     ImGui::ClosePopupToLevel(0, false);
 
   drawStrip(layout, out);
   float u = float(layout.uiScale);
   const auto& quitButton = areas_[size_t(MenuItem::StripQuit)];
   float qx = quitButton ? float(quitButton->x) : float(layout.strip.x);
-  float qy = quitButton ? float(quitButton->y + quitButton->h) : float(layout.strip.y + layout.strip.h);
+  float qy =
+      quitButton ? float(quitButton->y + quitButton->h) : float(layout.strip.y + layout.strip.h);
   drawMenu(kQuitId, quit_, qx, qy + u, quitArea_, quitMenuGroups(), out);
   drawMenu(kPopupId, popup_, popupX_, popupY_, popupArea_, popupGroups(), out);
   drawMessage(layout, out);
@@ -406,13 +407,23 @@ void UiOverlay::drawMessage(const WindowLayout& layout, std::vector<UiAction>& o
     const char* mark = "i";
     ImU32 colour = IM_COL32(40, 90, 200, 255);
     switch (message.icon) {
-      case MessageIcon::Error: mark = "\xC3\x97"; colour = IM_COL32(205, 40, 40, 255); break;
-      case MessageIcon::Warning: mark = "!"; colour = IM_COL32(230, 170, 20, 255); break;
-      case MessageIcon::Question: mark = "?"; break;
-      default: break;
+      case MessageIcon::Error:
+        mark = "\xC3\x97";
+        colour = IM_COL32(205, 40, 40, 255);
+        break;
+      case MessageIcon::Warning:
+        mark = "!";
+        colour = IM_COL32(230, 170, 20, 255);
+        break;
+      case MessageIcon::Question:
+        mark = "?";
+        break;
+      default:
+        break;
     }
     if (message.icon == MessageIcon::Warning)
-      dl->AddTriangleFilled(ImVec2(c.x, p.y + 2 * u), ImVec2(p.x + iconSize, p.y + iconSize - 2 * u),
+      dl->AddTriangleFilled(ImVec2(c.x, p.y + 2 * u),
+                            ImVec2(p.x + iconSize, p.y + iconSize - 2 * u),
                             ImVec2(p.x, p.y + iconSize - 2 * u), colour);
     else
       dl->AddCircleFilled(c, iconSize / 2, colour);

@@ -9,7 +9,8 @@ WindowLayout layoutWindow(int width, int height, bool reserveStrip) {
   WindowLayout l;
   width = std::max(width, 0);
   height = std::max(height, 0);
-  l.uiScale = std::max(1, std::min(width / kPictureWidth, height / (kPictureHeight + kStripHeight)));
+  l.uiScale =
+      std::max(1, std::min(width / kPictureWidth, height / (kPictureHeight + kStripHeight)));
   int stripH = std::min(kStripHeight * l.uiScale, height);
   l.strip = {0, 0, width, stripH};
 
@@ -20,7 +21,7 @@ WindowLayout layoutWindow(int width, int height, bool reserveStrip) {
     return l;
   }
   // Compare the two limits exactly in integers: which side binds decides the factor.
-  int64_t byWidth = int64_t(avail.w) * kPictureHeight;   // height the full width would need ×800
+  int64_t byWidth = int64_t(avail.w) * kPictureHeight;  // height the full width would need ×800
   int64_t byHeight = int64_t(avail.h) * kPictureWidth;
   int w, h;
   if (byWidth <= byHeight) {
@@ -33,8 +34,8 @@ WindowLayout layoutWindow(int width, int height, bool reserveStrip) {
   w = std::max(w, 1);
   h = std::max(h, 1);
   l.picture = {avail.x + (avail.w - w) / 2, avail.y + (avail.h - h) / 2, w, h};
-  l.sharp = w % kPictureWidth == 0 && h % kPictureHeight == 0 &&
-            w / kPictureWidth == h / kPictureHeight;
+  l.sharp =
+      w % kPictureWidth == 0 && h % kPictureHeight == 0 && w / kPictureWidth == h / kPictureHeight;
   return l;
 }
 

@@ -11,10 +11,10 @@ constexpr int kPictureHeight = 600;
 constexpr int kStripHeight = 24;  // at a UI scale of 1
 
 struct WindowLayout {
-  int uiScale = 1;   // whole-number factor for the strip, menus and boxes
-  Rect strip;        // where the tool strip is drawn (reserved in a window, overlaid otherwise)
-  Rect picture;      // where the picture is shown, aspect kept, centred in what is left
-  bool sharp = true; // the picture is an exact whole multiple: sample it nearest
+  int uiScale = 1;    // whole-number factor for the strip, menus and boxes
+  Rect strip;         // where the tool strip is drawn (reserved in a window, overlaid otherwise)
+  Rect picture;       // where the picture is shown, aspect kept, centred in what is left
+  bool sharp = true;  // the picture is an exact whole multiple: sample it nearest
 };
 
 // `reserveStrip`: the window layout, with the strip above the picture; otherwise (full screen,

@@ -9,13 +9,13 @@
 #include "base/sjis.h"
 #include "formats/game_definition.h"
 #include "graphics/choice_graphics.h"
-#include "state/engine_state.h"
 #include "script/choice_layout.h"
 #include "script/click_map.h"
 #include "script/commands/commands.h"
 #include "script/expression.h"
 #include "script/script_engine.h"
 #include "script/script_store.h"
+#include "state/engine_state.h"
 #include "state/variables.h"
 #include "text/text_display.h"
 
@@ -62,7 +62,8 @@ CommandResult selectCommand(CommandContext& c, std::string_view) {
   script.breakOnSelect();
   if (c.wait.skipMode == SkipMode::Off) c.audio.playSystemSound("SSE02");
   std::optional<ScopedFlag> busy(std::in_place, c.host.busy);
-  const ChoiceKind kind = c.vars.s(Sys::FullScreenText) == 1 ? ChoiceKind::FullScreenText : ChoiceKind::Window;
+  const ChoiceKind kind =
+      c.vars.s(Sys::FullScreenText) == 1 ? ChoiceKind::FullScreenText : ChoiceKind::Window;
   RunBuffer& run = c.scripts.run();
   choices = ChoiceTable{};
   const uint32_t close =
@@ -101,7 +102,8 @@ CommandResult selectCommand(CommandContext& c, std::string_view) {
   // A replayed scene makes the recorded choices by itself, then recording goes on.
   if (kind == ChoiceKind::Window && c.vars.s(Sys::ChoiceRecording) == 2) {
     const int index = c.vars.s(Sys::ReplayIndex);
-    if (index >= 0 && index < c.vars.s(Sys::RecordedChoices) && size_t(index) < FlowState::kRecordingSize) {
+    if (index >= 0 && index < c.vars.s(Sys::RecordedChoices) &&
+        size_t(index) < FlowState::kRecordingSize) {
       const int recorded = script.flow.recording[size_t(index)];
       c.vars.setS(Sys::ReplayIndex, index + 1);
       if (recorded >= 1 && recorded <= choices.count) {

@@ -8,16 +8,16 @@
 #include "base/sjis.h"
 #include "formats/game_definition.h"
 #include "graphics/animations.h"
-#include "state/engine_state.h"
-#include "state/settings.h"
 #include "platform/platform.h"
 #include "saving/saves.h"
 #include "screens/quick_buttons.h"
 #include "script/commands/commands.h"
 #include "script/expression.h"
-#include "state/random.h"
 #include "script/script_engine.h"
 #include "script/script_store.h"
+#include "state/engine_state.h"
+#include "state/random.h"
+#include "state/settings.h"
 #include "state/variables.h"
 
 namespace zorvel {
@@ -254,10 +254,11 @@ CommandResult gameclrCommand(CommandContext& c, std::string_view) {
 CommandResult setnameCommand(CommandContext& c, std::string_view) {
   c.script.breakOnSelect();
   // The name entry dialog comes with the dialogs; the names in force decide S006 either way.
-  c.vars.setS(Sys::NamesChanged, playerNamesChanged(c.vars.string(VariableBanks::kPlayerName),
-                                    c.vars.string(VariableBanks::kPlayerName2), c.definition)
-                     ? 1
-                     : 0);
+  c.vars.setS(Sys::NamesChanged,
+              playerNamesChanged(c.vars.string(VariableBanks::kPlayerName),
+                                 c.vars.string(VariableBanks::kPlayerName2), c.definition)
+                  ? 1
+                  : 0);
   return CommandResult::EndStep;
 }
 

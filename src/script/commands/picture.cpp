@@ -18,15 +18,15 @@
 #include "graphics/scene_arguments.h"
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
-#include "state/engine_state.h"
-#include "state/settings.h"
-#include "state/texts.h"
 #include "platform/platform.h"
 #include "script/argument_splitter.h"
 #include "script/commands/commands.h"
 #include "script/expression.h"
-#include "state/random.h"
 #include "script/script_store.h"
+#include "state/engine_state.h"
+#include "state/random.h"
+#include "state/settings.h"
+#include "state/texts.h"
 #include "state/variables.h"
 #include "text/credits.h"
 #include "text/text_display.h"
@@ -212,13 +212,15 @@ CommandResult directCommand(CommandContext& c, std::string_view argument) {
 // ---- Screen effects ----
 
 CommandResult effectCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0) return CommandResult::EndStep;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0)
+    return CommandResult::EndStep;
   c.effects.playSequence(argument);
   return CommandResult::EndStep;
 }
 
 CommandResult shakeCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0) return CommandResult::EndStep;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0)
+    return CommandResult::EndStep;
   const std::string_view text = argument.substr(0, argument.find('\0'));
   const std::vector<int> fields = commaNumbers(text);
   const int kind = fields.empty() ? 0 : fields[0];
@@ -256,7 +258,8 @@ CommandResult shakeCommand(CommandContext& c, std::string_view argument) {
 }
 
 CommandResult specialCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0) return CommandResult::EndStep;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0)
+    return CommandResult::EndStep;
   const std::string_view text = argument.substr(0, argument.find('\0'));
   if (text.empty()) return CommandResult::EndStep;
   Layers& l = c.layers;

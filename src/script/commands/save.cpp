@@ -1,9 +1,9 @@
 // The save and load commands: the save and load list opened from the script.
 #include "graphics/scene.h"
-#include "state/engine_state.h"
 #include "saving/saves.h"
 #include "script/commands/commands.h"
 #include "script/script_engine.h"
+#include "state/engine_state.h"
 
 namespace zorvel {
 

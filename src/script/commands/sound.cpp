@@ -9,9 +9,9 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "formats/archive_set.h"
+#include "script/commands/commands.h"
 #include "state/engine_state.h"
 #include "state/settings.h"
-#include "script/commands/commands.h"
 #include "state/variables.h"
 #include "text/backlog.h"
 
@@ -61,10 +61,12 @@ CommandResult musicCommand(CommandContext& c, std::string_view argument) {
 }
 
 CommandResult seCommand(CommandContext& c, std::string_view argument) {
-  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0) return CommandResult::GoOn;
+  if (c.wait.skipMode != SkipMode::Off && c.settings.skipCutsEffects != 0)
+    return CommandResult::GoOn;
   std::string name = upperAscii(argument);
   int category = effectCategory(name);
-  if (category >= 0 && c.settings.effectCategories[size_t(category)] == 0) return CommandResult::GoOn;
+  if (category >= 0 && c.settings.effectCategories[size_t(category)] == 0)
+    return CommandResult::GoOn;
   if (c.audio.playSound(name) != 0) logWarn("se ", name, ": no archive holds it");
   return CommandResult::GoOn;
 }
@@ -72,7 +74,8 @@ CommandResult seCommand(CommandContext& c, std::string_view argument) {
 CommandResult seloopCommand(CommandContext& c, std::string_view argument) {
   std::string name = upperAscii(argument);
   int category = effectCategory(name);
-  if (category >= 0 && c.settings.effectCategories[size_t(category)] == 0) return CommandResult::GoOn;
+  if (category >= 0 && c.settings.effectCategories[size_t(category)] == 0)
+    return CommandResult::GoOn;
   if (category == 4 && name.size() >= 11) {
     // Character 9 picks a level setting ('1' the first); its value moves character 11 up, to
     // the louder or softer variant of the same loop.
