@@ -51,10 +51,10 @@ check-includes:
 # Every C++ file as the repository's .clang-format lays it out.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 check-format:
-	clang-format --dry-run --Werror $(FORMAT_FILES)
+	@clang-format --dry-run --Werror $(FORMAT_FILES) && echo "every C++ file is laid out as .clang-format says"
 
 format:
-	clang-format -i $(FORMAT_FILES)
+	@clang-format -i $(FORMAT_FILES)
 
 test: check-includes check-format unit-test san-test fuzz-smoke
 
