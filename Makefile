@@ -46,7 +46,7 @@ san-test: san-build
 
 # Each fuzz target for a short while, under the sanitizers.
 fuzz-smoke: san-build
-	./scripts/fuzz-smoke.sh $(SAN_BUILD)/bin $(FUZZ_SECONDS)
+	./scripts/fuzz-smoke.sh $(SAN_BUILD)/bin $(FUZZ_SECONDS) $(JOBS)
 
 # Each fuzz target for FUZZ_LONG_SECONDS on all JOBS cores; prints executions, coverage and
 # findings per target (not part of `make test`).
