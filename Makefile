@@ -53,6 +53,14 @@ fuzz-smoke: san-build
 fuzz-long: san-build
 	./scripts/fuzz-long.sh $(SAN_BUILD)/bin $(FUZZ_LONG_SECONDS) $(JOBS)
 
+# The long runs behind the suite's short ones (not part of `make test`): 100 + 25 kills during
+# saving, and 24 virtual hours of the demo with a bot.
+crash-save: build
+	./scripts/crash-save.sh $(BUILD)
+
+soak: build
+	./scripts/soak.sh $(BUILD)
+
 # Every include of another src/ library must be one its CMake file declares.
 check-includes:
 	cmake -DSOURCE_DIR=$(CURDIR) -P scripts/check_includes.cmake
