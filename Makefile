@@ -3,9 +3,14 @@ BUILD ?= build
 SAN_BUILD ?= $(BUILD)-san
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
+FUZZ_LONG_SECONDS ?= 600
+# LeakSanitizer is on in the sanitizer runs; scripts/lsan.supp lists the system libraries' own leaks.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build demo test unit-test check-includes check-format format san-build san-test fuzz-smoke bench clean
+.PHONY: all deps configure build demo test unit-test check-includes check-format format san-build san-test \
+  fuzz-smoke fuzz-long crash-save soak bench clean
 
 all: build
 
@@ -37,12 +42,24 @@ san-build: deps $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 san-test: san-build
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Each fuzz target for a short while, under the sanitizers.
 fuzz-smoke: san-build
-	./scripts/fuzz-smoke.sh $(SAN_BUILD)/bin $(FUZZ_SECONDS)
+	./scripts/fuzz-smoke.sh $(SAN_BUILD)/bin $(FUZZ_SECONDS) $(JOBS)
+
+# Each fuzz target for FUZZ_LONG_SECONDS on all JOBS cores; prints executions, coverage and
+# findings per target (not part of `make test`).
+fuzz-long: san-build
+	./scripts/fuzz-long.sh $(SAN_BUILD)/bin $(FUZZ_LONG_SECONDS) $(JOBS)
+
+# The long runs behind the suite's short ones (not part of `make test`): 100 + 25 kills during
+# saving, and 24 virtual hours of the demo with a bot.
+crash-save: build
+	./scripts/crash-save.sh $(BUILD)
+
+soak: build
+	./scripts/soak.sh $(BUILD)
 
 # Every include of another src/ library must be one its CMake file declares.
 check-includes:

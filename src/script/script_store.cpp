@@ -195,6 +195,10 @@ bool ScriptStore::loadScript(const ArchiveSet& archives, std::string_view name,
     run_.size = size;
     run_.loadedName.set(name);
     run_.readPos = 0;
+    // No line of this script has been read yet. The line start left from the script before would
+    // go into a save taken before the next line and point outside this one, and the load would
+    // refuse the slot.
+    run_.lineStart = 0;
     run_.needNewLine = true;
     run_.scriptRunning = true;
   } else {
