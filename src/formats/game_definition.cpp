@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/sjis.h"
+#include "formats/definition_lines.h"
 
 namespace zorvel {
 
@@ -112,18 +113,6 @@ template <typename Table>
 auto findKey(const Table& table, std::string_view key) -> const typename Table::value_type* {
   auto it = std::find_if(table.begin(), table.end(), [&](const auto& k) { return k.key == key; });
   return it == table.end() ? nullptr : &*it;
-}
-
-// Shift-JIS trail bytes start at 0x40, so a ',' byte is always a real comma.
-std::string_view commaField(std::string_view value, int n) {
-  size_t start = 0;
-  for (int i = 0; i < n; ++i) {
-    size_t comma = value.find(',', start);
-    if (comma == std::string_view::npos) return {};
-    start = comma + 1;
-  }
-  size_t end = value.find(',', start);
-  return value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 template <size_t N>
