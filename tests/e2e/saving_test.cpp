@@ -16,7 +16,7 @@
 #include "audio/audio_game.h"
 #include "base/bytes.h"
 #include "base/files.h"
-#include "base/log.h"
+#include "base/log_hook.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
 #include "e2e/e2e_support.h"
