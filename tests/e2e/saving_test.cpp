@@ -22,6 +22,7 @@
 #include "e2e/e2e_support.h"
 #include "formats/slot_file.h"
 #include "formats/system_data.h"
+#include "graphics/scene.h"
 #include "state/settings.h"
 #include "state/texts.h"
 
