@@ -12,6 +12,7 @@
 
 #include "base/log.h"
 #include "graphics/layers.h"
+#include "graphics/scene.h"
 #include "graphics/transition_frames.h"
 #include "graphics/window_graphics.h"
 #include "host/engine.h"

@@ -1,6 +1,9 @@
 #include "base/log.h"
 
 #include <cstdio>
+#include <functional>
+
+#include "base/log_hook.h"
 
 namespace zorvel {
 namespace {
@@ -46,6 +49,14 @@ bool parseLogLevel(std::string_view name, LogLevel& out) {
 
 void setLogHook(std::function<void(LogLevel, const std::string&)> hook) {
   config().hook = std::move(hook);
+}
+
+void appendLogSigned(std::string& out, long long value) { out += std::to_string(value); }
+void appendLogUnsigned(std::string& out, unsigned long long value) { out += std::to_string(value); }
+void appendLogFloating(std::string& out, long double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%Lg", value);
+  out += text;
 }
 
 void logLine(LogLevel level, const std::string& text) {

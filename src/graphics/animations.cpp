@@ -29,6 +29,6 @@ void Animations::pasteWindowIntoFrames() {}
 void Animations::removeManpu() {}
 
 // Added for the message display: does nothing until this subsystem lands.
-void Animations::drawIntoFrames(const std::function<void(Bitmap&)>&) {}
+void Animations::drawIntoFrames(FrameDraw) {}
 
 }  // namespace zorvel

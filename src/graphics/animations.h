@@ -3,13 +3,30 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
+#include <type_traits>
 
 namespace zorvel {
 
 class Bitmap;
 class VariableBanks;
+
+// A borrowed call on one frame picture: it lives only for the call it is passed to, and keeps
+// std::function out of a header most of graphics includes.
+class FrameDraw {
+ public:
+  template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, FrameDraw>>>
+  FrameDraw(F&& draw)  // not explicit: a lambda passes straight in
+      : target_(const_cast<void*>(static_cast<const void*>(&draw))),
+        call_([](void* target, Bitmap& frame) {
+          (*static_cast<std::remove_reference_t<F>*>(target))(frame);
+        }) {}
+  void operator()(Bitmap& frame) const { call_(target_, frame); }
+
+ private:
+  void* target_;
+  void (*call_)(void* target, Bitmap& frame);
+};
 
 class Animations {
  public:
@@ -40,7 +57,7 @@ class Animations {
 
   // Added for the message display (does nothing until this subsystem lands).
   // `draw` runs on every frame picture of the running background animation (text drawn into them)
-  void drawIntoFrames(const std::function<void(Bitmap& frame)>& draw);
+  void drawIntoFrames(FrameDraw draw);
 
  private:
   VariableBanks& vars_;

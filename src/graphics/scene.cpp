@@ -1,6 +1,5 @@
 #include "graphics/scene.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "base/log.h"
@@ -77,7 +76,7 @@ void Scene::solidBackground(std::string_view name, int transition) {
   backgroundChanged_ = true;
   backgroundName_ = std::string(name);
   ensureScreenSize(l.background);
-  l.background.fill(colourFromDigits(name.substr(std::min<size_t>(1, name.size()))));
+  l.background.fill(colourFromDigits(name.substr(name.empty() ? 0 : 1)));
   if (!noRedraw_) {
     clearSprites();
     redrawScene(transition);
@@ -166,7 +165,7 @@ int Scene::spriteCommand(std::string_view lineArgument) {
     count_ = highest + 1;
   }
   if (line.back() == ',') ++count_;
-  count_ = std::min(count_, kPositions);
+  if (count_ > kPositions) count_ = kPositions;
   if (count_ == 1 && positions_[0].name.empty()) {
     count_ = 0;
     return result;
@@ -181,10 +180,10 @@ int Scene::spriteCommand(std::string_view lineArgument) {
     for (int p = 0; p < count_; ++p) {
       SpritePosition& pos = positions_[size_t(p)];
       if (pos.name.empty()) continue;
-      const auto hit = std::find_if(cache.begin(), cache.end(),
-                                    [&](const SpriteCacheEntry& e) { return e.name == pos.name; });
-      if (hit != cache.end()) {
-        pos.entry = int(hit - cache.begin());
+      int hit = 0;
+      while (hit < kSpriteCacheSize && cache[size_t(hit)].name != pos.name) ++hit;
+      if (hit < kSpriteCacheSize) {
+        pos.entry = hit;
         continue;
       }
       loadSpriteEntry(replacementIndex_, pos.name);
@@ -256,7 +255,7 @@ void Scene::drawOverlay() {
   const int64_t skip = x < 0 ? -int64_t(x) : 0;
   if (skip >= l.overlay.width() || x >= l.scene.width()) return;
   const int width = int(l.overlay.width() - skip);
-  const int left = std::max(x, 0);
+  const int left = x < 0 ? 0 : x;
   const size_t groups = size_t(width) * 3 / kGroupBytes;
   for (int r = 0; r < l.overlay.height(); ++r) {
     const int64_t sy = int64_t(y) + r;
@@ -287,8 +286,10 @@ void Scene::composeScene() {
       if (pos.name.empty()) continue;
       const SpriteCacheEntry& entry = l.spriteCache[size_t(pos.entry)];
       // Centred on its x in 64 bits; a centre near the int limits puts the sprite off the scene.
-      const int x = int(std::clamp<int64_t>(
-          int64_t(v.s(spriteX(base + p))) - entry.image.width() / 2, INT32_MIN, INT32_MAX));
+      const int64_t centred = int64_t(v.s(spriteX(base + p))) - entry.image.width() / 2;
+      const int x = int(centred < INT32_MIN   ? INT32_MIN
+                        : centred > INT32_MAX ? INT32_MAX
+                                              : centred);
       const int y = v.s(spriteTop(base + p));
       l.pixels.drawMaskedSprite(l.scene, entry.image, y, x, entry.mask);
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/bitmap.h"
+#include "graphics/scene_records.h"
 
 namespace zorvel {
 
@@ -30,17 +31,6 @@ void writeDefaultSpritePositions(VariableBanks& vars);
 struct SpritePosition {
   std::string name;  // upper case; empty when the position shows nothing
   int entry = 0;     // the sprite cache entry that holds it
-};
-
-// What the scene's records read from the parts above graphics: the script being run and the
-// gallery list.
-class SceneRecords {
- public:
-  virtual ~SceneRecords() = default;
-  // The start of the script line being run: where the page history places a picture.
-  virtual uint32_t currentLineStart() const = 0;
-  // The position of an upper-cased picture name on the gallery list, or -1.
-  virtual int galleryIndex(std::string_view upperName) const = 0;
 };
 
 // What the scene is composed from and what it hands the composed picture to.

@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "base/sjis.h"
 #include "dialogs/save_load_list.h"
+#include "graphics/scene.h"
 #include "host/save_location.h"
 #include "script/commands/commands.h"
 #include "state/texts.h"
@@ -33,11 +34,13 @@ Engine::Engine(Platform& p, EngineOptions o)
     : platform(p),
       options(std::move(o)),
       settingsStore(options.settingsFile),
+      sceneOwner_(std::make_unique<Scene>(SceneParts{layers, vars, wait, host, definition, archives,
+                                                     windowGraphics, effects, animations, meter,
+                                                     graphicsLinks, graphicsLinks})),
+      scene(*sceneOwner_),
       script(ScriptParts{platform, settings, vars, random, wait, host, layers, scripts, scene,
                          choiceGraphics, viewer, meter, text, backlog, audio, scriptLinks_,
                          scriptLinks_}),
-      scene(SceneParts{layers, vars, wait, host, definition, archives, windowGraphics, effects,
-                       animations, meter, graphicsLinks, graphicsLinks}),
       choiceGraphics(ChoiceGraphicsParts{platform, layers, wait, definition, archives, effects,
                                          graphicsLinks}),
       effects(EffectsParts{platform, layers, vars, settings, wait, host, random, graphicsLinks}),

@@ -19,7 +19,6 @@
 #include "graphics/effects.h"
 #include "graphics/layers.h"
 #include "graphics/objects.h"
-#include "graphics/scene.h"
 #include "graphics/status_meter.h"
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
@@ -46,6 +45,7 @@
 
 namespace zorvel {
 
+class Scene;
 struct CommandContext;
 
 struct EngineOptions {
@@ -125,9 +125,14 @@ class Engine final : public EngineHandlers {
   // What graphics asks of the subsystems above it.
   GraphicsLinks graphicsLinks{*this};
 
-  // Subsystems.
+  // Subsystems. The scene is held apart so that this header needs only its name: touching
+  // scene.h then rebuilds what uses the scene, not everything that includes the engine.
+ private:
+  std::unique_ptr<Scene> sceneOwner_;
+
+ public:
+  Scene& scene;
   ScriptEngine script;
-  Scene scene;
   ChoiceGraphics choiceGraphics;
   Effects effects;
   Animations animations;

@@ -10,7 +10,7 @@
 #include "graphics/choice_graphics.h"
 #include "graphics/effects.h"
 #include "graphics/layers.h"
-#include "graphics/scene.h"
+#include "graphics/scene_records.h"
 #include "graphics/window_contents.h"
 
 namespace zorvel {

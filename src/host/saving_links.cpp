@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
+#include "graphics/scene.h"
 #include "graphics/scene_arguments.h"
 #include "host/engine.h"
 

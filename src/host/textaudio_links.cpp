@@ -1,5 +1,6 @@
 #include "host/textaudio_links.h"
 
+#include "graphics/scene.h"
 #include "host/engine.h"
 
 namespace zorvel {

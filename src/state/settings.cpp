@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "formats/settings_store.h"
+
 namespace zorvel {
 
 namespace {

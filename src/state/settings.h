@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "formats/game_definition.h"
-#include "formats/settings_store.h"
 
 namespace zorvel {
+
+class SettingsStore;
 
 // The player's settings. settings.cpp maps each field to the value name it is stored under; the
 // switches stay integers as they are stored (0 off, non-zero on).

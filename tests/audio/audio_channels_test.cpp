@@ -8,7 +8,7 @@
 
 #include "audio/audio.h"
 #include "audio/audio_game.h"
-#include "base/log.h"
+#include "base/log_hook.h"
 #include "formats/wady_stream.h"
 #include "host/engine.h"
 #include "platform/event_script.h"

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "base/bitmap.h"
 #include "base/bytes.h"
 #include "base/crc32.h"
 #include "base/files.h"
+#include "base/log_hook.h"
 #include "base/sjis.h"
 #include "support/test_support.h"
 
@@ -140,6 +147,36 @@ TEST(Files, TheSizeIsCheckedBeforeAnythingIsRead) {
   for (uint64_t limit : {uint64_t(1) << 20, uint64_t(144978), uint64_t(2) << 30})
     EXPECT_EQ(readFile(sparse, limit), std::nullopt) << limit;
   EXPECT_LT(peakMemory(), uint64_t(1) << 30);
+}
+
+// Log lines are built without a string stream, but must read as one would have written them: a
+// byte-sized integer is a character, bool a digit, floating values six significant digits.
+TEST(Log, LinesReadAsAStreamWouldWriteThem) {
+  enum Plain { PlainSeven = 7 };
+  std::vector<std::string> lines;
+  setLogHook([&](LogLevel, const std::string& text) { lines.push_back(text); });
+  auto expectSame = [&](const auto&... args) {
+    std::ostringstream s;
+    (s << ... << args);
+    lines.clear();
+    logError(args...);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], s.str());
+  };
+  const std::string name = "bg01";
+  const std::string_view view = "view";
+  const char text[] = "array";
+  expectSame("picture ", name, " at ", -12, ",", 34u, " ", view, " ", text);
+  expectSame(std::numeric_limits<int64_t>::min(), " ", std::numeric_limits<uint64_t>::max());
+  expectSame(int16_t(-5), ' ', uint16_t(65535), size_t(3), long(-9));
+  expectSame(char('A'), int8_t(66), uint8_t(67), true, false);
+  expectSame(0.5, " ", 1.0 / 3.0, " ", 1e-7, " ", 123456789.0, " ", -2.5f, " ", 100.0);
+  expectSame(PlainSeven);
+  setLogLevel(LogLevel::Warn);
+  lines.clear();
+  logDebug("filtered ", 1);
+  EXPECT_TRUE(lines.empty());
+  setLogHook(nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "base/files.h"
-#include "base/log.h"
+#include "base/log_hook.h"
 #include "formats/archive_writer.h"
 #include "formats/packed_picture_encoder.h"
 #include "formats/script_text.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <type_traits>
 
-#include "base/log.h"
+#include "base/log_hook.h"
 #include "dialogs/save_load_list.h"
 #include "e2e/e2e_support.h"
 #include "platform/sdl/save_load_view.h"

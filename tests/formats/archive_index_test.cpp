@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "base/bytes.h"
-#include "base/log.h"
+#include "base/log_hook.h"
 #include "formats/archive_writer.h"
 #include "support/test_support.h"
 

@@ -13,7 +13,7 @@
 
 #include "base/bitmap.h"
 #include "base/bytes.h"
-#include "base/log.h"
+#include "base/log_hook.h"
 
 namespace zorvel {
 namespace {

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "base/files.h"
-#include "base/log.h"
+#include "base/log_hook.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
 #include "platform/sdl/sdl_keys.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/files.h"
-#include "base/log.h"
+#include "base/log_hook.h"
 #include "formats/archive_set.h"
 #include "formats/archive_writer.h"
 #include "formats/script_text.h"

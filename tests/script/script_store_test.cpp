@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "base/log.h"
+#include "base/log_hook.h"
 #include "formats/archive_set.h"
 #include "formats/archive_writer.h"
 #include "support/test_support.h"

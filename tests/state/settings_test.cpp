@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/files.h"
-#include "base/log.h"
+#include "base/log_hook.h"
 #include "formats/settings_store.h"
 #include "support/test_support.h"
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <numeric>
 
-#include "base/log.h"
+#include "base/log_hook.h"
 #include "base/sjis.h"
 #include "platform/freetype_glyph_source.h"
 #include "text/plain_text.h"
