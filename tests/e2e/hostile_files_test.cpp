@@ -102,9 +102,11 @@ Bytes jpegOf(int w, int h) {
 }
 
 const std::string kEffects = ":FLASH\nFggg,50,F,70\nEND\n";
-// The game shows both pictures, plays both sounds, and sets V001 only after the first click.
+// The game shows both pictures, plays both sounds and an effect, and sets V001 only after the first
+// click.
 const std::string kMain =
-    "!S000=0\n!S028=1\n@bg BG1 0\n@bg BG2 0\n@se SE1\n@cv V1\n一頁目。\n\\\n!V001=1\n";
+    "!S000=0\n!S028=1\n@bg BG1 0\n@bg BG2 0\n@se SE1\n@cv V1\n@effect "
+    "FLASH\n一頁目。\n\\\n!V001=1\n";
 const std::string kRest = "二頁目。\n\\\n";
 
 Game goodGame(const Bytes& ogg) {
@@ -255,9 +257,12 @@ struct HostileCase {
   std::function<void(Game&)> damage;
   Outcome outcome = Outcome::GoesOn;
   std::string events{};  // before the clicks every case gets
-  // The damage takes an entry out of an index, so the script asking for it logs that too.
-  bool losesEntry = false;
+  // The damage takes an entry out of an index, so the script asking for it logs that too: the end
+  // of that line.
+  std::string lostLine{};
 };
+
+const std::string kNoPicture = " is in no archive";
 
 std::string configWithoutEnd() {
   std::string c = basicConfig();
@@ -336,21 +341,23 @@ std::vector<HostileCase> cases() {
       {"main archive cut inside its index", cut(ArchiveId::ZrData, 30), Outcome::Refused,
        "0 answer ok\n"},
       {"effect entry lying past the end of the main archive",
-       lieRecord(ArchiveId::ZrData, 1, false, 0xFFFFFF00)},
+       lieRecord(ArchiveId::ZrData, 1, false, 0xFFFFFF00), Outcome::GoesOn, "",
+       "the game has no \"effect\" definition"},
       // Media archives: the pictures and sounds in them are missing, the game goes on.
       {"picture archive with a huge entry count", lieCount(ArchiveId::Gra, 0x7FFFFFF0),
-       Outcome::GoesOn, "", true},
-      {"picture archive cut inside its index", cut(ArchiveId::Gra, 20), Outcome::GoesOn, "", true},
+       Outcome::GoesOn, "", kNoPicture},
+      {"picture archive cut inside its index", cut(ArchiveId::Gra, 20), Outcome::GoesOn, "",
+       kNoPicture},
       {"picture entry lying about its size", lieRecord(ArchiveId::Gra, 0, true, 0xFFFFFFF0),
-       Outcome::GoesOn, "", true},
+       Outcome::GoesOn, "", kNoPicture},
       {"picture entry lying about its offset", lieRecord(ArchiveId::Gra, 0, false, 0x7FFFFFF0),
-       Outcome::GoesOn, "", true},
+       Outcome::GoesOn, "", kNoPicture},
       {"picture archive with a huge name width",
        [](Game& g) {
          g.after.push_back(patchArchive(
              ArchiveId::Gra, [](Bytes& b, ArchiveLayout) { storeU32(b.data() + 4, 0x7FFFFFFF); }));
        },
-       Outcome::GoesOn, "", true},
+       Outcome::GoesOn, "", kNoPicture},
       // Entries damaged inside good archives.
       {"packed picture cut short", damageEntry(ArchiveId::Gra, "BG1", truncateTo(40))},
       {"packed picture with a huge size",
@@ -449,7 +456,7 @@ TEST(HostileFiles, EachIsRefusedWithOneLineAndTheGameGoesOn) {
       auto it = left.find(line);
       if (it != left.end())
         left.erase(it);
-      else if (c.losesEntry && line.ends_with(" is in no archive"))
+      else if (!c.lostLine.empty() && line.ends_with(c.lostLine))
         continue;
       else if (line.ends_with("the game cannot start"))
         ++closing;
@@ -458,7 +465,7 @@ TEST(HostileFiles, EachIsRefusedWithOneLineAndTheGameGoesOn) {
     }
     std::string shown;
     for (const std::string& l : fresh) shown += l + "\n";
-    EXPECT_EQ(fresh.size(), 1u) << shown;
+    EXPECT_EQ(fresh.size(), 1u) << shown << "all lines:\n" << r.err;
     EXPECT_EQ(closing, c.outcome == Outcome::Refused ? 1 : 0) << r.err;
     if (c.outcome == Outcome::Refused) {
       EXPECT_EQ(r.status, 1) << r.err;
