@@ -321,7 +321,7 @@ std::vector<HostileCase> cases() {
       });
     };
   };
-  // The player's settings as the engine writes them, with bytes appended.
+  // The player's settings as the engine writes them, with bytes appended to the last value.
   auto settings = [](Bytes tail) {
     return [=](Game& g) {
       g.after.push_back([=](const fs::path& root) {
@@ -329,7 +329,10 @@ std::vector<HostileCase> cases() {
         const fs::path file = root / "config" / "settings.ini";
         ASSERT_TRUE(
             SettingsStore(file).writeText("Software\\ZorvelTest", "e2e", "PlayerName", "abc"));
-        patchFile(file, [&](Bytes& b) { b.insert(b.end(), tail.begin(), tail.end()); });
+        patchFile(file, [&](Bytes& b) {
+          if (!b.empty() && b.back() == '\n') b.pop_back();  // the bytes end the value's line
+          b.insert(b.end(), tail.begin(), tail.end());
+        });
       });
     };
   };
