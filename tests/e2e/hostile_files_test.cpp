@@ -6,6 +6,7 @@
 // twice a normal run's, and nothing is written outside the run's own folders.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stb/stb_image_write.h>
 #include <sys/resource.h>
@@ -397,17 +398,18 @@ std::vector<HostileCase> cases() {
       // Definition scripts whose last line (no END follows) ends in a NUL or a lead byte.
       {"_config ending in a lead byte",
        [](Game& g) { g.script("_config", configWithoutEnd() + "TITLE:テスト", Bytes{0x82}); }},
-      {"_config ending in NUL bytes",
+      {"_config ending in half a character and NULs",
        [](Game& g) {
          g.script("_config", configWithoutEnd() + "TITLE:テ", Bytes{0x82, 0, 0});
        }},
       {"effect ending in a lead byte",
        [](Game& g) { g.script("effect", ":FLASH\nFggg,50,F,70", Bytes{0x82}); }},
-      {"effect ending in a NUL",
+      {"effect line ending in half a character and its NUL",
        [](Game& g) {
          g.script("effect", ":FLASH\nF", Bytes{0x82, 0});
        }},
-      // Names that climb out of the folder: as entry names and as names a script asks for.
+      // Names that climb out of the folder: as entry names (only keys of the index, never paths)
+      // and as names a script asks for.
       {"entry names with .., / and an absolute path",
        [](Game& g) {
          for (const char* name : {"../sentinel/A", "/tmp/A", "..\\..\\A"})
