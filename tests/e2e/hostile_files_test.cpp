@@ -9,11 +9,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stb/stb_image_write.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -143,7 +145,7 @@ std::function<void(const fs::path&)> patchArchive(ArchiveId id,
 
 struct RunResult {
   int status = -1;
-  long maxRssKb = 0;
+  long maxRssKb = 0;                  // the child's peak resident memory
   std::vector<std::string> logLines;  // warn and error lines
   std::string err;
   std::optional<std::vector<int32_t>> v;  // the dumped V bank's start, when the dump was made
@@ -207,21 +209,27 @@ RunResult play(const fs::path& root, const std::string& events) {
   const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
   posix_spawn_file_actions_destroy(&actions);
   if (!spawned) return r;
-  // A hang is a finding: a run of eight virtual seconds takes well under this.
+  // A hang is a finding: a run of eight virtual seconds takes well under this. The peak is the
+  // child's own high-water mark, read while it runs: the rusage of a spawned child also counts the
+  // parent's memory it shared until exec, which under a sanitizer is most of it. A high-water mark
+  // covers everything before the reading, so only the last few milliseconds go unseen.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+  const fs::path status = "/proc/" + std::to_string(pid) + "/status";
+  int exitStatus = 0;
+  while (waitpid(pid, &exitStatus, WNOHANG) == 0) {
+    std::ifstream in(status);  // a /proc file has no size to read by
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("VmHWM:", 0) == 0)
+        r.maxRssKb = std::max(r.maxRssKb, std::atol(line.c_str() + 6));
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
-      wait4(pid, &status, 0, &usage);
+      waitpid(pid, &exitStatus, 0);
       ADD_FAILURE() << "the engine hung";
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.maxRssKb = usage.ru_maxrss;
+  r.status = WIFEXITED(exitStatus) ? WEXITSTATUS(exitStatus) : 128 + WTERMSIG(exitStatus);
   auto err = readFile(errFile);
   r.err = err ? std::string(err->begin(), err->end()) : "";
   size_t start = 0;
