@@ -41,6 +41,12 @@ std::string_view sjisTruncate(std::string_view text, size_t maxBytes) {
   return text.substr(0, i);
 }
 
+std::string_view sjisWholeCharacters(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) i += isSjisLeadByte(uint8_t(text[i])) ? 2 : 1;
+  return i > text.size() ? text.substr(0, text.size() - 1) : text;
+}
+
 namespace {
 
 class Iconv {

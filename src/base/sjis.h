@@ -24,6 +24,10 @@ bool sjisStartsWithNoCase(std::string_view text, std::string_view prefix);
 // Cuts `text` to at most `maxBytes` bytes without splitting a two-byte character.
 std::string_view sjisTruncate(std::string_view text, size_t maxBytes);
 
+// `text` without a final byte that starts a two-byte character with no second byte (what a cut
+// file leaves); `text` itself when it ends in whole characters.
+std::string_view sjisWholeCharacters(std::string_view text);
+
 // Shift-JIS to UTF-8. Bytes that do not convert become U+FFFD, so the result is always usable
 // for display and logs.
 std::string sjisToUtf8(std::string_view sjis);

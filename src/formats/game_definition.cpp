@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "base/sjis.h"
 #include "formats/definition_lines.h"
 
@@ -178,6 +179,12 @@ GameDefinitionResult readGameDefinition(ByteView script) {
     pos = nul + 1;
     ++lineNumber;
 
+    // A cut entry can end its last line in the first byte of a two-byte character; a title or a
+    // name keeps only whole characters.
+    if (const std::string_view whole = sjisWholeCharacters(line); whole.size() < line.size()) {
+      logWarn("the game definition: line ", lineNumber, " ends in half a character, left out");
+      line = whole;
+    }
     if (line == "END") break;
     if (line.empty() || line[0] == ';' || line[0] == '*') continue;
     size_t colon = line.find(':');

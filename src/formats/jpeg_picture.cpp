@@ -106,8 +106,11 @@ bool runDecoder(const uint8_t* data, size_t size, jpeg_decompress_struct& cinfo,
 
 std::optional<Bitmap> decodeJpegPicture(ByteView data, std::string* error) {
   auto fail = [&](const char* reason) -> std::optional<Bitmap> {
-    logWarn("JPEG picture not decoded: ", reason);
-    if (error) *error = reason;
+    // A caller that takes the reason logs it once, naming the entry.
+    if (error)
+      *error = reason;
+    else
+      logWarn("JPEG picture not decoded: ", reason);
     return std::nullopt;
   };
   if (data.empty()) return fail("no data");

@@ -15,7 +15,8 @@ namespace zorvel {
 constexpr size_t kMaxJpegPictureBytes = size_t(64) << 20;
 
 // Decodes a baseline or progressive JPEG (colour or grayscale). A corrupt, truncated or
-// unsupported stream gives nothing, logs a warning and puts the reason in *error when given.
+// unsupported stream gives nothing and puts the reason in *error when given (the caller then logs
+// it, naming the entry); without `error` it logs the warning itself.
 std::optional<Bitmap> decodeJpegPicture(ByteView data, std::string* error = nullptr);
 
 // The counterpart the engine never needs and tools and tests do: a picture compressed as a JPEG

@@ -109,6 +109,10 @@ SettingsDocument SettingsDocument::parse(ByteView file) {
     pos = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line.find('\0') != std::string_view::npos || sjisWholeCharacters(line) != line) {
+      ++doc.droppedLines_;
+      continue;
+    }
     if (line[0] == '[') {
       std::string_view inner = line.substr(1);
       size_t close = inner.rfind(']');
@@ -122,7 +126,10 @@ SettingsDocument SettingsDocument::parse(ByteView file) {
       continue;
     }
     size_t eq = line.find('=');
-    if (eq == std::string_view::npos || !current) continue;
+    if (eq == std::string_view::npos || !current) {
+      ++doc.droppedLines_;
+      continue;
+    }
     std::string name = unescape(line.substr(0, eq));
     std::string value = unescape(line.substr(eq + 1));
     auto it = std::find_if(current->entries.begin(), current->entries.end(),
@@ -199,7 +206,13 @@ std::optional<int> SettingsDocument::findInt(std::string_view section,
 SettingsDocument SettingsStore::load() const {
   Bytes bytes;
   if (readStoreFile(file_, bytes) != FileState::Read) return {};
-  return SettingsDocument::parse(bytes);
+  SettingsDocument doc = SettingsDocument::parse(bytes);
+  if (doc.droppedLines() > 0 && !toldDropped_) {
+    logWarn("settings: ", file_.string(), ": ", doc.droppedLines(),
+            " lines that are not settings are left out");
+    toldDropped_ = true;
+  }
+  return doc;
 }
 
 int SettingsStore::readInt(std::string_view keyPath, std::string_view section,

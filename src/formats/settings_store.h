@@ -54,11 +54,15 @@ class SettingsDocument {
   std::optional<int> findInt(std::string_view section, std::string_view name) const;
 
   const std::vector<Section>& sections() const { return sections_; }
+  // Lines parse() left out: none of the above, or holding a NUL or half a two-byte character at
+  // their end (bytes the engine never writes, as a damaged or hand-made file has).
+  int droppedLines() const { return droppedLines_; }
 
  private:
   Section* findSection(std::string_view name);
   const Section* findSection(std::string_view name) const;
   std::vector<Section> sections_;
+  int droppedLines_ = 0;
 };
 
 // The store over one file. Every read opens and parses the file; every write re-reads it, changes
@@ -89,6 +93,7 @@ class SettingsStore {
 
  private:
   fs::path file_;
+  mutable bool toldDropped_ = false;  // every read parses the file; the log says it once
 };
 
 // "<configDir>/settings.ini" when a folder is given, else "$XDG_CONFIG_HOME/zorvel/settings.ini"

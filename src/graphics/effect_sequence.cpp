@@ -118,6 +118,13 @@ EffectSequence readEffectSequence(ByteView definition, std::string_view name) {
   if (!out.found) return out;
   Reader reader(out);
   while (std::optional<std::string_view> line = readDefinitionLine(definition, pos)) {
+    // A cut entry can end a line in the first byte of a two-byte character; whatever that byte
+    // would have been, it is not part of a code or a number.
+    const std::string_view whole = sjisWholeCharacters(*line);
+    if (whole.size() < line->size()) {
+      out.problems.push_back("a line ends in half a character: the byte is left out");
+      line = whole;
+    }
     if (line->empty()) continue;
     if (line->front() == ':') break;
     switch (line->front()) {

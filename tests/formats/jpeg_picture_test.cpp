@@ -142,10 +142,13 @@ TEST(JpegPicture, TruncatedStreamsFailAndAreLogged) {
     // Cut in the headers, in the picture data, and just before the end-of-image marker.
     for (size_t keep : {size_t(0), size_t(2), size_t(20), full.size() / 3, full.size() / 2,
                         full.size() - 40, full.size() - 6}) {
+      // A caller that takes the reason logs it (naming the entry); else the decoder does.
       std::string why;
       warnings = 0;
       EXPECT_FALSE(decodeJpegPicture(ByteView(full).first(keep), &why)) << keep;
       EXPECT_FALSE(why.empty());
+      EXPECT_EQ(warnings, 0);
+      EXPECT_FALSE(decodeJpegPicture(ByteView(full).first(keep)));
       EXPECT_EQ(warnings, 1);
     }
   }
