@@ -14,6 +14,9 @@ enum class LogLevel { Error = 0, Warn = 1, Info = 2, Debug = 3 };
 
 void setLogLevel(LogLevel level);
 LogLevel logLevel();
+// For a message whose text is costly to build (a conversion of script bytes): build it only when
+// the level lets it through.
+inline bool logEnabled(LogLevel level) { return int(level) <= int(logLevel()); }
 bool parseLogLevel(std::string_view name, LogLevel& out);
 // Every line that passes the level also goes to the hook (tests use it to check for warnings).
 void setLogHook(std::function<void(LogLevel, const std::string&)> hook);
@@ -21,7 +24,7 @@ void logLine(LogLevel level, const std::string& text);
 
 template <typename... Args>
 void logAt(LogLevel level, const Args&... args) {
-  if (int(level) > int(logLevel())) return;
+  if (!logEnabled(level)) return;
   std::ostringstream s;
   (s << ... << args);
   logLine(level, s.str());
