@@ -52,6 +52,13 @@ void Bitmap::copyFrom(const Bitmap& src, Rect s, int dx, int dy) {
   if (ox1 <= ox0 || oy1 <= oy0) return;
   const int sx = int(s.x + ox0), tx = int(dx + ox0);
   const size_t bytes = size_t(ox1 - ox0) * 3;
+  // Rows of two bitmaps never overlap, and memcpy is much the cheaper call under the address
+  // sanitizer, where every frame of a transition copies whole screens.
+  if (&src != this) {
+    for (int64_t oy = oy0; oy < oy1; ++oy)
+      std::memcpy(row(int(dy + oy)) + tx * 3, src.row(int(s.y + oy)) + sx * 3, bytes);
+    return;
+  }
   for (int64_t oy = oy0; oy < oy1; ++oy)
     std::memmove(row(int(dy + oy)) + tx * 3, src.row(int(s.y + oy)) + sx * 3, bytes);
 }

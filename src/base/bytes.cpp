@@ -61,15 +61,17 @@ std::optional<std::string> ByteReader::fixedText(size_t width) {
 }
 
 void ByteWriter::u16(uint16_t v) {
-  uint8_t b[2];
-  storeU16(b, v);
-  out_.insert(out_.end(), b, b + 2);
+  const size_t at = out_.size();
+  out_.resize(at + 2);
+  storeU16(out_.data() + at, v);
 }
 
 void ByteWriter::u32(uint32_t v) {
-  uint8_t b[4];
-  storeU32(b, v);
-  out_.insert(out_.end(), b, b + 4);
+  // Stored in place: a four-byte range insert costs a memmove call, and a slot file is some
+  // thirty thousand of these.
+  const size_t at = out_.size();
+  out_.resize(at + 4);
+  storeU32(out_.data() + at, v);
 }
 
 void ByteWriter::fixedText(std::string_view text, size_t width) {

@@ -17,6 +17,9 @@ enum class LogLevel { Error = 0, Warn = 1, Info = 2, Debug = 3 };
 
 void setLogLevel(LogLevel level);
 LogLevel logLevel();
+// For a message whose text is costly to build (a conversion of script bytes): build it only when
+// the level lets it through.
+inline bool logEnabled(LogLevel level) { return int(level) <= int(logLevel()); }
 bool parseLogLevel(std::string_view name, LogLevel& out);
 void logLine(LogLevel level, const std::string& text);
 
@@ -50,7 +53,7 @@ void appendLogPart(std::string& out, const T& value) {
 
 template <typename... Args>
 void logAt(LogLevel level, const Args&... args) {
-  if (int(level) > int(logLevel())) return;
+  if (!logEnabled(level)) return;
   std::string s;
   (appendLogPart(s, args), ...);
   logLine(level, s);

@@ -21,13 +21,36 @@ std::string sjisUpper(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Compares the first a.size() bytes as sjisUpper would fold them, without building the folded
+// strings: the command table is searched this way for every command line a script runs.
+bool sameFoldedPrefix(std::string_view a, std::string_view b) {
+  bool trailA = false, trailB = false;
+  const auto fold = [](uint8_t c, bool& trail) {
+    if (trail) {
+      trail = false;
+      return c;
+    }
+    if (isSjisLeadByte(c)) {
+      trail = true;
+      return c;
+    }
+    return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c;
+  };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (fold(uint8_t(a[i]), trailA) != fold(uint8_t(b[i]), trailB)) return false;
+  return true;
+}
+
+}  // namespace
+
 bool sjisEqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && sjisUpper(a) == sjisUpper(b);
+  return a.size() == b.size() && sameFoldedPrefix(a, b);
 }
 
 bool sjisStartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (prefix.size() > text.size()) return false;
-  return sjisUpper(text.substr(0, prefix.size())) == sjisUpper(prefix);
+  return prefix.size() <= text.size() && sameFoldedPrefix(prefix, text);
 }
 
 std::string_view sjisTruncate(std::string_view text, size_t maxBytes) {
@@ -81,7 +104,10 @@ bool convert(iconv_t cd, const char*& in, size_t& inLeft, std::string& out) {
 }  // namespace
 
 std::string sjisToUtf8(std::string_view sjis) {
-  Iconv cv("UTF-8", "CP932");
+  // Opening a converter costs far more than a short conversion: keep one per thread, back in its
+  // initial state for every call.
+  thread_local Iconv cv("UTF-8", "CP932");
+  iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
   std::string out;
   const char* in = sjis.data();
   size_t left = sjis.size();
@@ -98,7 +124,8 @@ std::string sjisToUtf8(std::string_view sjis) {
 }
 
 Utf8ToSjisResult utf8ToSjis(std::string_view utf8) {
-  Iconv cv("CP932", "UTF-8");
+  thread_local Iconv cv("CP932", "UTF-8");
+  iconv(cv.get(), nullptr, nullptr, nullptr, nullptr);
   Utf8ToSjisResult res;
   const char* in = utf8.data();
   size_t left = utf8.size();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/sjis.h"
 #include "formats/slot_file.h"
@@ -84,11 +87,15 @@ void SaveLoadList::fill() {
 void SaveLoadList::applySort() {
   const auto column = size_t(std::clamp(memory_.sortColumn, 0, kColumns - 1));
   const bool descending = memory_.descending;
-  std::stable_sort(rows_.begin(), rows_.end(), [&](const SaveLoadRow& a, const SaveLoadRow& b) {
-    std::string x = lowerAscii(a.columns[column]);
-    std::string y = lowerAscii(b.columns[column]);
-    return descending ? y < x : x < y;
+  // Each row's key is folded once, not once per comparison.
+  std::vector<std::pair<std::string, SaveLoadRow>> keyed;
+  keyed.reserve(rows_.size());
+  for (SaveLoadRow& row : rows_)
+    keyed.emplace_back(lowerAscii(row.columns[column]), std::move(row));
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    return descending ? b.first < a.first : a.first < b.first;
   });
+  for (size_t i = 0; i < rows_.size(); ++i) rows_[i] = std::move(keyed[i].second);
 }
 
 std::optional<int> SaveLoadList::rowOfSlot(int slot) const {

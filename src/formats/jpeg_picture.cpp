@@ -32,6 +32,7 @@ struct ErrorState {
 // Progressive streams may hold any number of scans, and each one is a pass over the whole
 // picture; real pictures use a dozen or so.
 constexpr int kMaxScans = 500;
+constexpr const char* kEndsEarly = "data ends before the picture is complete";
 // libjpeg's own working memory (the progressive coefficient buffer is the large part).
 constexpr long kMaxDecoderMemory = 512L << 20;
 
@@ -84,6 +85,9 @@ bool runDecoder(const uint8_t* data, size_t size, jpeg_decompress_struct& cinfo,
   // Grayscale and YCbCr both convert to BGR; CMYK pictures are refused by libjpeg here.
   cinfo.out_color_space = JCS_EXT_BGR;
   jpeg_start_decompress(&cinfo);
+  // Data that ends early is refused anyway: stop where it ends, not after libjpeg has made up the
+  // rest of a picture whose header may claim thousands of lines.
+  if (state.endOfData) failJump(reinterpret_cast<j_common_ptr>(&cinfo), kEndsEarly);
   if (cinfo.output_components != 3)
     failJump(reinterpret_cast<j_common_ptr>(&cinfo), "unexpected output format");
   try {
@@ -96,6 +100,7 @@ bool runDecoder(const uint8_t* data, size_t size, jpeg_decompress_struct& cinfo,
     JSAMPROW row = out.row(int(cinfo.output_scanline));
     if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
       failJump(reinterpret_cast<j_common_ptr>(&cinfo), "no scanline produced");
+    if (state.endOfData) failJump(reinterpret_cast<j_common_ptr>(&cinfo), kEndsEarly);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -129,7 +134,7 @@ std::optional<Bitmap> decodeJpegPicture(ByteView data, std::string* error) {
   Bitmap picture;
   if (!runDecoder(data.data(), data.size(), cinfo, state, progress, picture))
     return fail(state.message);
-  if (state.endOfData) return fail("data ends before the picture is complete");
+  if (state.endOfData) return fail(kEndsEarly);
   if (error) error->clear();
   return picture;
 }

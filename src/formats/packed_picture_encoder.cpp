@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "formats/packed_picture.h"
@@ -191,11 +192,11 @@ class RangeQueue {
 class LzEncoder {
  public:
   explicit LzEncoder(ByteView in) : in_(in.data()), n_(in.size()) {
-    head_.assign(size_t(1) << kHashBits, -1);
-    treeHead_.assign(size_t(1) << kHashBits, -1);
-    head2_.assign(size_t(1) << 16, -1);
-    chain_.assign(kChainSize, -1);
-    tree_.assign(2 * kTreeSize, -1);
+    head_ = emptyTable(size_t(1) << kHashBits);
+    treeHead_ = emptyTable(size_t(1) << kHashBits);
+    head2_ = emptyTable(size_t(1) << 16);
+    chain_ = emptyTable(kChainSize);
+    tree_ = emptyTable(2 * kTreeSize);
   }
 
   Bytes encode() {
@@ -429,11 +430,19 @@ class LzEncoder {
 
   const uint8_t* in_;
   size_t n_;
-  std::vector<int32_t> head_;
-  std::vector<int32_t> treeHead_;
-  std::vector<int32_t> head2_;
-  std::vector<int32_t> chain_;
-  std::vector<int32_t> tree_;
+  // A table of positions, every one −1 (no position). Filled by memset: the tables come to a
+  // megabyte, and even a small picture sets them all up.
+  static std::unique_ptr<int32_t[]> emptyTable(size_t n) {
+    auto t = std::make_unique_for_overwrite<int32_t[]>(n);
+    std::memset(t.get(), 0xFF, n * sizeof(int32_t));
+    return t;
+  }
+
+  std::unique_ptr<int32_t[]> head_;
+  std::unique_ptr<int32_t[]> treeHead_;
+  std::unique_ptr<int32_t[]> head2_;
+  std::unique_ptr<int32_t[]> chain_;
+  std::unique_ptr<int32_t[]> tree_;
   std::vector<uint32_t> price_;
   std::vector<Step> steps_;
   std::vector<Step> items_;

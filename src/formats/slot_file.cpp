@@ -255,7 +255,10 @@ Bytes writeSlotFile(const SlotFile& slot) {
   return w.take();
 }
 
-SlotParseResult parseSlotFile(ByteView data, const SlotFile& previous) {
+namespace {
+
+// previousImage, when given, is writeSlotFile(previous), made once by the caller.
+SlotParseResult parseOver(ByteView data, const SlotFile& previous, const Bytes* previousImage) {
   SlotParseResult result;
   result.bytesFromFile = std::min(data.size(), kSlotFileSize);
   if (data.size() > kSlotFileSize) {
@@ -270,7 +273,7 @@ SlotParseResult parseSlotFile(ByteView data, const SlotFile& previous) {
   } else {
     // Reading a short file region by region leaves whatever it does not reach as it was; laying
     // the file's bytes over the previous image gives exactly that, down to a half-read integer.
-    Bytes image = writeSlotFile(previous);
+    Bytes image = previousImage ? *previousImage : writeSlotFile(previous);
     std::copy(data.begin(), data.end(), image.begin());
     decodeSlot(image, slot);
   }
@@ -279,7 +282,18 @@ SlotParseResult parseSlotFile(ByteView data, const SlotFile& previous) {
   return result;
 }
 
-SlotParseResult parseSlotFile(ByteView data) { return parseSlotFile(data, SlotFile{}); }
+}  // namespace
+
+SlotParseResult parseSlotFile(ByteView data, const SlotFile& previous) {
+  return parseOver(data, previous, nullptr);
+}
+
+SlotParseResult parseSlotFile(ByteView data) {
+  // Most short files lie over an empty slot, whose image never changes.
+  static const SlotFile empty{};
+  static const Bytes emptyImage = writeSlotFile(empty);
+  return parseOver(data, empty, &emptyImage);
+}
 
 SlotFault checkSlotFile(const SlotFile& slot, std::string* reason) {
   const SlotState& s = slot.state;

@@ -150,8 +150,10 @@ ScriptEngine::LineResult ScriptEngine::actOnLine() {
     case '@': {
       const CommandRow* row = findCommand(commands_, line.substr(1));
       if (!row) {
-        logWarn("script \"", sjisToUtf8(run.loadedName.view()), "\": unknown command \"",
-                sjisToUtf8(line), "\"");
+        // A loop over unknown commands meets this on every pass: convert only for a shown line.
+        if (logEnabled(LogLevel::Warn))
+          logWarn("script \"", sjisToUtf8(run.loadedName.view()), "\": unknown command \"",
+                  sjisToUtf8(line), "\"");
         return LineResult::NextLine;
       }
       // Handlers may rewrite the line buffer or load another script: give them a copy.

@@ -5,6 +5,8 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/bitmap.h"
@@ -50,6 +52,41 @@ TEST(Sjis, UpperCaseLeavesTrailBytesAlone) {
             "C");
   EXPECT_TRUE(sjisEqualsNoCase("Main", "MAIN"));
   EXPECT_FALSE(sjisEqualsNoCase("\x83\x61", "\x83\x41"));
+}
+
+// The no-case comparisons fold in place; they must agree with comparing sjisUpper's copies,
+// including a two-byte character whose trail byte is a letter and one cut at the prefix's end.
+TEST(Sjis, NoCaseComparisonsAgreeWithUpperCopies) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"mes", "MES"},
+      {"MesX", "mes"},
+      {"me", "mes"},
+      {"\x83\x61x", "\x83\x61X"},
+      {"\x83\x61", "\x83\x41"},
+      {"a\x83\x61", "A\x83"},
+      {"\x83"
+       "a",
+       "\x83"
+       "A"},
+      {"a\x83"
+       "a",
+       "A\x83"},
+      {"", ""},
+      {"x", ""},
+      {"go ", "GO "},
+      {"\x83\x83"
+       "a",
+       "\x83\x83"
+       "A"},
+  };
+  for (auto [text, prefix] : cases) {
+    const bool starts = prefix.size() <= text.size() &&
+                        sjisUpper(text.substr(0, prefix.size())) == sjisUpper(prefix);
+    EXPECT_EQ(sjisStartsWithNoCase(text, prefix), starts) << text << " / " << prefix;
+    EXPECT_EQ(sjisEqualsNoCase(text, prefix),
+              text.size() == prefix.size() && sjisUpper(text) == sjisUpper(prefix))
+        << text << " / " << prefix;
+  }
 }
 
 TEST(Sjis, TruncateNeverSplitsACharacter) {
