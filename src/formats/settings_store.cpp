@@ -22,13 +22,25 @@ bool isControl(uint8_t b) { return b < 0x20 || b == 0x7F; }
 
 enum class Field { SectionName, ValueName, Value };
 
+bool needsEscape(std::string_view text, size_t i, Field field) {
+  const uint8_t b = uint8_t(text[i]);
+  if (b == '%' || isControl(b)) return true;
+  return field == Field::ValueName && (b == '=' || (i == 0 && (b == '[' || b == ';' || b == '#')));
+}
+
 void appendEscaped(std::string& out, std::string_view text, Field field) {
   for (size_t i = 0; i < text.size(); ++i) {
     uint8_t b = uint8_t(text[i]);
-    bool escape = b == '%' || isControl(b);
-    if (field == Field::ValueName) {
-      escape = escape || b == '=' || (i == 0 && (b == '[' || b == ';' || b == '#'));
+    // A two-byte character is written as it is, both bytes together. A lead byte without a
+    // plain byte after it is escaped: a line ending in half a character reads as damaged.
+    if (isSjisLeadByte(b)) {
+      if (i + 1 < text.size() && !needsEscape(text, i + 1, field)) {
+        out += char(b);
+        out += text[++i];
+        continue;
+      }
     }
+    const bool escape = isSjisLeadByte(b) || needsEscape(text, i, field);
     if (escape) {
       out += '%';
       out += kHex[b >> 4];

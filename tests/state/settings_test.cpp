@@ -239,6 +239,8 @@ TEST(SettingsStore, TextsCannotBreakOutOfTheirLine) {
       std::string("nul\0inside", 10),
       "\x83\x5C\x83\x5C\\n",  // Shift-JIS characters whose second byte is a backslash
       "\t\x7F\x1B",
+      "name\x82",         // ends in half a character
+      "\x82%\x81\n\x82",  // lead bytes before bytes that are escaped
   };
   for (const std::string& v : values) {
     test::TempDir dir;
