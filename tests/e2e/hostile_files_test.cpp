@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stb/stb_image_write.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@
 #include "base/files.h"
 #include "e2e/e2e_support.h"
 #include "formats/archive_writer.h"
+#include "formats/jpeg_picture.h"
 #include "formats/packed_picture_encoder.h"
 #include "formats/script_text.h"
 #include "formats/settings_store.h"
@@ -93,15 +93,9 @@ Bitmap noise(int w, int h) {
 }
 
 Bytes jpegOf(int w, int h) {
-  std::vector<uint8_t> rgb(size_t(w) * h * 3, 100);
-  Bytes out;
-  stbi_write_jpg_to_func(
-      [](void* ctx, void* data, int size) {
-        auto* o = static_cast<Bytes*>(ctx);
-        o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-      },
-      &out, w, h, 3, rgb.data(), 90);
-  return out;
+  Bitmap flat(w, h);
+  flat.fill(makeColour(100, 100, 100));
+  return encodeJpegPicture(flat, 90);
 }
 
 const std::string kEffects = ":FLASH\nFggg,50,F,70\nEND\n";
