@@ -2,17 +2,22 @@
 // kept only when it makes the file smaller.
 //
 // Index
-//   LZ stage           match finder (a binary tree over a sliding window), the cheapest parse
+//   LZ stage           match finder (a binary tree over a sliding window), the cheapest parse,
+//                      segments parsed on all cores
 //   Run stage          repeated units of one to four bytes
 //   Delta stage        per-channel differences
-//   The file           header and the choice of stages, weighed on sample rows of large pictures
+//   The file           header and the choice of stages, every combination tried on the whole
+//   picture
 #include "formats/packed_picture_encoder.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "formats/packed_picture.h"
@@ -189,26 +194,36 @@ class RangeQueue {
   size_t head_ = 0;
 };
 
+// Parses segments of an LZ stage's input into items. One encoder's tables (a megabyte) serve
+// every segment one thread parses.
 class LzEncoder {
  public:
-  explicit LzEncoder(ByteView in) : in_(in.data()), n_(in.size()) {
-    head_ = emptyTable(size_t(1) << kHashBits);
-    treeHead_ = emptyTable(size_t(1) << kHashBits);
-    head2_ = emptyTable(size_t(1) << 16);
-    chain_ = emptyTable(kChainSize);
-    tree_ = emptyTable(2 * kTreeSize);
-  }
+  LzEncoder()
+      : head_(table(size_t(1) << kHashBits)),
+        treeHead_(table(size_t(1) << kHashBits)),
+        head2_(table(size_t(1) << 16)),
+        chain_(table(kChainSize)),
+        tree_(table(2 * kTreeSize)) {}
 
-  Bytes encode() {
-    Bytes out;
-    out.reserve(n_ / 2 + 64);
-    ItemWriter writer(out);
-    for (size_t start = 0; start < n_; start += kBlock) {
-      const size_t end = std::min(n_, start + kBlock);
+  // The items that produce in[from, to), `from` a multiple of kBlock. The window before `from`
+  // is entered into the match finder first, so the segment's back-references reach as far as
+  // they would had everything before it been parsed in the same pass.
+  std::vector<Step> parseSegment(ByteView in, size_t from, size_t to) {
+    in_ = in.data();
+    n_ = in.size();
+    clear(head_, size_t(1) << kHashBits);
+    clear(treeHead_, size_t(1) << kHashBits);
+    clear(head2_, size_t(1) << 16);
+    clear(chain_, kChainSize);
+    clear(tree_, 2 * kTreeSize);
+    prime(from >= kWindow ? from - kWindow : 0, from);
+    std::vector<Step> items;
+    for (size_t start = from; start < to; start += kBlock) {
+      const size_t end = std::min(to, start + kBlock);
       parseBlock(start, end);
-      emitBlock(start, end, writer);
+      collectBlock(start, end, items);
     }
-    return out;
+    return items;
   }
 
  private:
@@ -291,6 +306,16 @@ class LzEncoder {
     }
   }
 
+  // Enters positions [from, to) into the tree and the chains without parsing them.
+  void prime(size_t from, size_t to) {
+    Matches unused;
+    for (size_t i = from; i < to; ++i) {
+      searchTree(i, n_ - i, unused);
+      skip(i);
+      if (i + 2 <= n_) head2_[loadU16(in_ + i)] = int32_t(i);
+    }
+  }
+
   void search(size_t i, size_t maxLength, Matches& m) {
     m = {};
     const int32_t j2 = i + 2 <= n_ ? head2_[loadU16(in_ + i)] : -1;
@@ -303,9 +328,7 @@ class LzEncoder {
       m.far.length = matchLength(in_ + i - m.far.distance, in_ + i, maxLength);
   }
 
-  // Links a position that is not searched into the chain. The tree is left without it: such
-  // positions lie inside a long match, whose start the tree already holds, and inserting them
-  // would cost a full comparison each.
+  // Links a position into the chain without searching it.
   void skip(size_t i) {
     if (i + 3 <= n_) {
       const uint32_t h = hash3(in_ + i);
@@ -368,6 +391,10 @@ class LzEncoder {
 
       relax(r, r + 1, kLiteralBits, {1, 0, Kind::Literal});
       if (i < searchFrom) {
+        // Inside a long match the position is not searched, but it still goes into the tree:
+        // a later copy of these bytes can only be found where the tree holds their first copy.
+        Matches unused;
+        searchTree(i, left, unused);
         skip(i);
       } else {
         Matches m;
@@ -402,40 +429,21 @@ class LzEncoder {
       opened[1] = {price_[r] + kLongBits, uint32_t(r + longTop), uint32_t(r), fd, Kind::Long};
   }
 
-  void emitBlock(size_t start, size_t end, ItemWriter& w) {
-    items_.clear();
-    for (size_t r = end - start; r > 0; r -= steps_[r].length) items_.push_back(steps_[r]);
-    size_t pos = start;
-    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-      switch (it->kind) {
-        case Kind::Literal:
-          w.literal(in_[pos]);
-          break;
-        case Kind::LiteralRun:
-          w.literalRun(in_ + pos, it->length);
-          break;
-        case Kind::Short:
-          w.shortRef(it->distance, it->length);
-          break;
-        case Kind::Medium:
-          w.mediumRef(it->distance, it->length);
-          break;
-        case Kind::Long:
-          w.longRef(it->distance, it->length);
-          break;
-      }
-      pos += it->length;
-    }
+  // Appends the cheapest path's items for [start, end) in order.
+  void collectBlock(size_t start, size_t end, std::vector<Step>& items) {
+    const size_t first = items.size();
+    for (size_t r = end - start; r > 0; r -= steps_[r].length) items.push_back(steps_[r]);
+    std::reverse(items.begin() + std::ptrdiff_t(first), items.end());
   }
 
-  const uint8_t* in_;
-  size_t n_;
-  // A table of positions, every one −1 (no position). Filled by memset: the tables come to a
-  // megabyte, and even a small picture sets them all up.
-  static std::unique_ptr<int32_t[]> emptyTable(size_t n) {
-    auto t = std::make_unique_for_overwrite<int32_t[]>(n);
+  const uint8_t* in_ = nullptr;
+  size_t n_ = 0;
+  // Tables of positions, emptied (every entry −1, no position) by memset before each segment.
+  static std::unique_ptr<int32_t[]> table(size_t n) {
+    return std::make_unique_for_overwrite<int32_t[]>(n);
+  }
+  static void clear(std::unique_ptr<int32_t[]>& t, size_t n) {
     std::memset(t.get(), 0xFF, n * sizeof(int32_t));
-    return t;
   }
 
   std::unique_ptr<int32_t[]> head_;
@@ -445,12 +453,64 @@ class LzEncoder {
   std::unique_ptr<int32_t[]> tree_;
   std::vector<uint32_t> price_;
   std::vector<Step> steps_;
-  std::vector<Step> items_;
   std::vector<size_t> runStarts_;
   RangeQueue ranges_;
   // Ranges opened at each of the last four positions (medium, long); last = 0 when none.
   std::array<std::array<Range, 2>, 4> pending_{};
 };
+
+// Writes the items of consecutive segments of `in` as one LZ stream.
+Bytes writeItems(ByteView in, const std::vector<std::vector<Step>>& segments) {
+  Bytes out;
+  out.reserve(in.size() / 2 + 64);
+  ItemWriter w(out);
+  size_t pos = 0;
+  for (const auto& items : segments)
+    for (const Step& it : items) {
+      switch (it.kind) {
+        case Kind::Literal:
+          w.literal(in[pos]);
+          break;
+        case Kind::LiteralRun:
+          w.literalRun(in.data() + pos, it.length);
+          break;
+        case Kind::Short:
+          w.shortRef(it.distance, it.length);
+          break;
+        case Kind::Medium:
+          w.mediumRef(it.distance, it.length);
+          break;
+        case Kind::Long:
+          w.longRef(it.distance, it.length);
+          break;
+      }
+      pos += it.length;
+    }
+  return out;
+}
+
+// Segments are parsed independently, each on whichever core is free. Their size is fixed, not
+// taken from the number of cores, so that a picture packs to the same bytes on every machine.
+constexpr size_t kSegment = 2 * kBlock;
+
+size_t segmentCount(size_t n) { return std::max<size_t>(1, (n + kSegment - 1) / kSegment); }
+
+// Runs task(0) … task(count − 1) on up to one thread per core, each thread with its own
+// encoder tables. Below `bytes` of kSegment in all, starting threads would cost more than it
+// saves, and everything runs on the calling thread.
+void runOnAllCores(size_t count, size_t bytes,
+                   const std::function<void(size_t, LzEncoder&)>& task) {
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threads = bytes < kSegment ? 1 : std::min(count, cores);
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    LzEncoder encoder;
+    for (size_t k = next++; k < count; k = next++) task(k, encoder);
+  };
+  std::vector<std::jthread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+}
 
 // ---- Run stage ----------------------------------------------------------------------------------
 
@@ -522,23 +582,6 @@ Bytes deltaEncode(ByteView in) {
 
 // ---- The file -----------------------------------------------------------------------------------
 
-struct Encoded {
-  Bytes payload;
-  uint32_t intermediateLength = 0;
-};
-
-Encoded encodeStages(ByteView stageInput, bool run) {
-  Encoded e;
-  if (!run) {
-    e.payload = LzEncoder(stageInput).encode();
-    return e;
-  }
-  const Bytes intermediate = runEncode(stageInput);
-  e.intermediateLength = uint32_t(intermediate.size());
-  e.payload = LzEncoder(intermediate).encode();
-  return e;
-}
-
 std::vector<bool> choices(StageChoice c) {
   switch (c) {
     case StageChoice::Off:
@@ -551,67 +594,74 @@ std::vector<bool> choices(StageChoice c) {
   return {false, true};
 }
 
-// Rows of a large picture that stand for the whole when the stages are weighed: bands of 16 rows
-// out of every 64, so that each band still has a full LZ window of its own rows behind it.
-constexpr int kSampleBand = 16;
-constexpr int kSampleEvery = 128;
-constexpr size_t kSampleFrom = size_t(256) << 10;  // smaller pictures are weighed whole
-
-Bytes sampleRows(ByteView data, int width, int height) {
-  const size_t stride = size_t(width) * 3;
-  Bytes out;
-  for (int y = 0; y < height; y += kSampleEvery) {
-    const int rows = std::min(kSampleBand, height - y);
-    const uint8_t* from = data.data() + size_t(y) * stride;
-    out.insert(out.end(), from, from + size_t(rows) * stride);
-  }
-  return out;
-}
+// One combination of the stages, and what it makes of the picture.
+struct Trial {
+  bool delta = false;
+  bool run = false;
+  Bytes stageInput;  // what the LZ stage compresses
+  uint32_t intermediateLength = 0;
+  std::vector<std::vector<Step>> segments;
+  Bytes payload;
+};
 
 }  // namespace
 
 std::optional<Bytes> encodePackedPicture(const Bitmap& picture, PackOptions options) {
   if (picture.width() > 0xFFFF || picture.height() > 0xFFFF) return std::nullopt;
   if (picture.byteSize() > kMaxPackedPictureBytes) return std::nullopt;
-  const Bytes deltas = options.delta == StageChoice::Off ? Bytes{} : deltaEncode(picture.bytes());
-  auto input = [&](bool delta) { return delta ? ByteView(deltas) : ByteView(picture.bytes()); };
 
-  // What the stages do to the LZ stage's input cannot be told from the pixels, so each
-  // combination is tried, on a sample of the rows when the picture is large, and the smallest
-  // is then made from the whole picture.
-  const auto runs = choices(options.run);
-  const auto deltaChoices = choices(options.delta);
-  bool bestRun = runs.front();
-  bool bestDelta = deltaChoices.front();
-  if (runs.size() * deltaChoices.size() > 1) {
-    const bool sample = picture.byteSize() >= kSampleFrom;
-    size_t bestSize = SIZE_MAX;
-    for (bool delta : deltaChoices) {
-      const Bytes rows =
-          sample ? sampleRows(input(delta), picture.width(), picture.height()) : Bytes{};
-      const ByteView trialInput = sample ? ByteView(rows) : input(delta);
-      for (bool run : runs) {
-        const size_t size = encodeStages(trialInput, run).payload.size();
-        // The first of equal sizes wins: it has fewer stages to decode.
-        if (size < bestSize) {
-          bestSize = size;
-          bestRun = run;
-          bestDelta = delta;
-        }
+  // What the stages do to the LZ stage's input cannot be told from the pixels, so every
+  // combination asked for is packed whole, all of them side by side, and the smallest kept.
+  const ByteView pixels = picture.bytes();
+  const Bytes deltas = options.delta == StageChoice::Off ? Bytes{} : deltaEncode(pixels);
+  std::vector<Trial> trials;
+  for (bool delta : choices(options.delta))
+    for (bool run : choices(options.run)) {
+      Trial t;
+      t.delta = delta;
+      t.run = run;
+      const ByteView input = delta ? ByteView(deltas) : pixels;
+      if (run) {
+        t.stageInput = runEncode(input);
+        t.intermediateLength = uint32_t(t.stageInput.size());
+      } else {
+        t.stageInput.assign(input.begin(), input.end());
       }
+      t.segments.resize(segmentCount(t.stageInput.size()));
+      trials.push_back(std::move(t));
     }
+  struct Task {
+    size_t trial, segment;
+  };
+  std::vector<Task> tasks;
+  size_t bytes = 0;
+  for (size_t k = 0; k < trials.size(); ++k) {
+    for (size_t s = 0; s < trials[k].segments.size(); ++s) tasks.push_back({k, s});
+    bytes += trials[k].stageInput.size();
+  }
+  runOnAllCores(tasks.size(), bytes, [&](size_t k, LzEncoder& encoder) {
+    Trial& t = trials[tasks[k].trial];
+    const size_t from = tasks[k].segment * kSegment;
+    const size_t to = std::min(t.stageInput.size(), from + kSegment);
+    t.segments[tasks[k].segment] = encoder.parseSegment(t.stageInput, from, to);
+  });
+
+  // The first of equal sizes wins: it has fewer stages to decode.
+  const Trial* best = nullptr;
+  for (Trial& t : trials) {
+    t.payload = writeItems(t.stageInput, t.segments);
+    if (!best || t.payload.size() < best->payload.size()) best = &t;
   }
 
-  const Encoded e = encodeStages(input(bestDelta), bestRun);
   ByteWriter w;
   w.u16(0);  // not read by the engine
-  w.u8(uint8_t((bestRun ? kPackedRunFlag : 0) | (bestDelta ? kPackedDeltaFlag : 0)));
+  w.u8(uint8_t((best->run ? kPackedRunFlag : 0) | (best->delta ? kPackedDeltaFlag : 0)));
   w.u8(3);
-  w.u32(uint32_t(e.payload.size()));
-  w.u32(e.intermediateLength);
+  w.u32(uint32_t(best->payload.size()));
+  w.u32(best->intermediateLength);
   w.u16(uint16_t(picture.width()));
   w.u16(uint16_t(picture.height()));
-  w.bytes(e.payload);
+  w.bytes(best->payload);
   return w.take();
 }
 

@@ -315,8 +315,7 @@ TEST(PackedPictureEncoder, RoundTripsEveryStageCombination) {
       {"gradient", gradient},
       {"game art", gameArt(320, 240)},
       {"empty", Bitmap()},
-      // Over the LZ window and four parse blocks, and big enough (268,800 bytes) to have the
-      // stages weighed on a sample of its rows.
+      // Over the LZ window, four parse blocks and the segments that are parsed side by side.
       {"large", gameArt(320, 280)},
   };
   for (const Case& c : cases) {
@@ -352,6 +351,20 @@ TEST(PackedPictureEncoder, AutomaticChoiceKeepsTheSmallest) {
     EXPECT_EQ(encodePackedPicture(picture)->size(), smallest);
   }
   EXPECT_TRUE(parsePackedPictureHeader(*encodePackedPicture(ramp))->hasDeltaStage());
+}
+
+TEST(PackedPictureEncoder, BackReferencesReachAcrossTheSegmentsParsedApart) {
+  // 10,000 bytes of noise, then the same bytes again and again over 360,000 bytes: everything
+  // after the first copy is a back-reference, also where the picture's parse is split.
+  const Bitmap tile = noise(100, 33, 5);  // 9,900 bytes
+  Bitmap picture(400, 300);
+  for (size_t i = 0; i < picture.byteSize(); ++i)
+    picture.data()[i] = tile.data()[i % tile.byteSize()];
+  const auto file = encodePackedPicture(picture, {StageChoice::Off, StageChoice::Off});
+  ASSERT_TRUE(file);
+  EXPECT_LT(file->size(), tile.byteSize() * 12 / 10);
+  EXPECT_EQ(decodePackedPicture(*file), picture);
+  EXPECT_EQ(encodePackedPicture(picture, {StageChoice::Off, StageChoice::Off}), file);
 }
 
 TEST(PackedPictureEncoder, UsesEveryLzItemWhereItPays) {
