@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "bench_report.h"
 #include "formats/ogg_vorbis.h"
 #include "formats/wady.h"
 #include "formats/wady_encoder.h"
@@ -239,39 +240,24 @@ void BM_WadyBlockEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_WadyBlockEncode)->Unit(benchmark::kMillisecond);
 
-// Remembers each benchmark's time per iteration so the side-by-side ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (!r.error_occurred && r.iterations > 0)
-        perIteration_[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void printRatio(const std::string& slow, const std::string& fast) const {
-    auto a = perIteration_.find(slow), b = perIteration_.find(fast);
-    if (a == perIteration_.end() || b == perIteration_.end() || b->second <= 0) return;
-    std::printf("%s takes %.2f× the time of %s\n", slow.c_str(), a->second / b->second,
-                fast.c_str());
-  }
-
- private:
-  std::map<std::string, double> perIteration_;
-};
-
 }  // namespace
 }  // namespace zorvel
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  zorvel::RatioReporter reporter;
+  zorvel::TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("BM_OggDecode", "BM_WadyByteDecode");
-  reporter.printRatio("BM_OggDecode", "BM_WadyBlockDecode");
-  reporter.printRatio("BM_WadyBlockDecode", "BM_WadyByteDecode");
-  reporter.printRatio("BM_OggDecodeMinute", "BM_WadyByteDecodeMinute");
-  reporter.printRatio("BM_OggDecodeMinute", "BM_WadyBlockDecodeMinute");
-  reporter.printRatio("BM_Mixer8Channels", "BM_PlainSum8Streams");
+  const char* const pairs[][2] = {
+      {"BM_OggDecode", "BM_WadyByteDecode"},
+      {"BM_OggDecode", "BM_WadyBlockDecode"},
+      {"BM_WadyBlockDecode", "BM_WadyByteDecode"},
+      {"BM_OggDecodeMinute", "BM_WadyByteDecodeMinute"},
+      {"BM_OggDecodeMinute", "BM_WadyBlockDecodeMinute"},
+      {"BM_Mixer8Channels", "BM_PlainSum8Streams"},
+  };
+  std::printf("\n");
+  for (const auto& [slow, fast] : pairs)
+    zorvel::printRatioLine(std::string(slow) + " / " + fast, reporter.ratio(slow, fast), "-");
   benchmark::Shutdown();
   return 0;
 }

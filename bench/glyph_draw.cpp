@@ -11,6 +11,7 @@
 
 #include "base/bitmap.h"
 #include "base/sjis.h"
+#include "bench_report.h"
 #include "platform/freetype_glyph_source.h"
 #include "text/glyph_renderer.h"
 
@@ -62,24 +63,6 @@ void pageBenchmark(benchmark::State& st, bool cached) {
   st.counters["cached"] = double(r.cache().size());
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void printRatio() const {
-    auto warm = times_.find("page/warm-cache"), cold = times_.find("page/no-cache");
-    if (warm == times_.end() || cold == times_.end() || warm->second <= 0) return;
-    std::printf("\nno-cache / warm-cache: %.2fx\n", cold->second / warm->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 }  // namespace zorvel
 
@@ -95,9 +78,11 @@ int main(int argc, char** argv) {
                                [](benchmark::State& st) { pageBenchmark(st, false); });
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio();
+  std::printf("\n");
+  printRatioLine("glyph page no-cache / warm-cache",
+                 reporter.ratio("page/no-cache", "page/warm-cache"), ">= 1");
   benchmark::Shutdown();
   return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "base/bitmap.h"
 #include "base/png_io.h"
+#include "bench_report.h"
 #include "formats/packed_picture.h"
 #include "formats/packed_picture_encoder.h"
 
@@ -99,9 +100,11 @@ int main(int argc, char** argv) {
   std::printf("%-22s %9s %9zu %9zu %6.3f %8.1f %8.1f %6.2f\n", "all", "", totalPacked, totalZlib,
               double(totalPacked) / double(totalZlib), totalPackTime * 1e3, totalZlibTime * 1e3,
               totalPackTime / totalZlibTime);
-  std::printf(
-      "pictures larger than zlib -6: %zu; worst size ratio %.3f (goal <= 1); "
-      "worst time ratio %.2f, all pictures %.2f (goal <= 4)\n",
-      larger, worstRatio, worstTime, totalPackTime / totalZlibTime);
+  std::printf("pictures larger than zlib -6: %zu\n\n", larger);
+  printRatioLine("largest demo picture, packed / zlib -6 size", worstRatio, "<= 1");
+  printRatioLine("all demo pictures, packed / zlib -6 size",
+                 double(totalPacked) / double(totalZlib), "<= 1");
+  printRatioLine("all demo pictures, pack / zlib -6 time", totalPackTime / totalZlibTime, "<= 4");
+  printRatioLine("slowest demo picture, pack / zlib -6 time", worstTime, "<= 4");
   return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "base/bitmap.h"
 #include "base/png_io.h"
+#include "bench_report.h"
 #include "formats/packed_picture.h"
 #include "formats/packed_picture_encoder.h"
 
@@ -166,25 +167,6 @@ void printSizes(const std::vector<Sample>& all) {
   std::printf("(ratio = packed / zlib; below 1 the packed picture is smaller)\n\n");
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void printRatio() const {
-    const auto packed = times_.find("decode/packed"), png = times_.find("decode/png");
-    if (packed == times_.end() || png == times_.end() || packed->second <= 0) return;
-    std::printf(
-        "\nDecoding the 800 x 600 scene: libpng takes %.2fx the time of the packed decoder\n",
-        png->second / packed->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 }  // namespace zorvel
 
@@ -224,9 +206,11 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio();
+  std::printf("\n");
+  printRatioLine("800 x 600 scene decode, libpng / packed",
+                 reporter.ratio("decode/png", "decode/packed"), ">= 1");
   benchmark::Shutdown();
   return 0;
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
+
 #if ZORVEL_HAVE_PIXMAN
 #include <pixman.h>
 #endif
@@ -214,14 +216,26 @@ constexpr Baseline kBaselines[] = {
 
 const char* const kPlain = "plain-per-byte";
 
-// Keeps the time per iteration of every run so the ratios can be printed afterwards.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The ratio tables of the pixel routines, over the times the base reporter keeps.
+class RatioReporter : public TimesReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+  // The lines for the summary of `make bench`: each routine's reference over its fastest path,
+  // and the fastest path over pixman.
+  void printSummary(const std::vector<Case>& all, const std::vector<PixelPath>& fast) const {
+    std::printf("\n");
+    for (const Case& c : all) {
+      double best = 0;
+      for (PixelPath p : fast) {
+        const double t = time(c.name, PixelOps::pathName(p));
+        if (t > 0 && (best == 0 || t < best)) best = t;
+      }
+      const double ref = time(c.name, PixelOps::pathName(PixelPath::kReference));
+      printRatioLine(std::string(c.name) + " reference / fastest path",
+                     best > 0 && ref > 0 ? ref / best : 0, ">= 1");
+    }
+    for (const auto& [what, value] : summary_) printRatioLine(what, value, "<= 1");
   }
+
   void printRatios(const std::vector<Case>& all, const std::vector<PixelPath>& fast) const {
     std::printf(
         "\nTime of the reference (and of the plain per-byte loop) over each vector path:\n");
@@ -248,7 +262,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
   // Each routine's fastest path against memcpy of the same bytes and against pixman.
-  void printBaselines(const std::vector<PixelPath>& fast) const {
+  void printBaselines(const std::vector<PixelPath>& fast) {
     std::printf(
         "\nFastest vector path over memcpy of the same 1,440,000 bytes, and over pixman:\n");
     std::printf("%-22s %12s %14s %14s\n", "routine", "path", "time/memcpy", "time/pixman");
@@ -269,6 +283,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
       if (best > 0 && pix > 0) {
         std::printf(" %13.2fx\n", best / pix);
+        summary_.push_back({std::string(b.routine) + " fastest path / pixman", best / pix});
       } else {
         std::printf(" %14s\n", "-");
       }
@@ -276,15 +291,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  double timeOf(const std::string& name) const {
-    auto it = times_.find(name);
-    return it == times_.end() ? 0.0 : it->second;
-  }
+  double timeOf(const std::string& name) const { return seconds(name); }
+  std::vector<std::pair<std::string, double>> summary_;
   double time(const std::string& routine, const std::string& path) const {
-    auto it = times_.find(routine + "/" + path);
-    return it == times_.end() ? 0.0 : it->second;
+    return seconds(routine + "/" + path);
   }
-  std::map<std::string, double> times_;
 };
 
 }  // namespace
@@ -345,6 +356,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatios(all, fast);
   reporter.printBaselines(fast);
+  reporter.printSummary(all, fast);
   benchmark::Shutdown();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "bench_report.h"
 #include "graphics/layers.h"
 #include "graphics/scene.h"
 #include "graphics/transition_frames.h"
@@ -159,41 +160,19 @@ void BM_FrameCheckered(benchmark::State& st) {
 }
 BENCHMARK(BM_FrameCheckered);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // With repetitions the fastest run of each counts: it is the one least disturbed by whatever
-    // else the machine was doing.
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
-      const std::string name = r.run_name.function_name;
-      const double t = r.GetAdjustedRealTime();
-      auto [it, added] = times_.emplace(name, t);
-      if (!added) it->second = std::min(it->second, t);
-    }
-  }
-  void printRatios() const {
-    const auto copy = times_.find("BM_LayerCopy");
-    if (copy == times_.end() || copy->second <= 0) return;
-    std::printf("\nTime over one 800 x 600 layer copy:\n");
-    for (const auto& [name, t] : times_)
-      if (name != "BM_LayerCopy") std::printf("  %-20s %8.2fx\n", name.c_str(), t / copy->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 }  // namespace zorvel
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  zorvel::RatioReporter reporter;
+  zorvel::TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
+  std::printf("\n");
+  for (const std::string& name : reporter.names())
+    if (name != "BM_LayerCopy")
+      zorvel::printRatioLine(name + " / one 800 x 600 layer copy",
+                             reporter.ratio(name, "BM_LayerCopy"), "-");
   benchmark::Shutdown();
   return 0;
 }
