@@ -18,6 +18,9 @@ LogConfig& config() {
   return c;
 }
 
+// The place of the script line in hand, set by the thread that runs the script.
+thread_local const LogPlace* currentPlace = nullptr;
+
 const char* levelName(LogLevel l) {
   switch (l) {
     case LogLevel::Error:
@@ -59,9 +62,20 @@ void appendLogFloating(std::string& out, long double value) {
   out += text;
 }
 
+ScopedLogPlace::ScopedLogPlace(const LogPlace& place) : outer_(currentPlace) {
+  currentPlace = &place;
+}
+ScopedLogPlace::~ScopedLogPlace() { currentPlace = outer_; }
+
 void logLine(LogLevel level, const std::string& text) {
-  std::fprintf(stderr, "zorvel: %s: %s\n", levelName(level), text.c_str());
-  if (config().hook) config().hook(level, text);
+  std::string placed;
+  if (currentPlace && int(level) <= int(LogLevel::Warn)) {
+    placed = currentPlace->describe();
+    if (!placed.empty()) placed += ": ";
+  }
+  placed += text;
+  std::fprintf(stderr, "zorvel: %s: %s\n", levelName(level), placed.c_str());
+  if (config().hook) config().hook(level, placed);
 }
 
 }  // namespace zorvel

@@ -51,6 +51,29 @@ void appendLogPart(std::string& out, const T& value) {
   }
 }
 
+// Where in a game's scripts the engine is acting, for warnings that an author must be able to
+// trace to a line. The place is asked only when a warning is logged.
+class LogPlace {
+ public:
+  // "NAME:LINE", or empty when there is no place to name.
+  virtual std::string describe() const = 0;
+
+ protected:
+  ~LogPlace() = default;
+};
+
+// While one lives, warnings and errors begin with "NAME:LINE: " (the innermost place wins).
+class ScopedLogPlace {
+ public:
+  explicit ScopedLogPlace(const LogPlace& place);
+  ~ScopedLogPlace();
+  ScopedLogPlace(const ScopedLogPlace&) = delete;
+  ScopedLogPlace& operator=(const ScopedLogPlace&) = delete;
+
+ private:
+  const LogPlace* outer_;
+};
+
 template <typename... Args>
 void logAt(LogLevel level, const Args&... args) {
   if (!logEnabled(level)) return;

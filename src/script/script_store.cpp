@@ -244,4 +244,11 @@ void ScriptStore::restoreRunPosition(const RunPosition& position) {
   run_.readPos = position.readPos;
 }
 
+std::string RunLinePlace::describe() const {
+  if (!run_.scriptRunning && run_.size == 0) return {};
+  const size_t end = std::min<size_t>(run_.lineStart, run_.size);
+  const auto nuls = std::count(run_.data.begin(), run_.data.begin() + std::ptrdiff_t(end), 0);
+  return sjisToUtf8(run_.loadedName.view()) + ":" + std::to_string(nuls + 1);
+}
+
 }  // namespace zorvel

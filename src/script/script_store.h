@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "base/log.h"
 #include "formats/definition_lines.h"
 #include "formats/script_text.h"
 
@@ -52,6 +53,17 @@ struct RunBuffer {
   ScriptName loadedName;  // as requested by the last load, letter case kept
 
   ByteView script() const { return ByteView(data.data(), size); }
+};
+
+// The run buffer's line in hand as "NAME:LINE" for warnings: stored scripts keep one line per
+// line of their source, so the line is one more than the NULs before it.
+class RunLinePlace final : public LogPlace {
+ public:
+  explicit RunLinePlace(const RunBuffer& run) : run_(run) {}
+  std::string describe() const override;
+
+ private:
+  const RunBuffer& run_;
 };
 
 struct DefinitionBuffer {

@@ -49,6 +49,8 @@ int fullWidthDigit(uint8_t lead, uint8_t trail) {
 
 void ScriptEngine::step() {
   RunBuffer& run = parts_.scripts.run();
+  const RunLinePlace place(run);
+  const ScopedLogPlace warningsNameTheLine(place);
   StepState& st = stepState;
   st.line.back() = '\0';  // a line restored from elsewhere still ends inside the buffer
   int lines = 0;
@@ -151,9 +153,7 @@ ScriptEngine::LineResult ScriptEngine::actOnLine() {
       const CommandRow* row = findCommand(commands_, line.substr(1));
       if (!row) {
         // A loop over unknown commands meets this on every pass: convert only for a shown line.
-        if (logEnabled(LogLevel::Warn))
-          logWarn("script \"", sjisToUtf8(run.loadedName.view()), "\": unknown command \"",
-                  sjisToUtf8(line), "\"");
+        if (logEnabled(LogLevel::Warn)) logWarn("unknown command \"", sjisToUtf8(line), "\"");
         return LineResult::NextLine;
       }
       // Handlers may rewrite the line buffer or load another script: give them a copy.

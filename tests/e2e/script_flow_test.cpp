@@ -213,7 +213,8 @@ TEST(ScriptFlowGame, EveryFlowCommandInOneRun) {
       if (w.find(part) != std::string::npos) return true;
     return false;
   };
-  EXPECT_TRUE(logged("unknown command \"@frobnicate 1,2\""));
+  // The warning names the script and the line, so that an author can go from the log to it.
+  EXPECT_TRUE(logged("main:15: unknown command \"@frobnicate 1,2\""));
   EXPECT_TRUE(logged("unknown tag \"[bogus]\""));
   EXPECT_TRUE(logged("refused"));
 }
