@@ -10,6 +10,7 @@
 #include "base/sjis.h"
 #include "dialogs/save_load_list.h"
 #include "graphics/scene.h"
+#include "host/dialog_links.h"
 #include "host/save_location.h"
 #include "script/commands/commands.h"
 #include "state/texts.h"
@@ -85,7 +86,8 @@ Engine::Engine(Platform& p, EngineOptions o)
                                          [this] { refreshCommands(); },
                                          [this](std::string_view name, ScriptTarget target) {
                                            return loadScript(name, target);
-                                         }}) {
+                                         },
+                                         [this] { showNameEntry(*this); }}) {
   script.setCommands(commandTable(), *commandContext_);
   platform.attach(*this);
 }
