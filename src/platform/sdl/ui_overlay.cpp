@@ -262,6 +262,14 @@ MessageResult UiOverlay::messageKeyReply(bool escape) const {
 void UiOverlay::setDialog(ModalDialog* dialog, SdlDialogView* view) {
   dialog_ = dialog;
   dialogView_ = view;
+  if (ready_) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    if (view && view->keyboardNavigation())
+      io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    else
+      io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+  }
   changed();
 }
 
