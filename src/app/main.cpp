@@ -10,14 +10,18 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "dialogs/name_entry.h"
 #include "dialogs/save_load_list.h"
+#include "dialogs/settings_dialog.h"
 #include "formats/settings_store.h"
 #include "host/command_line.h"
 #include "host/engine.h"
 #include "host/single_instance.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/name_entry_view.h"
 #include "platform/sdl/save_load_view.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/settings_view.h"
 
 namespace fs = std::filesystem;
 using namespace zorvel;
@@ -110,6 +114,8 @@ int main(int argc, char** argv) {
     auto sdl = SdlPlatform::open(so);
     if (!sdl) return 1;
     sdl->setDialogView(std::string(kSaveLoadListKind), std::make_unique<SaveLoadView>());
+    sdl->setDialogView(std::string(SettingsDialog::kKind), std::make_unique<SettingsView>());
+    sdl->setDialogView(std::string(kNameEntryKind), std::make_unique<NameEntryView>());
     platform = std::move(sdl);
   }
 

@@ -10,6 +10,7 @@
 #include "base/sjis.h"
 #include "dialogs/save_load_list.h"
 #include "graphics/scene.h"
+#include "host/dialog_links.h"
 #include "host/save_location.h"
 #include "script/commands/commands.h"
 #include "state/texts.h"
@@ -57,35 +58,35 @@ Engine::Engine(Platform& p, EngineOptions o)
       notices(NoticesParts{platform, settings, layers, host, wait, vars, scripts, script, effects,
                            choiceGraphics, windowGraphics, audio, saves, quickButtons,
                            scriptLinks_}),
-      commandContext_(new CommandContext{platform,
-                                         options.gameDir,
-                                         archives,
-                                         scripts,
-                                         definition,
-                                         settingsStore,
-                                         settings,
-                                         vars,
-                                         random,
-                                         wait,
-                                         host,
-                                         layers,
-                                         script,
-                                         scene,
-                                         choiceGraphics,
-                                         effects,
-                                         animations,
-                                         windowGraphics,
-                                         viewer,
-                                         text,
-                                         backlog,
-                                         credits,
-                                         audio,
-                                         saves,
-                                         quickButtons,
-                                         [this] { refreshCommands(); },
-                                         [this](std::string_view name, ScriptTarget target) {
-                                           return loadScript(name, target);
-                                         }}) {
+      commandContext_(new CommandContext{
+          platform,
+          options.gameDir,
+          archives,
+          scripts,
+          definition,
+          settingsStore,
+          settings,
+          vars,
+          random,
+          wait,
+          host,
+          layers,
+          script,
+          scene,
+          choiceGraphics,
+          effects,
+          animations,
+          windowGraphics,
+          viewer,
+          text,
+          backlog,
+          credits,
+          audio,
+          saves,
+          quickButtons,
+          [this] { refreshCommands(); },
+          [this](std::string_view name, ScriptTarget target) { return loadScript(name, target); },
+          [this] { showNameEntry(*this); }}) {
   script.setCommands(commandTable(), *commandContext_);
   platform.attach(*this);
 }

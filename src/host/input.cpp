@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "host/dialog_links.h"
 #include "host/engine.h"
 #include "host/input_rules.h"
 #include "state/texts.h"
@@ -72,6 +73,12 @@ void openSaveList(Engine& e) {
 
 void openConfigScreen(Engine& e) {
   e.script.stopSkipAndAuto();
+  // A game without configuration screen pictures, or a player who asked for it, gets the dialog.
+  const auto& pictures = e.definition.configPictures;
+  if (e.settings.configOpensDialog != 0 || pictures[0].empty() || pictures[1].empty()) {
+    showSettingsDialog(e);
+    return;
+  }
   e.configScreen.open();
 }
 

@@ -66,8 +66,14 @@ std::string Engine::dumpState() {
   appendString(out, run.loadedName.view());
   out << ",\"pos\":" << run.readPos << ",\"depth\":" << scripts.callStack().depth << "}";
   out << ",\"wait\":{\"state\":" << int(wait.waitState) << ",\"ticks\":" << wait.waitTicks << "}";
-  out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind)
-      << "}";
+  out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind);
+  // The modal dialog in front, by its kind ("settings", "name", "saveload"…).
+  out << ",\"dialog\":";
+  if (platform.modalKind().empty())
+    out << "null";
+  else
+    appendString(out, platform.modalKind());
+  out << "}";
   return out.str();
 }
 

@@ -98,6 +98,9 @@ struct HostState {
   uint32_t timerTicks = 0;
   int mouseX = 0, mouseY = 0;
   bool pointerMoved = false;  // since the last timer tick
+  // A change in the settings dialog that the text window must be rebuilt for (font, size,
+  // weight, drawing, background colour); the apply step reads it when the dialog closes.
+  bool textSettingsChanged = false;
 };
 
 }  // namespace zorvel

@@ -17,6 +17,7 @@
 #include "base/log.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
+#include "platform/sdl/ime_text_box.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/ui_font.h"
 #include "platform/sdl/x11_title.h"
@@ -538,7 +539,12 @@ void SdlPlatform::handleSdlEvent(const SDL_Event& e) {
       break;
     }
     case SDL_TEXTINPUT:
+      setImeComposition({});
       ui_->text(e.text.text);
+      break;
+    case SDL_TEXTEDITING:
+      setImeComposition(e.edit.text);
+      ui_->text("");  // another frame, so the box shows the composition
       break;
     default:
       break;
@@ -774,10 +780,18 @@ void SdlPlatform::render() {
   bool wantsText = ui_->wantsTextInput();
   if (wantsText != textInput_) {
     textInput_ = wantsText;
-    if (wantsText)
+    if (wantsText) {
       SDL_StartTextInput();
-    else
+    } else {
       SDL_StopTextInput();
+      setImeComposition({});
+    }
+  }
+  if (wantsText && imeBoxArea().shown) {
+    // The input method's candidate list opens under the box being typed into.
+    const ImeBoxArea& a = imeBoxArea();
+    SDL_Rect r{a.x, a.y, a.w, a.h};
+    SDL_SetTextInputRect(&r);
   }
 
   SDL_RenderSetClipRect(renderer_, nullptr);

@@ -118,9 +118,17 @@ void UiOverlay::buildFont(int uiScale) {
   if (!fontData_.empty()) {
     ImFontConfig cfg;
     cfg.FontDataOwnedByAtlas = false;
+    // The Japanese ranges leave out the symbols the settings dialog's notes use ("※").
+    static const ImWchar* ranges = [] {
+      static ImVector<ImWchar> built;
+      ImFontGlyphRangesBuilder builder;
+      builder.AddRanges(ImGui::GetIO().Fonts->GetGlyphRangesJapanese());
+      builder.AddChar(0x203B);
+      builder.BuildRanges(&built);
+      return built.Data;
+    }();
     io.Fonts->AddFontFromMemoryTTF(fontData_.data(), int(fontData_.size()),
-                                   kFontPixels * float(rasterScale), &cfg,
-                                   io.Fonts->GetGlyphRangesJapanese());
+                                   kFontPixels * float(rasterScale), &cfg, ranges);
     built = io.Fonts->Build();
   }
   if (!built) {
@@ -262,6 +270,14 @@ MessageResult UiOverlay::messageKeyReply(bool escape) const {
 void UiOverlay::setDialog(ModalDialog* dialog, SdlDialogView* view) {
   dialog_ = dialog;
   dialogView_ = view;
+  if (ready_) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    if (view && view->keyboardNavigation())
+      io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    else
+      io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+  }
   changed();
 }
 

@@ -60,6 +60,8 @@ class SdlDialogView {
   // read and edit the dialog's fields but must not call the platform.
   virtual std::optional<std::string> draw(ModalDialog& dialog, const Rect& picture,
                                           int uiScale) = 0;
+  // Whether Tab and the arrow keys move between the dialog's controls while it is shown.
+  virtual bool keyboardNavigation() const { return false; }
 };
 
 class UiOverlay {

@@ -76,6 +76,8 @@ struct CommandContext {
   std::function<void()> refreshCommands;
   // Loads a script into a buffer with the engine's side effects; false when no archive holds it.
   std::function<bool(std::string_view name, ScriptTarget target)> loadScript;
+  // Shows the name entry modally ("setname").
+  std::function<void()> nameEntry;
 };
 
 // Every command row, in matching order.

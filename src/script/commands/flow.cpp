@@ -252,8 +252,9 @@ CommandResult gameclrCommand(CommandContext& c, std::string_view) {
 }
 
 CommandResult setnameCommand(CommandContext& c, std::string_view) {
+  ScopedFlag busy(c.host.busy);
   c.script.breakOnSelect();
-  // The name entry dialog comes with the dialogs; the names in force decide S006 either way.
+  if (c.nameEntry) c.nameEntry();
   c.vars.setS(Sys::NamesChanged,
               playerNamesChanged(c.vars.string(VariableBanks::kPlayerName),
                                  c.vars.string(VariableBanks::kPlayerName2), c.definition)
