@@ -10,12 +10,14 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "dialogs/play_list_name.h"
 #include "dialogs/save_load_list.h"
 #include "formats/settings_store.h"
 #include "host/command_line.h"
 #include "host/engine.h"
 #include "host/single_instance.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/play_list_name_view.h"
 #include "platform/sdl/save_load_view.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
     auto sdl = SdlPlatform::open(so);
     if (!sdl) return 1;
     sdl->setDialogView(std::string(kSaveLoadListKind), std::make_unique<SaveLoadView>());
+    sdl->setDialogView(std::string(kPlayListNameKind), std::make_unique<PlayListNameView>());
     platform = std::move(sdl);
   }
 

@@ -3,6 +3,7 @@
 
 #include "base/sjis.h"
 #include "host/engine.h"
+#include "host/recollection_dump.h"
 
 namespace zorvel {
 namespace {
@@ -66,8 +67,9 @@ std::string Engine::dumpState() {
   appendString(out, run.loadedName.view());
   out << ",\"pos\":" << run.readPos << ",\"depth\":" << scripts.callStack().depth << "}";
   out << ",\"wait\":{\"state\":" << int(wait.waitState) << ",\"ticks\":" << wait.waitTicks << "}";
-  out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind)
-      << "}";
+  out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind);
+  appendRecollectionState(out, recollection, selectionTree);
+  out << "}";
   return out.str();
 }
 

@@ -17,6 +17,7 @@
 #include "base/log.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
+#include "platform/sdl/imgui_text_box.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/ui_font.h"
 #include "platform/sdl/x11_title.h"
@@ -538,7 +539,13 @@ void SdlPlatform::handleSdlEvent(const SDL_Event& e) {
       break;
     }
     case SDL_TEXTINPUT:
+      ImGuiTextBox::setComposition({});
       ui_->text(e.text.text);
+      break;
+    case SDL_TEXTEDITING:
+      // What the input method is composing shows in the text box until it is committed.
+      ImGuiTextBox::setComposition(e.edit.text);
+      ui_->text("");
       break;
     default:
       break;

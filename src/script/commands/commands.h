@@ -26,10 +26,12 @@ class Effects;
 class Platform;
 class QuickButtons;
 class Random;
+class Recollection;
 class Saves;
 class Scene;
 class ScriptEngine;
 class ScriptStore;
+class SelectionTree;
 class SettingsStore;
 class TextDisplay;
 class VariableBanks;
@@ -76,6 +78,9 @@ struct CommandContext {
   std::function<void()> refreshCommands;
   // Loads a script into a buffer with the engine's side effects; false when no archive holds it.
   std::function<bool(std::string_view name, ScriptTarget target)> loadScript;
+
+  Recollection& recollection;
+  SelectionTree& selectionTree;
 };
 
 // Every command row, in matching order.
@@ -153,11 +158,13 @@ CommandResult srollCommand(CommandContext& c, std::string_view argument);
 CommandResult saveCommand(CommandContext& c, std::string_view argument);
 CommandResult loadCommand(CommandContext& c, std::string_view argument);
 
-// ---- screens.cpp: selection tree, map and meter, recollection, picture viewer ----
-CommandResult seltreeCommand(CommandContext& c, std::string_view argument);
+// ---- screens.cpp: map and meter, picture viewer ----
 CommandResult mapCommand(CommandContext& c, std::string_view argument);
 CommandResult chgprmCommand(CommandContext& c, std::string_view argument);
-CommandResult kaisouCommand(CommandContext& c, std::string_view argument);
 CommandResult viewerCommand(CommandContext& c, std::string_view argument);
+
+// ---- recollection.cpp: recollection mode and the selection tree ----
+CommandResult kaisouCommand(CommandContext& c, std::string_view argument);
+CommandResult seltreeCommand(CommandContext& c, std::string_view argument);
 
 }  // namespace zorvel
