@@ -79,8 +79,9 @@ struct CommandContext {
   // Loads a script into a buffer with the engine's side effects; false when no archive holds it.
   std::function<bool(std::string_view name, ScriptTarget target)> loadScript;
 
-  Recollection& recollection;
-  SelectionTree& selectionTree;
+  // Set by the engine once they exist.
+  Recollection* recollection = nullptr;
+  SelectionTree* selectionTree = nullptr;
 };
 
 // Every command row, in matching order.

@@ -12,7 +12,7 @@
 namespace zorvel {
 
 CommandResult kaisouCommand(CommandContext& c, std::string_view) {
-  c.recollection.open();
+  if (c.recollection) c.recollection->open();
   return CommandResult::EndStep;
 }
 
@@ -20,7 +20,7 @@ CommandResult seltreeCommand(CommandContext& c, std::string_view argument) {
   // The fastest skip leaves the picture behind; the tree is drawn over the scene as it is now.
   if (c.wait.skipMode == SkipMode::PictureBehind) c.scene.redrawScene(0);
   c.script.breakOnSelect();
-  c.selectionTree.show(leadingInt(argument));
+  if (c.selectionTree) c.selectionTree->show(leadingInt(argument));
   return CommandResult::EndStep;
 }
 
