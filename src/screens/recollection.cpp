@@ -463,7 +463,9 @@ void Recollection::drop() {
   drag_ = Drag{};
   drawPanel();
   showAll();
+  // What lies under the pointer is pointed at again, so a second press there is a double click.
   hover_ = 0;
+  onMouseMove(parts_.host.mouseX, parts_.host.mouseY);
 }
 
 void Recollection::pressButton(int button) {
