@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "dialogs/name_entry.h"
+#include "dialogs/play_list_name.h"
 #include "dialogs/save_load_list.h"
 #include "dialogs/settings_dialog.h"
 #include "formats/settings_store.h"
@@ -19,6 +20,7 @@
 #include "host/single_instance.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/name_entry_view.h"
+#include "platform/sdl/play_list_name_view.h"
 #include "platform/sdl/save_load_view.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/settings_view.h"
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
     sdl->setDialogView(std::string(kSaveLoadListKind), std::make_unique<SaveLoadView>());
     sdl->setDialogView(std::string(SettingsDialog::kKind), std::make_unique<SettingsView>());
     sdl->setDialogView(std::string(kNameEntryKind), std::make_unique<NameEntryView>());
+    sdl->setDialogView(std::string(kPlayListNameKind), std::make_unique<PlayListNameView>());
     platform = std::move(sdl);
   }
 

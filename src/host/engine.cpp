@@ -58,6 +58,11 @@ Engine::Engine(Platform& p, EngineOptions o)
       notices(NoticesParts{platform, settings, layers, host, wait, vars, scripts, script, effects,
                            choiceGraphics, windowGraphics, audio, saves, quickButtons,
                            scriptLinks_}),
+      recollection(RecollectionParts{platform, archives, layers, vars, wait, host, scripts, script,
+                                     scene, windowGraphics, audio, saves.playLists(),
+                                     scriptLinks_}),
+      selectionTree(SelectionTreeParts{platform, archives, layers, vars, wait, host, scripts,
+                                       script, text, windowGraphics, audio, scriptLinks_}),
       commandContext_(new CommandContext{
           platform,
           options.gameDir,
@@ -87,6 +92,8 @@ Engine::Engine(Platform& p, EngineOptions o)
           [this] { refreshCommands(); },
           [this](std::string_view name, ScriptTarget target) { return loadScript(name, target); },
           [this] { showNameEntry(*this); }}) {
+  commandContext_->recollection = &recollection;
+  commandContext_->selectionTree = &selectionTree;
   script.setCommands(commandTable(), *commandContext_);
   platform.attach(*this);
 }
@@ -162,7 +169,10 @@ bool Engine::startUp() {
   choiceGraphics.loadPictures();
   text.createTextFont();
   saves.removeStaleTemporaries();
+  saves.readPlayLists();
   saves.syncSystemData();
+  recollection.loadDefinition();
+  selectionTree.loadDefinition();
 
   script.waitReset();
   vars.setS(Sys::ClearCount, settings.clearCount);
@@ -188,6 +198,7 @@ bool Engine::startUp() {
 }
 
 bool Engine::loadScript(std::string_view name, ScriptTarget target) {
+  recollection.unlock(name);
   if (!scripts.loadScript(archives, name, target)) return false;
   if (target == ScriptTarget::Run) vars.setS(Sys::BacktoPosition, 0);
   return true;

@@ -492,7 +492,11 @@ void Engine::onMenu(MenuItem item) {
     case MenuItem::EndRecollection:
       audio.stopVoice();
       audio.stopLoopEffect();
-      script.replayReturn();
+      // A recollection replay ends as a whole, whatever its play list still holds.
+      if (script.flow.replayKind == ReplayKind::Recollection)
+        recollection.finishReplay();
+      else
+        script.replayReturn();
       break;
     case MenuItem::Auto:
       startAutoMode(*this);
@@ -547,6 +551,10 @@ void Engine::refreshCommands() {
     set(item, canSave);
   for (MenuItem item : {MenuItem::StripLoad, MenuItem::QuickLoad, MenuItem::Load})
     set(item, canLoad);
+  // A save taken inside a replayed scene would keep the replay and lose the way back from it.
+  if (script.flow.replayKind != ReplayKind::None)
+    for (MenuItem item : {MenuItem::QuickLoad, MenuItem::QuickSave, MenuItem::Load, MenuItem::Save})
+      set(item, false);
   if (animations.backgroundLoaded()) {
     for (MenuItem item : {MenuItem::StripConfig, MenuItem::StripSave, MenuItem::StripLoad,
                           MenuItem::Log, MenuItem::QuickLoad, MenuItem::QuickSave, MenuItem::Load,

@@ -3,6 +3,7 @@
 
 #include "base/sjis.h"
 #include "host/engine.h"
+#include "host/recollection_dump.h"
 
 namespace zorvel {
 namespace {
@@ -73,6 +74,7 @@ std::string Engine::dumpState() {
     out << "null";
   else
     appendString(out, platform.modalKind());
+  appendRecollectionState(out, recollection, selectionTree);
   out << "}";
   return out.str();
 }

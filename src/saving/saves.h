@@ -94,6 +94,9 @@ class Saves {
 
   // kaiso.dat's contents (the recollection screen edits them).
   PlayListFile& playLists() { return playLists_; }
+  // At start-up: the play lists of the last run come back from kaiso.dat; an absent or damaged
+  // file leaves them empty (logged).
+  void readPlayLists();
   SaveLoadMemory& listMemory() { return listMemory_; }
 
  private:

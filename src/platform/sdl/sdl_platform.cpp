@@ -18,6 +18,7 @@
 #include "base/png_io.h"
 #include "base/sjis.h"
 #include "platform/sdl/ime_text_box.h"
+#include "platform/sdl/imgui_text_box.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/ui_font.h"
 #include "platform/sdl/x11_title.h"

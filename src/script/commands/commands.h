@@ -26,10 +26,12 @@ class Effects;
 class Platform;
 class QuickButtons;
 class Random;
+class Recollection;
 class Saves;
 class Scene;
 class ScriptEngine;
 class ScriptStore;
+class SelectionTree;
 class SettingsStore;
 class TextDisplay;
 class VariableBanks;
@@ -78,6 +80,10 @@ struct CommandContext {
   std::function<bool(std::string_view name, ScriptTarget target)> loadScript;
   // Shows the name entry modally ("setname").
   std::function<void()> nameEntry;
+
+  // Set by the engine once they exist.
+  Recollection* recollection = nullptr;
+  SelectionTree* selectionTree = nullptr;
 };
 
 // Every command row, in matching order.
@@ -155,11 +161,13 @@ CommandResult srollCommand(CommandContext& c, std::string_view argument);
 CommandResult saveCommand(CommandContext& c, std::string_view argument);
 CommandResult loadCommand(CommandContext& c, std::string_view argument);
 
-// ---- screens.cpp: selection tree, map and meter, recollection, picture viewer ----
-CommandResult seltreeCommand(CommandContext& c, std::string_view argument);
+// ---- screens.cpp: map and meter, picture viewer ----
 CommandResult mapCommand(CommandContext& c, std::string_view argument);
 CommandResult chgprmCommand(CommandContext& c, std::string_view argument);
-CommandResult kaisouCommand(CommandContext& c, std::string_view argument);
 CommandResult viewerCommand(CommandContext& c, std::string_view argument);
+
+// ---- recollection.cpp: recollection mode and the selection tree ----
+CommandResult kaisouCommand(CommandContext& c, std::string_view argument);
+CommandResult seltreeCommand(CommandContext& c, std::string_view argument);
 
 }  // namespace zorvel

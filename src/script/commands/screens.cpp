@@ -1,17 +1,11 @@
-// The commands of the screens that take over from the story: the selection tree, the map and its
-// meter, the recollection and the picture viewer. Not built yet: they are recognised and do
-// nothing until their subsystems land.
+// The commands of the screens that take over from the story: the map and its meter and the
+// picture viewer (the recollection and the selection tree have theirs in recollection.cpp). Not
+// built yet: they are recognised and do nothing until their subsystems land.
 #include "base/log.h"
 #include "script/commands/commands.h"
 #include "script/script_engine.h"
 
 namespace zorvel {
-
-CommandResult seltreeCommand(CommandContext& c, std::string_view) {
-  c.script.breakOnSelect();
-  logDebug("seltree: ", "not built yet");
-  return CommandResult::EndStep;
-}
 
 CommandResult mapCommand(CommandContext& c, std::string_view) {
   c.script.breakOnSelect();
@@ -21,11 +15,6 @@ CommandResult mapCommand(CommandContext& c, std::string_view) {
 
 CommandResult chgprmCommand(CommandContext&, std::string_view) {
   logDebug("chgprm: ", "not built yet");
-  return CommandResult::EndStep;
-}
-
-CommandResult kaisouCommand(CommandContext&, std::string_view) {
-  logDebug("kaisou: ", "not built yet");
   return CommandResult::EndStep;
 }
 

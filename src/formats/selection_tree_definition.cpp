@@ -1,0 +1,56 @@
+#include "formats/selection_tree_definition.h"
+
+#include "base/decimal.h"
+#include "base/sjis.h"
+#include "formats/definition_lines.h"
+
+namespace zorvel {
+
+SelectionTreeDefinition readSelectionTreeDefinition(ByteView script) {
+  SelectionTreeDefinition d;
+  SelectionTreeLines tree;
+  uint32_t pos = 0;
+  while (auto raw = readDefinitionLine(script, pos)) {
+    std::string_view line = *raw;
+    if (line.empty()) continue;
+    const std::string upper = sjisUpper(line);
+    if (upper == "ALLEND") break;
+    if (upper == "END") {
+      if (int(d.trees.size()) < kSelectionTrees) d.trees.push_back(std::move(tree));
+      tree.clear();
+      continue;
+    }
+    if (int(tree.size()) >= kSelectionTreeMaxLines) continue;
+    SelectionTreeLine entry;
+    while (entry.depth < kSelectionTreeMaxDepth && size_t(entry.depth) < line.size() &&
+           line[size_t(entry.depth)] == ' ')
+      ++entry.depth;
+    line.remove_prefix(size_t(entry.depth));
+    entry.label = std::string(commaField(line, 0));
+    entry.flag = leadingInt(commaField(line, 1));
+    entry.target = std::string(commaField(line, 2));
+    tree.push_back(std::move(entry));
+  }
+  // A last tree that "ALLEND" or the end of the script closes without its "END" still counts.
+  if (!tree.empty() && int(d.trees.size()) < kSelectionTrees) d.trees.push_back(std::move(tree));
+  return d;
+}
+
+std::vector<int> firstLevelLines(const SelectionTreeLines& tree) {
+  std::vector<int> out;
+  for (size_t i = 1; i < tree.size(); ++i)
+    if (tree[i].depth == 0) out.push_back(int(i));
+  return out;
+}
+
+std::vector<int> secondLevelLines(const SelectionTreeLines& tree, int line) {
+  std::vector<int> out;
+  if (line < 0 || size_t(line) + 1 >= tree.size()) return out;
+  const int depth = tree[size_t(line) + 1].depth;
+  if (depth <= tree[size_t(line)].depth) return out;
+  for (size_t j = size_t(line) + 1; j < tree.size() && tree[j].depth >= depth; ++j)
+    if (tree[j].depth == depth) out.push_back(int(j));
+  return out;
+}
+
+}  // namespace zorvel
