@@ -66,8 +66,16 @@ std::string Engine::dumpState() {
   appendString(out, run.loadedName.view());
   out << ",\"pos\":" << run.readPos << ",\"depth\":" << scripts.callStack().depth << "}";
   out << ",\"wait\":{\"state\":" << int(wait.waitState) << ",\"ticks\":" << wait.waitTicks << "}";
-  out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind)
-      << "}";
+  out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind);
+  out << ",\"viewer\":";
+  if (const ViewerReport v = pictureViewer.report(); v.open) {
+    out << "{\"name\":";
+    appendString(out, v.name);
+    out << ",\"page\":" << v.page << ",\"viewing\":" << (v.viewing ? "true" : "false") << "}";
+  } else {
+    out << "null";
+  }
+  out << "}";
   return out.str();
 }
 

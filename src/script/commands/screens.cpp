@@ -1,5 +1,5 @@
 // The commands of the screens that take over from the story: the selection tree, the map and its
-// meter, the recollection and the picture viewer. Not built yet: they are recognised and do
+// meter and the recollection (the picture viewer's is in viewer.cpp). Not built yet: they are recognised and do
 // nothing until their subsystems land.
 #include "base/log.h"
 #include "script/commands/commands.h"
@@ -26,12 +26,6 @@ CommandResult chgprmCommand(CommandContext&, std::string_view) {
 
 CommandResult kaisouCommand(CommandContext&, std::string_view) {
   logDebug("kaisou: ", "not built yet");
-  return CommandResult::EndStep;
-}
-
-CommandResult viewerCommand(CommandContext& c, std::string_view) {
-  c.script.stopSkipAndAuto();
-  logDebug("viewer: ", "not built yet");
   return CommandResult::EndStep;
 }
 
