@@ -151,8 +151,8 @@ class Engine final : public EngineHandlers {
   ConfigScreen configScreen;
   SelectionTree selectionTree;
   QuickButtons quickButtons;
-  PictureViewer pictureViewer{PictureViewerParts{platform, archives, scripts, definition, vars, wait,
-                                                 host, layers, script, effects, text,
+  PictureViewer pictureViewer{PictureViewerParts{platform, archives, scripts, definition, vars,
+                                                 wait, host, layers, script, effects, text,
                                                  windowGraphics, audio, viewer, scriptLinks_}};
 
   // What the script commands work on (handed to the step with the command table).

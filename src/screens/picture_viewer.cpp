@@ -69,7 +69,8 @@ void PictureViewer::openViewer(std::string_view name) {
     return;
   }
   for (int d = 0; d < kViewViewerButtons; ++d)
-    if (const auto& b = common.block->header.viewerButtons[size_t(d)]) viewerButtons_[size_t(d)] = *b;
+    if (const auto& b = common.block->header.viewerButtons[size_t(d)])
+      viewerButtons_[size_t(d)] = *b;
 
   name_ = sjisUpper(name);
   currentTrack_ = 0;
@@ -115,7 +116,8 @@ bool PictureViewer::readViewer(const ViewBlock& block) {
   for (int d = 0; d < kViewViewerButtons; ++d)
     if (const auto& b = h.viewerButtons[size_t(d)]) viewerButtons_[size_t(d)] = *b;
   for (int i = 0; i < kViewItemPositions; ++i)
-    positions_[size_t(i)] = h.itemPositions[size_t(i)].value_or(std::pair{kNoPosition, kNoPosition});
+    positions_[size_t(i)] =
+        h.itemPositions[size_t(i)].value_or(std::pair{kNoPosition, kNoPosition});
   if (h.plate) loadPicture(p_.archives, *h.plate, plate_);
   if (h.plate2 && loadPicture(p_.archives, *h.plate2, plate2_) && plate2_.width() != 0)
     noPartialPlate_ = false;
@@ -307,7 +309,8 @@ void PictureViewer::viewerPointerMove(int x, int y) {
     if (type_ == 1 && c != pointed_ && caption_.present()) {
       const Rect area = toRect(caption_);
       l.screen.copyFrom(l.scene, area, area.x, area.y);
-      const int y0 = (caption_.bottom - caption_.top - p_.definition.fontSize) / 2 + caption_.top - 3;
+      const int y0 =
+          (caption_.bottom - caption_.top - p_.definition.fontSize) / 2 + caption_.top - 3;
       p_.text.drawCentredString(l.screen, (caption_.left + caption_.right) / 2 - 10, y0,
                                 pages_[size_t(page_)].caption[size_t(c)], 0);
       showLayer(p_.platform, l, l.screen, area);
@@ -326,7 +329,8 @@ void PictureViewer::viewerIdle() {
   const uint32_t q = idlePasses_++;
   if (type_ == 3 && q % kPulsePeriod == kPulsePeriod - 1 && currentTrack_ != 0) {
     hover_[kNext] = kHoverSteps;
-    if (currentTrack_ > 0 && currentTrack_ < kItems) hover_[size_t(currentTrack_)] = 2 * kHoverSteps;
+    if (currentTrack_ > 0 && currentTrack_ < kItems)
+      hover_[size_t(currentTrack_)] = 2 * kHoverSteps;
   }
   bool faded = false;
   auto fade = [&](int code) {

@@ -1,6 +1,6 @@
 // The commands of the screens that take over from the story: the selection tree, the map and its
-// meter and the recollection (the picture viewer's is in viewer.cpp). Not built yet: they are recognised and do
-// nothing until their subsystems land.
+// meter and the recollection (the picture viewer's is in viewer.cpp). Not built yet: they are
+// recognised and do nothing until their subsystems land.
 #include "base/log.h"
 #include "script/commands/commands.h"
 #include "script/script_engine.h"
