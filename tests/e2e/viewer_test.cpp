@@ -188,7 +188,12 @@ std::string viewScript() {
          "{\n1:5,SC01:PART2,つづきの場面\n}\n"
          ":VIEW_3\n{\nTYPE:3\nSET:1\nGRA:G4N,G4H\nTHM_SIZE:160,120\n"
          "PREV:20,530,120,580\nNEXT:680,530,780,580\nEXIT:680,16,780,66\n"
-         "1:80,130\n2:320,130\n}\n{\n}\n";
+         "1:80,130\n2:320,130\n}\n{\n}\n"
+         ":VIEW_5\n{\nTYPE:0\nSET:1\nGRA:G1N,G1H\nPLATE:PLATE\nTHM_SIZE:160,120\n"
+         "PER_NUM:DIGITS\nPER_POS:560,24\nEXIT:680,16,780,66\n1:80,130\n2:320,130\n}\n"
+         "{\n1:CG01,CG02,CG03\n2:CG04\n}\n"
+         ":VIEW_6\n{\nTYPE:2\nSET:1\nMUSIC:2\nGRA:G4N,G4H\nTHM_SIZE:160,120\n"
+         "EXIT:680,16,780,66\n1:80,130\n2:320,130\n}\n{\n1:A\n2:B\n}\n";
 }
 
 class ViewerGame : public ::testing::Test {
@@ -373,6 +378,39 @@ TEST_F(ViewerGame, UnlocksPersistAndEveryViewerWorks) {
   EXPECT_LT(level(500, 7.3, 7.9), 100);
   EXPECT_GT(level(800, 7.3, 7.9), 1000);
   EXPECT_LT(level(800, 8.2, 8.45), 100);
+}
+
+TEST_F(ViewerGame, WithoutAPartialPlateOneSeenPictureOpensTheWholeItemForGood) {
+  writeGame("@bg CG01\n@viewer VIEW_5\n@viewer VIEW_6\n!V001=1\n@sleep 100000\n");
+  std::string ev = shotAt(300, "page") + at(400, "click 730 40") + dumpAt(500, "marked");
+  ev += at(1000, "click 150 180") + at(2000, "click 730 40");
+  ev += at(2500, "wav " + (dir.path() / "mix.wav").string());
+  HeadlessRun run = play(ev, 2600);
+  const auto& g = run.engine->vars.galleryFlags;
+  EXPECT_TRUE(g.test(0) && g.test(1) && g.test(2));  // the item's other two pictures, set for good
+  EXPECT_FALSE(g.test(3));
+  const Bitmap page = shot("page");
+  EXPECT_EQ(page.pixel(90, 140), cgColour(1));  // complete: no plate at all
+  EXPECT_EQ(page.pixel(330, 140), blend(0, kPlate, 255));
+  EXPECT_EQ(digitIn(page, kPerX + kDigitW, kPerY), 7);  // 3 of 4
+  EXPECT_EQ(digitIn(page, kPerX + 2 * kDigitW, kPerY), 5);
+  EXPECT_EQ(run.engine->vars.s(Sys::SaveLoadPermission), 1);  // left in the common form
+
+  // The music viewer: its own track on opening, then the clicked item's track.
+  EXPECT_NE(dump("marked").find("\"name\":\"VIEW_6\""), std::string::npos);
+  EXPECT_EQ(run.engine->vars.v(1), 1);
+  auto bytes = readFile(dir.path() / "mix.wav");
+  ASSERT_TRUE(bytes);
+  auto wav = readWav(*bytes);
+  ASSERT_TRUE(wav.sound);
+  const auto& mix = wav.sound->samples;
+  auto level = [&](double hz, double from, double to) {
+    return toneLevel(mix, size_t(from * kRate), size_t((to - from) * kRate), hz, kRate);
+  };
+  EXPECT_GT(level(800, 0.6, 0.95), 1000);
+  EXPECT_GT(level(500, 1.2, 1.9), 1000);
+  EXPECT_LT(level(800, 1.2, 1.9), 100);
+  EXPECT_LT(level(500, 2.2, 2.45), 100);
 }
 
 }  // namespace
