@@ -186,6 +186,10 @@ bool Engine::startUp() {
   host.screenMode = ScreenMode::Game;
   host.backlogActive = false;
   animations.resetSpritePositions("INIT");
+  if (loadScript("view", ScriptTarget::Definition)) {
+    viewer.readGalleryList(scripts.definition().script(), "VIEW_1");
+    viewer.readSceneTable(scripts.definition().script(), "VIEW_2");
+  }
   for (Sys n : {Sys::FullScreenText, Sys::ChoiceRecording, Sys::RecordedChoices, Sys::ReplayIndex})
     vars.setS(n, 0);
 
@@ -199,6 +203,8 @@ bool Engine::startUp() {
 
 bool Engine::loadScript(std::string_view name, ScriptTarget target) {
   recollection.unlock(name);
+  // A scene of the viewer's scene table unlocks its replay as soon as the story asks for it.
+  if (const int flag = viewer.sceneFlag(name); flag >= 0) vars.e.set(flag);
   if (!scripts.loadScript(archives, name, target)) return false;
   if (target == ScriptTarget::Run) vars.setS(Sys::BacktoPosition, 0);
   return true;

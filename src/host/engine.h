@@ -30,6 +30,7 @@
 #include "saving/saves.h"
 #include "screens/config_screen.h"
 #include "screens/notices.h"
+#include "screens/picture_viewer.h"
 #include "screens/quick_buttons.h"
 #include "screens/recollection.h"
 #include "screens/selection_tree.h"
@@ -137,7 +138,7 @@ class Engine final : public EngineHandlers {
   Effects effects;
   Animations animations;
   WindowGraphics windowGraphics;
-  Viewer viewer;
+  Viewer viewer{pictureViewer};  // its screen is made further down
   Objects objects;
   StatusMeter meter;
   TextDisplay text;
@@ -150,6 +151,9 @@ class Engine final : public EngineHandlers {
   ConfigScreen configScreen;
   SelectionTree selectionTree;
   QuickButtons quickButtons;
+  PictureViewer pictureViewer{PictureViewerParts{platform, archives, scripts, definition, vars,
+                                                 wait, host, layers, script, effects, text,
+                                                 windowGraphics, audio, viewer, scriptLinks_}};
 
   // What the script commands work on (handed to the step with the command table).
   CommandContext& commandContext() { return *commandContext_; }

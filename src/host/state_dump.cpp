@@ -75,6 +75,14 @@ std::string Engine::dumpState() {
   else
     appendString(out, platform.modalKind());
   appendRecollectionState(out, recollection, selectionTree);
+  out << ",\"viewer\":";
+  if (const ViewerReport v = pictureViewer.report(); v.open) {
+    out << "{\"name\":";
+    appendString(out, v.name);
+    out << ",\"page\":" << v.page << ",\"viewing\":" << (v.viewing ? "true" : "false") << "}";
+  } else {
+    out << "null";
+  }
   out << "}";
   return out.str();
 }

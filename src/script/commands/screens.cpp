@@ -1,6 +1,6 @@
-// The commands of the screens that take over from the story: the map and its meter and the
-// picture viewer (the recollection and the selection tree have theirs in recollection.cpp). Not
-// built yet: they are recognised and do nothing until their subsystems land.
+// The commands of the screens that take over from the story: the map and its meter (the picture
+// viewer's is in viewer.cpp, the recollection's and the selection tree's in recollection.cpp).
+// Not built yet: they are recognised and do nothing until their subsystems land.
 #include "base/log.h"
 #include "script/commands/commands.h"
 #include "script/script_engine.h"
@@ -15,12 +15,6 @@ CommandResult mapCommand(CommandContext& c, std::string_view) {
 
 CommandResult chgprmCommand(CommandContext&, std::string_view) {
   logDebug("chgprm: ", "not built yet");
-  return CommandResult::EndStep;
-}
-
-CommandResult viewerCommand(CommandContext& c, std::string_view) {
-  c.script.stopSkipAndAuto();
-  logDebug("viewer: ", "not built yet");
   return CommandResult::EndStep;
 }
 
