@@ -1,12 +1,13 @@
 // Arbitrary bytes as a restored credits script, "sroll" and "endroll": the readers must never
 // crash or read outside the input, and what they return must keep to its limits and lie inside
 // the input.
+#include "formats/credits_scripts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "formats/credits_scripts.h"
 #include "formats/definition_lines.h"
 
 using namespace zorvel;

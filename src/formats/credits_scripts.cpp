@@ -39,7 +39,8 @@ CreditsPicture readCreditsPicture(std::string_view argument) {
   CreditsPicture out;
   const size_t end = findAny(argument, std::string_view("\t \r,", 4));
   out.name = sjisUpper(argument.substr(0, end));
-  if (end < argument.size() && argument[end] == ',') out.mode = leadingInt(argument.substr(end + 1));
+  if (end < argument.size() && argument[end] == ',')
+    out.mode = leadingInt(argument.substr(end + 1));
   return out;
 }
 

@@ -38,12 +38,12 @@ constexpr int kStaffScrollWidth = 420;
 constexpr int kEndRollTextWidth = 320;
 constexpr int kEndRollColumnX = 544;
 constexpr int kEndRollColumnWidth = 256;
-constexpr int kEndRollSourceX = 64;   // the first columns of every staff line are never shown
+constexpr int kEndRollSourceX = 64;  // the first columns of every staff line are never shown
 constexpr int kEndRollFirstLine = 600;
 constexpr int kEndRollLineStep = 32;
 constexpr int kEndRollFadeRows = 128;
 constexpr int kEndRollLowerFadeBottom = 479;
-constexpr int kEndRollLeadFrames = 65;     // the background is painted in from the start
+constexpr int kEndRollLeadFrames = 65;      // the background is painted in from the start
 constexpr int kEndRollRepaintFrames = 130;  // and again after the second picture's moment
 
 // The copy of a definition script the credits read while they run: menus and dialogs that run
@@ -166,7 +166,8 @@ void Credits::showPicture(std::string_view argument) {
 
 Rect Credits::panelRect() const {
   // A panel reaching past the picture is cut to it: nothing outside the layers is read or shown.
-  const int x1 = std::clamp(panel_.x1, 0, kScreenWidth), x2 = std::clamp(panel_.x2, 0, kScreenWidth);
+  const int x1 = std::clamp(panel_.x1, 0, kScreenWidth),
+            x2 = std::clamp(panel_.x2, 0, kScreenWidth);
   const int y1 = std::clamp(panel_.y1, 0, kScreenHeight);
   const int y2 = std::clamp(panel_.y2, 0, kScreenHeight);
   return Rect{x1, y1, std::max(0, x2 - x1), std::max(0, y2 - y1)};
@@ -331,9 +332,9 @@ void Credits::runStaffRoll(std::string_view definitionName) {
   Bitmap work(kEndRollColumnWidth, kScreenHeight);
   for (int y = 0, frame = 0; y < end; y += 2, ++frame) {
     const uint32_t deadline = p.ticks() + uint32_t(roll.periodMs);
-    const bool repaint = frame < kEndRollLeadFrames ||
-                         (repaintFrom >= 0 && frame > repaintFrom &&
-                          frame <= repaintFrom + kEndRollRepaintFrames);
+    const bool repaint =
+        frame < kEndRollLeadFrames ||
+        (repaintFrom >= 0 && frame > repaintFrom && frame <= repaintFrom + kEndRollRepaintFrames);
     if (repaint) l.paintBox.copyFrom(l.background, {0, 0, kEndRollColumnX, kScreenHeight}, 0, 0);
     work.fill(0);
     work.copyFrom(text, {kEndRollSourceX, y, kEndRollColumnWidth, kScreenHeight}, 0, 0);

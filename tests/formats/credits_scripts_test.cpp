@@ -1,13 +1,20 @@
 // The readers of the closing credits' definition scripts: command lines and their arguments,
 // the staff scroll's text up to "}", and "endroll" with its period, picture and staff lines.
+#include "formats/credits_scripts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "formats/credits_scripts.h"
-
 namespace zorvel {
 namespace {
+
+// Lines as a definition script holds them: each followed by its NUL.
+std::string script(std::initializer_list<std::string> lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + '\0';
+  return s;
+}
 
 ByteView bytesOf(const std::string& s) {
   return ByteView(reinterpret_cast<const uint8_t*>(s.data()), s.size());
@@ -39,7 +46,9 @@ TEST(CreditsLine, SplitsCommandsFromText) {
     EXPECT_EQ(l.command, c.command) << c.line;
     EXPECT_EQ(l.keyword, c.keyword) << c.line;
     EXPECT_EQ(std::string(l.argument), c.argument) << c.line;
-    if (!c.command) EXPECT_EQ(std::string(l.text), c.line);
+    if (!c.command) {
+      EXPECT_EQ(std::string(l.text), c.line);
+    }
   }
 }
 
@@ -63,18 +72,18 @@ TEST(CreditsLine, ReadsPicturePanelAndLayoutArguments) {
     std::string letters;
     CreditsLayout layout;
   };
-  for (const LayoutCase& c : {LayoutCase{"", {false, CreditsAlign::Left}},
-                              LayoutCase{"X", {false, CreditsAlign::Centre}},
-                              LayoutCase{"yx", {true, CreditsAlign::Centre}},
-                              LayoutCase{"r", {false, CreditsAlign::Right}},
-                              LayoutCase{"XR", {false, CreditsAlign::Right}},
-                              LayoutCase{"Y", {true, CreditsAlign::Left}}})
+  for (const LayoutCase& c :
+       {LayoutCase{"", {false, CreditsAlign::Left}}, LayoutCase{"X", {false, CreditsAlign::Centre}},
+        LayoutCase{"yx", {true, CreditsAlign::Centre}},
+        LayoutCase{"r", {false, CreditsAlign::Right}},
+        LayoutCase{"XR", {false, CreditsAlign::Right}},
+        LayoutCase{"Y", {true, CreditsAlign::Left}}})
     EXPECT_EQ(readCreditsLayout(c.letters), c.layout) << c.letters;
 }
 
 TEST(StaffScroll, TakesTheLinesUpToTheClosingBrace) {
-  const std::string script = std::string("one\0\0three\0}\0after\0", 19);
-  const StaffScrollText t = readStaffScroll(bytesOf(script));
+  const std::string text = script({"one", "", "three", "}", "after"});
+  const StaffScrollText t = readStaffScroll(bytesOf(text));
   ASSERT_EQ(t.lines.size(), 3u);
   EXPECT_EQ(t.lines[0], "one");
   EXPECT_EQ(t.lines[1], "");
@@ -84,7 +93,7 @@ TEST(StaffScroll, TakesTheLinesUpToTheClosingBrace) {
 
 TEST(StaffScroll, WithoutABraceEndsWhereTheScriptEnds) {
   // The bytes after the script's end hold a brace and more text, which must stay unread.
-  const std::string buffer = std::string("one\0two\0}\0ghost\0", 16);
+  const std::string buffer = script({"one", "two", "}", "ghost"});
   const StaffScrollText t = readStaffScroll(bytesOf(buffer).first(8));
   ASSERT_EQ(t.lines.size(), 2u);
   EXPECT_EQ(t.lines[1], "two");
@@ -92,18 +101,18 @@ TEST(StaffScroll, WithoutABraceEndsWhereTheScriptEnds) {
 }
 
 TEST(StaffScroll, LeavesOutLinesPastTheLimit) {
-  std::string script;
-  for (size_t i = 0; i < kMaxCreditsTextLines + 5; ++i) script += std::string("x\0", 2);
-  const StaffScrollText t = readStaffScroll(bytesOf(script));
+  std::string text;
+  for (size_t i = 0; i < kMaxCreditsTextLines + 5; ++i) text += script({"x"});
+  const StaffScrollText t = readStaffScroll(bytesOf(text));
   EXPECT_EQ(t.lines.size(), kMaxCreditsTextLines);
   EXPECT_TRUE(t.cut);
 }
 
 TEST(EndRoll, ReadsPeriodPicturesAndStaff) {
   const std::string long150(150, 'a');
-  const std::string script = std::string("40\0A01,0\0A02,12\0*\0Staff\0", 25) + long150 +
-                             std::string("\0\0*END\0ignored\0", 15);
-  const EndRollScript r = readEndRoll(bytesOf(script));
+  const std::string text =
+      script({"40", "A01,0", "A02,12", "*", "Staff", long150, "", "*END", "ignored"});
+  const EndRollScript r = readEndRoll(bytesOf(text));
   EXPECT_EQ(r.periodMs, 40);
   ASSERT_EQ(r.pictures.size(), 2u);
   EXPECT_EQ(r.pictures[0].name, "A01");
@@ -118,8 +127,8 @@ TEST(EndRoll, ReadsPeriodPicturesAndStaff) {
 
 TEST(EndRoll, RefusesAPictureLineWithoutAComma) {
   // Without the refusal the reader would run on into the staff text looking for the comma.
-  const std::string script = std::string("30\0A01,4\0BROKEN\0A02,9\0*\0Staff, one\0", 37);
-  const EndRollScript r = readEndRoll(bytesOf(script));
+  const std::string text = script({"30", "A01,4", "BROKEN", "A02,9", "*", "Staff, one"});
+  const EndRollScript r = readEndRoll(bytesOf(text));
   ASSERT_EQ(r.pictures.size(), 2u);
   EXPECT_EQ(r.pictures[1].name, "A02");
   EXPECT_EQ(r.pictures[1].number, 9);
@@ -130,7 +139,7 @@ TEST(EndRoll, RefusesAPictureLineWithoutAComma) {
 
 TEST(EndRoll, EmptyOrUnterminatedScriptsGiveWhatTheyHold) {
   EXPECT_EQ(readEndRoll(ByteView()).staff.size(), 0u);
-  const std::string noStar = std::string("-5\0A01,1\0", 9);
+  const std::string noStar = script({"-5", "A01,1"});
   const EndRollScript r = readEndRoll(bytesOf(noStar));
   EXPECT_EQ(r.periodMs, 0);  // a negative period does not run the clock backwards
   EXPECT_EQ(r.pictures.size(), 1u);
