@@ -51,6 +51,7 @@ Engine::Engine(Platform& p, EngineOptions o)
       text(TextDisplayParts{platform, settings, definition, archives, vars, wait, host, layers,
                             windowGraphics, animations, effects, backlog, textAudioLinks}),
       backlog(BacklogParts{text.state(), textAudioLinks, vars}),
+      credits(CreditsParts{platform, layers, archives, vars, host, effects, creditsLinks}),
       audio(
           AudioParts{platform, settings, archives, vars, host, textAudioLinks, kSaveLoadListKind}),
       saves(SavesParts{platform, saveDir_, archives, scripts, definition, settingsStore, settings,

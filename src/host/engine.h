@@ -22,6 +22,7 @@
 #include "graphics/status_meter.h"
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
+#include "host/credits_links.h"
 #include "host/graphics_links.h"
 #include "host/saving_links.h"
 #include "host/script_links.h"
@@ -125,6 +126,8 @@ class Engine final : public EngineHandlers {
   TextAudioLinks textAudioLinks{*this};
   // What graphics asks of the subsystems above it.
   GraphicsLinks graphicsLinks{*this};
+  // What the credits ask of the subsystems above them.
+  CreditsLinks creditsLinks{*this};
 
   // Subsystems. The scene is held apart so that this header needs only its name: touching
   // scene.h then rebuilds what uses the scene, not everything that includes the engine.

@@ -1,6 +1,7 @@
-// The built demo played from the title to its ending with nothing but clicks: one run per branch
-// of the two choices. A state dump every virtual second records which chapter ran and what the
-// choices stored, so the test sees the path the story took, not just where it stopped.
+// The built demo played from the title to its ending and through its closing credits with nothing
+// but clicks: one run per branch of the two choices. A state dump every virtual second records
+// which chapter ran and what the choices stored, so the test sees the path the story took, not just
+// where it stopped.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,6 +24,7 @@ struct Snapshot {
   std::string script;
   int v1 = 0;
   int v2 = 0;
+  int screenMode = 0;
 };
 
 std::optional<Snapshot> readDump(const fs::path& file) {
@@ -31,11 +33,12 @@ std::optional<Snapshot> readDump(const fs::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   const std::string s = text.str();
-  std::smatch name, v;
+  std::smatch name, v, mode;
   if (!std::regex_search(s, name, std::regex("\"script\":\\{\"name\":\"([^\"]*)\"")) ||
-      !std::regex_search(s, v, std::regex("\"V\":\\[(-?\\d+),(-?\\d+),(-?\\d+)")))
+      !std::regex_search(s, v, std::regex("\"V\":\\[(-?\\d+),(-?\\d+),(-?\\d+)")) ||
+      !std::regex_search(s, mode, std::regex("\"screenMode\":(\\d+)")))
     return std::nullopt;
-  return Snapshot{name[1], std::stoi(v[2]), std::stoi(v[3])};
+  return Snapshot{name[1], std::stoi(v[2]), std::stoi(v[3]), std::stoi(mode[1])};
 }
 
 struct Branch {
@@ -75,12 +78,13 @@ TEST_P(DemoPlaythrough, ReachesTheEndingAndCountsThePlayThrough) {
 
   // The chapters in the order they ran, up to the first return to the title.
   std::vector<std::string> chapters;
-  int endingV1 = 0, endingV2 = 0;
+  int endingV1 = 0, endingV2 = 0, creditsSeconds = 0;
   for (uint32_t t = 1000; t < kUntil; t += 1000) {
     std::optional<Snapshot> snap = readDump(dumpFile(t));
     ASSERT_TRUE(snap) << "no readable dump at " << t;
     if (chapters.empty() || chapters.back() != snap->script) chapters.push_back(snap->script);
     if (snap->script == "ending") endingV1 = snap->v1, endingV2 = snap->v2;
+    if (snap->script == "ending" && snap->screenMode == 3) ++creditsSeconds;
     if (chapters.size() > 1 && snap->script == "main") break;
   }
   const std::vector<std::string> expected = {"main",   "story1", "story2", "story3",
@@ -89,6 +93,8 @@ TEST_P(DemoPlaythrough, ReachesTheEndingAndCountsThePlayThrough) {
   // Both choices were answered by the row clicked: V001 and V002 are 1 or 2.
   EXPECT_EQ(endingV1, branch.row + 1);
   EXPECT_EQ(endingV2, branch.row + 1);
+  // The ending rolled its credits (the clicks meanwhile cut nothing short) before the title.
+  EXPECT_GT(creditsSeconds, 20);
   // The ending counted the play-through in the settings and in S100.
   EXPECT_EQ(e.vars.s(100), 1);
   EXPECT_EQ(e.settingsStore.readInt(kClearKeyPath, kClearSection, kClearValueName, 0), 1);

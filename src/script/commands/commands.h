@@ -149,7 +149,7 @@ CommandResult seCommand(CommandContext& c, std::string_view argument);
 CommandResult seloopCommand(CommandContext& c, std::string_view argument);
 CommandResult seoffCommand(CommandContext& c, std::string_view argument);
 
-// ---- text.cpp: the message window, text layout, credits ----
+// ---- text.cpp: the message window, text layout; credits.cpp: the closing credits ----
 CommandResult modeCommand(CommandContext& c, std::string_view argument);
 CommandResult twSetCommand(CommandContext& c, std::string_view argument);
 CommandResult winOpenCommand(CommandContext& c, std::string_view argument);

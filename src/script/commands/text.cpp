@@ -1,5 +1,4 @@
-// The text commands: the message window shown or hidden, the text layout (window or full screen),
-// and the credits, which are recognised before their subsystem is built.
+// The text commands: the message window shown or hidden, the text layout (window or full screen).
 #include "base/decimal.h"
 #include "base/log.h"
 #include "graphics/scene.h"
@@ -50,19 +49,6 @@ CommandResult winOpenCommand(CommandContext& c, std::string_view) {
 CommandResult winCloseCommand(CommandContext& c, std::string_view) {
   if (c.vars.s(Sys::FullScreenText) == 0) c.windowGraphics.closeWindow();
   return CommandResult::GoOn;
-}
-
-// Not built yet: the credits are recognised and do nothing until their subsystem lands.
-
-CommandResult rollCommand(CommandContext& c, std::string_view) {
-  c.script.stopSkipAndAuto();
-  logDebug("roll: ", "not built yet");
-  return CommandResult::EndStep;
-}
-
-CommandResult srollCommand(CommandContext&, std::string_view) {
-  logDebug("sroll: ", "not built yet");
-  return CommandResult::EndStep;
 }
 
 }  // namespace zorvel
