@@ -57,6 +57,8 @@ Engine::Engine(Platform& p, EngineOptions o)
       notices(NoticesParts{platform, settings, layers, host, wait, vars, scripts, script, effects,
                            choiceGraphics, windowGraphics, audio, saves, quickButtons,
                            scriptLinks_}),
+      configScreen(ConfigScreenParts{platform, settings, definition, archives, settingsStore,
+                                     layers, host, wait, scripts, audio, configLinks_}),
       commandContext_(new CommandContext{platform,
                                          options.gameDir,
                                          archives,
@@ -143,6 +145,11 @@ bool Engine::startUp() {
 
   // The player's settings, with the defaults the game supplies.
   settings = readSettings(settingsStore, definition);
+  if (options.displayChoice && *options.displayChoice != settings.displayMode) {
+    settings.displayMode = *options.displayChoice;
+    writeSetting("SMode", settings.displayMode);
+  }
+  restoreWindowPlacement();
   platform.setCaption(definition.title);
   vars.setS(Sys::NamesChanged,
             playerNamesChanged(settings.playerName, settings.playerName2, definition) ? 1 : 0);
@@ -203,6 +210,7 @@ void Engine::startScript() {
   scripts.callStack().clear();
   scripts.callStack().currentFrame.set("main");
   if (!loadScript("main", ScriptTarget::Run)) logWarn("the game has no script \"main\"");
+  display.enterFullScreen(displayMode);
   audio.initSound();
 }
 
@@ -242,8 +250,8 @@ bool Engine::onCloseQuery() {
 
 void Engine::onDestroy() {
   audio.stopMusic();
-  if (platform.displayKind() == DisplayKind::FullScreen)
-    platform.setDisplayKind(DisplayKind::Window);
+  rememberWindowPlacement();
+  display.leaveFullScreen();
 }
 
 void Engine::writeSetting(std::string_view name, int value) {
