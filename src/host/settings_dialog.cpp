@@ -6,7 +6,7 @@ namespace zorvel {
 
 void Engine::showSettingsDialog() {
   // The dialog itself is not part of the engine yet: nothing to show, nothing to apply.
-  logInfo("the settings dialog is not available in this build");
+  logWarn("the settings dialog is not available in this build");
 }
 
 }  // namespace zorvel

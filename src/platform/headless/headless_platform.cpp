@@ -232,8 +232,16 @@ void HeadlessPlatform::setDisplayKind(DisplayKind kind) {
     logWarn("the display cannot show the window full screen");
     return;
   }
+  if (kind == display_) return;
   display_ = kind;
-  stripVisible_ = kind == DisplayKind::Window;
+  displayChanges_.push_back({now_, kind, windowArea()});
+  setToolStripVisible(kind == DisplayKind::Window);
+}
+
+void HeadlessPlatform::setToolStripVisible(bool visible) {
+  if (visible == stripVisible_) return;
+  stripVisible_ = visible;
+  stripChanges_.push_back({now_, visible});
 }
 
 Rect HeadlessPlatform::windowArea() const {

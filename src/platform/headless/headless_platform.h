@@ -53,6 +53,19 @@ class HeadlessPlatform final : public Platform {
   // Where the window stands now (the whole desktop while full screen).
   Rect windowArea() const;
   bool toolStripVisible() const { return stripVisible_; }
+  // Every change of the display kind and of the strip's visibility, at its virtual time (a run
+  // ends by leaving full screen, so tests read what happened before from here).
+  struct DisplayChange {
+    uint32_t time;
+    DisplayKind kind;
+    Rect area;  // where the window stood afterwards
+  };
+  struct StripChange {
+    uint32_t time;
+    bool visible;
+  };
+  const std::vector<DisplayChange>& displayChanges() const { return displayChanges_; }
+  const std::vector<StripChange>& stripChanges() const { return stripChanges_; }
   void setPointerPosition(int x, int y) override {
     pointerX_ = x;
     pointerY_ = y;
@@ -65,7 +78,7 @@ class HeadlessPlatform final : public Platform {
   void setMenuItem(MenuItem item, MenuItemState state) override;
   void openPopupMenu(int x, int y) override;
   void closePopupMenu() override { popupOpen_ = false; }
-  void setToolStripVisible(bool visible) override { stripVisible_ = visible; }
+  void setToolStripVisible(bool visible) override;
   void setToolStripFrozen(bool frozen) override { stripFrozen_ = frozen; }
 
   MessageResult messageBox(std::string_view sjisText, std::string_view sjisCaption,
@@ -137,6 +150,8 @@ class HeadlessPlatform final : public Platform {
   std::string messageText_;
   int messageBoxes_ = 0;
   bool stripVisible_ = true;
+  std::vector<DisplayChange> displayChanges_;
+  std::vector<StripChange> stripChanges_;
   bool stripFrozen_ = false;
   std::unique_ptr<SoundMixer> sound_;
   bool recordSound_ = false;
