@@ -121,7 +121,7 @@ class Engine final : public EngineHandlers {
   Random random;
   WaitStatus wait;
   HostState host;
-  Layers layers;  // the screen layers and the sprite cache
+  Layers layers;                  // the screen layers and the sprite cache
   DisplayMode display{platform};  // window or full screen
 
  private:

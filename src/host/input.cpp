@@ -290,7 +290,7 @@ void Engine::onMouseUp(int x, int y, MouseButton button) {
 }
 
 void Engine::onWheel(int delta) {
-  if (host.wheelGuard) return;
+  if (host.wheelGuard || configScreen.isOpen()) return;
   struct Guard {
     bool& flag;
     explicit Guard(bool& f) : flag(f) { flag = true; }
@@ -314,6 +314,9 @@ void Engine::onWheel(int delta) {
 }
 
 void Engine::onKeyDown(Key key) {
+  // The configuration screen takes the pointer alone: a key under it would open a prompt or a
+  // list that its clicks can never reach.
+  if (configScreen.isOpen()) return;
   if (isCharacterKey(key)) {
     KeyContext context;
     context.promptShown = host.promptKind != PromptKind::None;
@@ -452,7 +455,7 @@ void Engine::onMenu(MenuItem item) {
                                item != MenuItem::Exit && item != MenuItem::Auto &&
                                item != MenuItem::Skip && item != MenuItem::ReplayVoice;
   if (startsOperation && (host.busy || host.transitionRunning || host.effectRunning ||
-                          host.promptKind != PromptKind::None))
+                          host.promptKind != PromptKind::None || configScreen.isOpen()))
     return;
   switch (item) {
     case MenuItem::StripQuit:  // the platform opens the quit menu below the button

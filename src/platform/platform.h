@@ -32,8 +32,8 @@ class EngineHandlers {
   virtual void onPopupClosed() = 0;        // the popup menu closed without a choice
   // Alt+Enter (or the events file's `fullscreen`): the player asks for the other display kind.
   virtual void onToggleFullScreen() {}
-  virtual bool onCloseQuery() = 0;         // true allows the main window to close
-  virtual void onDestroy() = 0;            // the main window is going away
+  virtual bool onCloseQuery() = 0;  // true allows the main window to close
+  virtual void onDestroy() = 0;     // the main window is going away
   // The state dump of the headless platform (JSON).
   virtual std::string dumpState() = 0;
 };

@@ -244,6 +244,20 @@ TEST_F(ConfigScreenGame, TheSampleVoiceButtonPlaysSampleCvAndLightsUnderThePoint
   EXPECT_TRUE(lit(r.platform->shownPicture(), cv));  // lit again once the button is released
 }
 
+TEST_F(ConfigScreenGame, NoKeyOrMenuCommandStartsAnythingUnderTheScreen) {
+  makeGame();
+  // Each would otherwise open a prompt, the backlog or hide the window, which the screen's
+  // clicks could never reach.
+  for (const char* input : {"menu QuickLoad", "menu ReturnToTitle", "key W", "key Backspace"}) {
+    SCOPED_TRACE(input);
+    HeadlessRun r = run("200 menu StripConfig\n300 " + std::string(input) + "\n", {.until = 500});
+    EXPECT_TRUE(r.engine->configScreen.isOpen());
+    EXPECT_EQ(r.engine->host.promptKind, PromptKind::None);
+    EXPECT_FALSE(r.engine->host.backlogActive);
+    EXPECT_EQ(r.engine->host.screenMode, ScreenMode::Game);
+  }
+}
+
 // The display: SMode decides at the start, Alt+Enter and the screen switch it, a display that
 // refuses full screen keeps the window, and the window's place comes back in the next run. A run
 // ends by leaving full screen, so what was shown meanwhile is read from the platform's record.
