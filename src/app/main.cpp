@@ -109,7 +109,6 @@ int main(int argc, char** argv) {
     platform = std::make_unique<HeadlessPlatform>(std::move(ho));
   } else {
     SdlOptions so;
-    so.display = cl.fullScreen.value_or(false) ? DisplayKind::FullScreen : DisplayKind::Window;
     so.scale = cl.scale;
     so.events = std::move(events);
     so.fontFile = cl.fontFile;
@@ -125,6 +124,7 @@ int main(int argc, char** argv) {
   EngineOptions eo;
   eo.gameDir = chooseGameDir(cl);
   eo.saveDir = cl.saveDir;
+  if (cl.fullScreen) eo.displayChoice = *cl.fullScreen ? 1 : 0;
   eo.settingsFile = defaultSettingsFile(cl.configDir);
   Engine engine(*platform, eo);
   const bool started = engine.startUp();

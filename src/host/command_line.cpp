@@ -97,7 +97,7 @@ std::string commandLineHelp() {
   return "usage: zorvel [options] [GAME_DIR]\n"
          "Plays the game whose archives (zr_data.zrv, ...) lie in GAME_DIR (default: the\n"
          "current directory, or the installed demo when it holds no game).\n\n"
-         "  --fullscreen, --window   display choice for this run\n"
+         "  --fullscreen, --window   display choice, kept as the SMode setting\n"
          "  --scale N                window size as a multiple of 800 x 624 (1 to 16)\n"
          "  --config-dir DIR         where settings.ini is kept\n"
          "  --save-dir DIR           where saves and system data are kept\n"

@@ -14,7 +14,6 @@ static_assert(SettingsDialog::kKind == kSettingsDialogKind,
               "the sound device and the dialog must agree on the dialog's name");
 
 constexpr int kFirstPresetAnswer = 200;  // V200–V202
-constexpr uint32_t kDisplaySwitchPauseMs = 100;
 
 class SettingsLinks final : public SettingsEffects {
  public:
@@ -61,23 +60,7 @@ void applyDisplaySettings(Engine& e) {
   e.settings.fastGraphics = readSettingInt(e.settingsStore, e.definition, "GMode", 0);
   e.settings.displayMode = readSettingInt(e.settingsStore, e.definition, "SMode", 0);
 
-  const int wanted = effectiveDisplayMode(e.settings.displayMode, e.platform.desktopWidth());
-  if (wanted == e.displayMode) return;
-  {
-    ScopedFlag busy(e.host.busy);
-    if (e.platform.displayKind() == DisplayKind::FullScreen) {
-      e.platform.sleep(kDisplaySwitchPauseMs);
-      e.platform.processMessages();
-      e.platform.setDisplayKind(DisplayKind::Window);
-    }
-    if (wanted != 0) {
-      e.platform.setDisplayKind(DisplayKind(wanted));
-      e.platform.sleep(kDisplaySwitchPauseMs);
-      e.platform.processMessages();
-    }
-    e.displayMode = wanted;
-  }
-  e.writeSetting("SMode", e.settings.displayMode);
+  e.applyDisplayMode();
 }
 
 void showNameEntry(Engine& e) {

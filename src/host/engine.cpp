@@ -64,6 +64,8 @@ Engine::Engine(Platform& p, EngineOptions o)
                                      scriptLinks_}),
       selectionTree(SelectionTreeParts{platform, archives, layers, vars, wait, host, scripts,
                                        script, text, windowGraphics, audio, scriptLinks_}),
+      configScreen(ConfigScreenParts{platform, settings, definition, archives, settingsStore,
+                                     layers, host, wait, scripts, audio, configLinks_}),
       commandContext_(new CommandContext{
           platform,
           options.gameDir,
@@ -152,6 +154,11 @@ bool Engine::startUp() {
 
   // The player's settings, with the defaults the game supplies.
   settings = readSettings(settingsStore, definition);
+  if (options.displayChoice && *options.displayChoice != settings.displayMode) {
+    settings.displayMode = *options.displayChoice;
+    writeSetting("SMode", settings.displayMode);
+  }
+  restoreWindowPlacement();
   platform.setCaption(definition.title);
   vars.setS(Sys::NamesChanged,
             playerNamesChanged(settings.playerName, settings.playerName2, definition) ? 1 : 0);
@@ -222,6 +229,7 @@ void Engine::startScript() {
   scripts.callStack().clear();
   scripts.callStack().currentFrame.set("main");
   if (!loadScript("main", ScriptTarget::Run)) logWarn("the game has no script \"main\"");
+  display.enterFullScreen(displayMode);
   audio.initSound();
 }
 
@@ -261,8 +269,8 @@ bool Engine::onCloseQuery() {
 
 void Engine::onDestroy() {
   audio.stopMusic();
-  if (platform.displayKind() == DisplayKind::FullScreen)
-    platform.setDisplayKind(DisplayKind::Window);
+  rememberWindowPlacement();
+  display.leaveFullScreen();
 }
 
 void Engine::writeSetting(std::string_view name, int value) {

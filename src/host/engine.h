@@ -16,12 +16,14 @@
 #include "formats/settings_store.h"
 #include "graphics/animations.h"
 #include "graphics/choice_graphics.h"
+#include "graphics/display_mode.h"
 #include "graphics/effects.h"
 #include "graphics/layers.h"
 #include "graphics/objects.h"
 #include "graphics/status_meter.h"
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
+#include "host/config_links.h"
 #include "host/credits_links.h"
 #include "host/graphics_links.h"
 #include "host/saving_links.h"
@@ -54,6 +56,7 @@ struct EngineOptions {
   std::filesystem::path gameDir;                 // archives, movies, icon/, panic.bmp
   std::optional<std::filesystem::path> saveDir;  // --save-dir
   std::filesystem::path settingsFile;            // the per-user settings store
+  std::optional<int> displayChoice{};            // --fullscreen 1, --window 0: stored as SMode
 };
 
 class Engine final : public EngineHandlers {
@@ -84,6 +87,8 @@ class Engine final : public EngineHandlers {
   void onKeyUp(Key key) override;
   void onMenu(MenuItem item) override;
   void onPopupClosed() override;
+  // Alt+Enter: the other display kind, stored as SMode as the settings dialog would.
+  void onToggleFullScreen() override;
   bool onCloseQuery() override;
   void onDestroy() override;
   std::string dumpState() override;
@@ -97,6 +102,12 @@ class Engine final : public EngineHandlers {
   // Writes one setting under the game's key path and section.
   void writeSetting(std::string_view name, int value);
   void writeSetting(std::string_view name, std::string_view text);
+  // Switches the display to the SMode in memory (`settings.displayMode`) when the display shows
+  // another kind, with the pauses and busy flag of the settings' apply step, and stores SMode.
+  // The settings dialog and the configuration screen call this when they close.
+  void applyDisplayMode();
+  // The settings dialog, applied when it closes.
+  void showSettingsDialog();
 
   Platform& platform;
   const EngineOptions options;
@@ -112,13 +123,15 @@ class Engine final : public EngineHandlers {
   Random random;
   WaitStatus wait;
   HostState host;
-  Layers layers;  // the screen layers and the sprite cache
+  Layers layers;                  // the screen layers and the sprite cache
+  DisplayMode display{platform};  // window or full screen
 
  private:
   // The ways up from the script, saving and screens folders (made before the subsystems that
   // hold them).
   ScriptLinks scriptLinks_{*this};
   SavingLinks savingLinks_{*this};
+  ConfigLinks configLinks_{*this};
 
  public:
   // What audio and text ask of the subsystems above them (built before the subsystems that hold
@@ -151,8 +164,8 @@ class Engine final : public EngineHandlers {
   Saves saves;
   Notices notices;
   Recollection recollection;
-  ConfigScreen configScreen;
   SelectionTree selectionTree;
+  ConfigScreen configScreen;
   QuickButtons quickButtons;
   PictureViewer pictureViewer{PictureViewerParts{platform, archives, scripts, definition, vars,
                                                  wait, host, layers, script, effects, text,
@@ -163,6 +176,9 @@ class Engine final : public EngineHandlers {
 
  private:
   void paceFrom(uint32_t t0, uint32_t minimumMs);
+  // The window's place and size from the settings, and back into them.
+  void restoreWindowPlacement();
+  void rememberWindowPlacement();
   std::filesystem::path chooseSaveDir() const;
   void failStartUp(std::string_view sjisMessage);
 

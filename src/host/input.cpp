@@ -73,12 +73,8 @@ void openSaveList(Engine& e) {
 
 void openConfigScreen(Engine& e) {
   e.script.stopSkipAndAuto();
-  // A game without configuration screen pictures, or a player who asked for it, gets the dialog.
-  const auto& pictures = e.definition.configPictures;
-  if (e.settings.configOpensDialog != 0 || pictures[0].empty() || pictures[1].empty()) {
-    showSettingsDialog(e);
-    return;
-  }
+  // The screen itself decides whether the dialog stands in for it (CONFIG_MODE, or a game
+  // without its pictures).
   e.configScreen.open();
 }
 
@@ -297,7 +293,7 @@ void Engine::onMouseUp(int x, int y, MouseButton button) {
 }
 
 void Engine::onWheel(int delta) {
-  if (host.wheelGuard) return;
+  if (host.wheelGuard || configScreen.isOpen()) return;
   struct Guard {
     bool& flag;
     explicit Guard(bool& f) : flag(f) { flag = true; }
@@ -321,6 +317,9 @@ void Engine::onWheel(int delta) {
 }
 
 void Engine::onKeyDown(Key key) {
+  // The configuration screen takes the pointer alone: a key under it would open a prompt or a
+  // list that its clicks can never reach.
+  if (configScreen.isOpen()) return;
   if (isCharacterKey(key)) {
     KeyContext context;
     context.promptShown = host.promptKind != PromptKind::None;
@@ -459,7 +458,7 @@ void Engine::onMenu(MenuItem item) {
                                item != MenuItem::Exit && item != MenuItem::Auto &&
                                item != MenuItem::Skip && item != MenuItem::ReplayVoice;
   if (startsOperation && (host.busy || host.transitionRunning || host.effectRunning ||
-                          host.promptKind != PromptKind::None))
+                          host.promptKind != PromptKind::None || configScreen.isOpen()))
     return;
   switch (item) {
     case MenuItem::StripQuit:  // the platform opens the quit menu below the button

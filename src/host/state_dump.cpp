@@ -67,6 +67,7 @@ std::string Engine::dumpState() {
   appendString(out, run.loadedName.view());
   out << ",\"pos\":" << run.readPos << ",\"depth\":" << scripts.callStack().depth << "}";
   out << ",\"wait\":{\"state\":" << int(wait.waitState) << ",\"ticks\":" << wait.waitTicks << "}";
+  out << ",\"fullScreen\":" << (display.fullScreen() ? 1 : 0);
   out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind);
   // The modal dialog in front, by its kind ("settings", "name", "saveload"…).
   out << ",\"dialog\":";

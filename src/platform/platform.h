@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,10 @@ class EngineHandlers {
   virtual void onKeyUp(Key key) = 0;
   virtual void onMenu(MenuItem item) = 0;  // tool strip button or popup item chosen
   virtual void onPopupClosed() = 0;        // the popup menu closed without a choice
-  virtual bool onCloseQuery() = 0;         // true allows the main window to close
-  virtual void onDestroy() = 0;            // the main window is going away
+  // Alt+Enter (or the events file's `fullscreen`): the player asks for the other display kind.
+  virtual void onToggleFullScreen() {}
+  virtual bool onCloseQuery() = 0;  // true allows the main window to close
+  virtual void onDestroy() = 0;     // the main window is going away
   // The state dump of the headless platform (JSON).
   virtual std::string dumpState() = 0;
 };
@@ -76,6 +79,11 @@ class Platform {
   virtual void setDisplayKind(DisplayKind kind) = 0;
   virtual DisplayKind displayKind() const = 0;
   virtual int desktopWidth() const = 0;
+  // The main window's place and size on the desktop, in the window's own units (while full
+  // screen: those it goes back to); nothing when the platform has no window. A placement given
+  // is taken at once in a window, or kept for the return from full screen.
+  virtual std::optional<Rect> windowPlacement() const { return std::nullopt; }
+  virtual void setWindowPlacement(Rect) {}
   virtual void setPointerPosition(int x, int y) = 0;  // picture coordinates
   virtual void pointerPosition(int& x, int& y) const = 0;
 

@@ -27,6 +27,8 @@ constexpr std::array kSettingKeys{
     SettingKey{"CDDir", &S::secondaryDataDir},
     SettingKey{"Left", &S::windowLeft},
     SettingKey{"Top", &S::windowTop},
+    SettingKey{"Width", &S::windowWidth},
+    SettingKey{"Height", &S::windowHeight},
     SettingKey{"BGM_ENA", &S::bgmEnabled},
     SettingKey{"SE_ENA", &S::effectsEnabled},
     SettingKey{"Delay", &S::fastText},

@@ -19,6 +19,8 @@ struct Settings {
   std::string secondaryDataDir = "NULL";  // prefix of a second directory of archives
   std::optional<int> windowLeft;          // nothing: the main window is centred
   std::optional<int> windowTop;
+  std::optional<int> windowWidth;  // nothing: the size that fits the desktop
+  std::optional<int> windowHeight;
   int bgmEnabled = 1;
   int effectsEnabled = 1;
   int fastText = 0;       // 0 characters appear one by one, 1 whole lines at once

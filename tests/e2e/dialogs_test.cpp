@@ -144,7 +144,9 @@ TEST_F(DialogGame, OpeningAndClosingWithoutAChangeLeavesTheSettingsFileAlone) {
     const std::string before = head + (stored ? storeOnly : "") + body;
     ASSERT_TRUE(writeFileAtomic(dir / "settings.ini", Bytes(before.begin(), before.end())));
     play("200 menu Config\n300 answer close\n", 400);
-    const std::string after = settingsFile();
+    // The window's place and size are stored at every close of the game, dialog or not.
+    const std::string after =
+        std::regex_replace(settingsFile(), std::regex("(Left|Top|Width|Height)=[0-9-]+\n"), "");
     if (stored) {
       EXPECT_EQ(after, before);
     } else {

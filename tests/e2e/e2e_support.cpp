@@ -87,6 +87,7 @@ HeadlessRun runHeadless(const std::filesystem::path& gameDir, const HeadlessRunO
   }
   ho.until = options.until;
   ho.fontFile = options.fontFile;
+  ho.refuseFullScreen = options.refuseFullScreen;
   run.platform = std::make_unique<HeadlessPlatform>(std::move(ho));
   EngineOptions eo;
   eo.gameDir = gameDir;
@@ -94,6 +95,7 @@ HeadlessRun runHeadless(const std::filesystem::path& gameDir, const HeadlessRunO
       options.settingsFile.empty() ? gameDir.parent_path() / "settings.ini" : options.settingsFile;
   // Saves stay in the test's folders, never in the user's data folder.
   eo.saveDir = options.saveDir.empty() ? gameDir : options.saveDir;
+  eo.displayChoice = options.displayChoice;
   auto* warnings = &run.warnings;
   setLogHook([warnings](LogLevel level, const std::string& text) {
     if (level <= LogLevel::Warn) warnings->push_back(text);

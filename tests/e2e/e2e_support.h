@@ -53,6 +53,8 @@ struct HeadlessRunOptions {
   std::filesystem::path settingsFile{};  // default: a file in the game directory's parent
   std::filesystem::path saveDir{};       // default: the game directory
   std::string fontFile{};                // every face from this file (pins text pixels)
+  std::optional<int> displayChoice{};    // as --fullscreen (1) or --window (0)
+  bool refuseFullScreen = false;         // a display that cannot show full screen
 };
 
 // Starts the engine on the game in `gameDir`, runs the platform loop to its end and returns the

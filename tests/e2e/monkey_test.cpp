@@ -278,6 +278,11 @@ class Monkey final : public EngineHandlers {
     if (e.host.promptKind != PromptKind::None) return post(10, "click 10 300 right");  // いいえ
     if (e.host.popupOpen) return post(10, "key Escape");
     if (e.host.screenMode == ScreenMode::WindowHidden) return post(10, "click 300 520");
+    if (e.configScreen.isOpen()) {  // its way out that opens nothing else
+      const DefinitionRect& r = e.definition.configDetailButton;
+      return post(10, "click " + std::to_string((r[0] + r[2]) / 2) + " " +
+                          std::to_string((r[1] + r[3]) / 2));
+    }
     const ChoiceTable& c = e.script.choices;
     switch (e.wait.choiceKind) {
       case ChoiceKind::Window: {

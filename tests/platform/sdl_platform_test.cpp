@@ -221,6 +221,11 @@ class FakeEngine : public EngineHandlers {
   void onKeyUp(Key key) override { log.push_back("keyup " + std::string(keyName(key))); }
   void onMenu(MenuItem item) override { log.push_back("menu " + std::string(menuItemLabel(item))); }
   void onPopupClosed() override { log.push_back("popup closed"); }
+  // As the engine answers Alt+Enter: the other display kind.
+  void onToggleFullScreen() override {
+    platform.setDisplayKind(platform.displayKind() == DisplayKind::Window ? DisplayKind::FullScreen
+                                                                          : DisplayKind::Window);
+  }
   bool onCloseQuery() override {
     ++closeQueries;
     return closeQuery();

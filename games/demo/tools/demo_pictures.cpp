@@ -72,6 +72,11 @@ int main(int argc, char** argv) {
       {"zr_gra/sys_qbtn.png", [](Fonts& f) { return png(quickButtons(f)); }},
       {"zr_gra/sys_autobar.png", [](Fonts&) { return png(autoGaugeFrame()); }},
       {"zr_gra/sys_auto.png", [](Fonts&) { return png(autoGaugeSegment()); }},
+      {"zr_gjp/CFG_BASE.jpg",
+       [](Fonts& f) { return encodeJpeg(paintConfigScreen(f, false).picture(), 94); }},
+      {"zr_gjp/CFG_LIT.jpg",
+       [](Fonts& f) { return encodeJpeg(paintConfigScreen(f, true).picture(), 94); }},
+      {"zr_gra/CFG_KNOB.png", [](Fonts&) { return png(volumeKnob()); }},
       {"loose/panic.bmp", [](Fonts& f) { return encodeBmp(paintDeskScreen(f).picture()); }},
   };
 

@@ -43,4 +43,9 @@ zorvel::Bitmap quickButtons(Fonts& fonts);  // "sys_qbtn"
 zorvel::Bitmap autoGaugeFrame();            // "sys_autobar"
 zorvel::Bitmap autoGaugeSegment();          // "sys_auto"
 
+// The configuration screen: every button in its base look, or every button lit; and the knob of
+// its volume bars (half-split).
+Canvas paintConfigScreen(Fonts& fonts, bool lit);
+zorvel::Bitmap volumeKnob();
+
 }  // namespace demo

@@ -221,10 +221,39 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
     case EventVerb::Resize:
       break;  // no window around the picture: nothing changes size
     case EventVerb::FullScreen:
-      // The engine sees the display kind as the window would report it.
-      display_ = display_ == DisplayKind::Window ? DisplayKind::FullScreen : DisplayKind::Window;
+      // As Alt+Enter in the window: the engine decides and switches.
+      if (toEngine) handlers_->onToggleFullScreen();
       break;
   }
+}
+
+void HeadlessPlatform::setDisplayKind(DisplayKind kind) {
+  if (kind == DisplayKind::FullScreen && options_.refuseFullScreen) {
+    logWarn("the display cannot show the window full screen");
+    return;
+  }
+  if (kind == display_) return;
+  display_ = kind;
+  displayChanges_.push_back({now_, kind, windowArea()});
+  setToolStripVisible(kind == DisplayKind::Window);
+}
+
+void HeadlessPlatform::setToolStripVisible(bool visible) {
+  if (visible == stripVisible_) return;
+  stripVisible_ = visible;
+  stripChanges_.push_back({now_, visible});
+}
+
+Rect HeadlessPlatform::windowArea() const {
+  switch (display_) {
+    case DisplayKind::FullScreen:
+      return {0, 0, 1920, 1080};
+    case DisplayKind::Borderless:
+      return {0, 0, 800, 600};
+    case DisplayKind::Window:
+      break;
+  }
+  return placement_;
 }
 
 void HeadlessPlatform::pointTo(int x, int y, bool toEngine) {

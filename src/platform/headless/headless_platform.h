@@ -22,6 +22,7 @@ struct HeadlessOptions {
   std::optional<uint32_t> until;  // stop at this virtual time; default: after the last event
   std::string fontFile;           // used for every face when set
   bool recordSound = false;       // keep the mix (always kept when an event writes a wav)
+  bool refuseFullScreen = false;  // a display that cannot show the game full screen
 };
 
 class HeadlessPlatform final : public Platform {
@@ -43,9 +44,28 @@ class HeadlessPlatform final : public Platform {
     offsetX_ = dx;
     offsetY_ = dy;
   }
-  void setDisplayKind(DisplayKind kind) override { display_ = kind; }
+  // Full screen covers a 1920 × 1080 desktop; leaving it puts the placement back.
+  void setDisplayKind(DisplayKind kind) override;
   DisplayKind displayKind() const override { return display_; }
   int desktopWidth() const override { return 1920; }
+  std::optional<Rect> windowPlacement() const override { return placement_; }
+  void setWindowPlacement(Rect r) override { placement_ = r; }
+  // Where the window stands now (the whole desktop while full screen).
+  Rect windowArea() const;
+  bool toolStripVisible() const { return stripVisible_; }
+  // Every change of the display kind and of the strip's visibility, at its virtual time (a run
+  // ends by leaving full screen, so tests read what happened before from here).
+  struct DisplayChange {
+    uint32_t time;
+    DisplayKind kind;
+    Rect area;  // where the window stood afterwards
+  };
+  struct StripChange {
+    uint32_t time;
+    bool visible;
+  };
+  const std::vector<DisplayChange>& displayChanges() const { return displayChanges_; }
+  const std::vector<StripChange>& stripChanges() const { return stripChanges_; }
   void setPointerPosition(int x, int y) override {
     pointerX_ = x;
     pointerY_ = y;
@@ -58,7 +78,7 @@ class HeadlessPlatform final : public Platform {
   void setMenuItem(MenuItem item, MenuItemState state) override;
   void openPopupMenu(int x, int y) override;
   void closePopupMenu() override { popupOpen_ = false; }
-  void setToolStripVisible(bool visible) override { stripVisible_ = visible; }
+  void setToolStripVisible(bool visible) override;
   void setToolStripFrozen(bool frozen) override { stripFrozen_ = frozen; }
 
   MessageResult messageBox(std::string_view sjisText, std::string_view sjisCaption,
@@ -122,6 +142,7 @@ class HeadlessPlatform final : public Platform {
   int offsetX_ = 0, offsetY_ = 0;
   int pointerX_ = 0, pointerY_ = 0;
   DisplayKind display_ = DisplayKind::Window;
+  Rect placement_{560, 228, 800, 624};  // centred on the desktop
   std::array<MenuItemState, kMenuItemCount> menu_{};
   bool popupOpen_ = false;
   bool focused_ = true;
@@ -129,6 +150,8 @@ class HeadlessPlatform final : public Platform {
   std::string messageText_;
   int messageBoxes_ = 0;
   bool stripVisible_ = true;
+  std::vector<DisplayChange> displayChanges_;
+  std::vector<StripChange> stripChanges_;
   bool stripFrozen_ = false;
   std::unique_ptr<SoundMixer> sound_;
   bool recordSound_ = false;

@@ -525,6 +525,12 @@ void SdlPlatform::handleSdlEvent(const SDL_Event& e) {
     case SDL_KEYUP: {
       bool down = e.type == SDL_KEYDOWN;
       ui_->key(e.key.keysym.scancode, down, e.key.keysym.mod);
+      if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+        // Alt+Enter switches between the window and full screen; the engine decides, as the
+        // Enter of it is no click.
+        if (!e.key.repeat && handlers_ && modalDepth_ == 0) handlers_->onToggleFullScreen();
+        break;
+      }
       if (down && e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
         // A window manager usually turns Alt+F4 into a close request itself; without one it
         // arrives as keys.
@@ -641,7 +647,8 @@ void SdlPlatform::deliverScripted(const ScriptedEvent& ev) {
       SDL_SetWindowSize(window_, ev.x, ev.y);
       break;
     case EventVerb::FullScreen:
-      setDisplayKind(kind_ == DisplayKind::Window ? DisplayKind::FullScreen : DisplayKind::Window);
+      // As Alt+Enter.
+      if (handlers_ && modalDepth_ == 0) handlers_->onToggleFullScreen();
       break;
   }
 }
@@ -884,61 +891,6 @@ void SdlPlatform::setWindowOffset(int dx, int dy) {
   offsetX_ = dx;
   offsetY_ = dy;
   needRender_ = true;
-}
-
-void SdlPlatform::setDisplayKind(DisplayKind kind) {
-  if (kind == kind_) return;
-  if (kind_ == DisplayKind::Window) {
-    SDL_GetWindowPosition(window_, &savedWindow_.x, &savedWindow_.y);
-    SDL_GetWindowSize(window_, &savedWindow_.w, &savedWindow_.h);
-  }
-  auto backToWindow = [&] {
-    SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowBordered(window_, SDL_TRUE);
-    if (!savedWindow_.empty()) {
-      SDL_SetWindowSize(window_, savedWindow_.w, savedWindow_.h);
-      SDL_SetWindowPosition(window_, savedWindow_.x, savedWindow_.y);
-    }
-    kind_ = DisplayKind::Window;
-    ui_->setStripVisible(true);
-  };
-  switch (kind) {
-    case DisplayKind::Window:
-      backToWindow();
-      break;
-    case DisplayKind::FullScreen:
-      SDL_SetWindowBordered(window_, SDL_TRUE);
-      // The desktop's own mode, scaled like the window: no mode switch, so other monitors,
-      // Wayland and a desktop scale factor all keep working.
-      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        logWarn("cannot show the game full screen: ", SDL_GetError());
-        backToWindow();
-        break;
-      }
-      kind_ = kind;
-      ui_->setStripVisible(false);
-      break;
-    case DisplayKind::Borderless: {
-      SDL_SetWindowFullscreen(window_, 0);
-      SDL_SetWindowBordered(window_, SDL_FALSE);
-      SDL_Rect bounds{0, 0, 0, 0};
-      int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-      SDL_GetDisplayBounds(display, &bounds);
-      SDL_SetWindowSize(window_, kPictureWidth * scale_, kPictureHeight * scale_);
-      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-      kind_ = kind;
-      ui_->setStripVisible(false);
-      break;
-    }
-  }
-  relayout();
-}
-
-int SdlPlatform::desktopWidth() const {
-  SDL_DisplayMode mode;
-  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-  if (SDL_GetDesktopDisplayMode(display, &mode) == 0) return mode.w;
-  return winW_;
 }
 
 void SdlPlatform::setPointerPosition(int x, int y) {

@@ -66,6 +66,8 @@ class SdlPlatform final : public Platform {
   void setDisplayKind(DisplayKind kind) override;
   DisplayKind displayKind() const override { return kind_; }
   int desktopWidth() const override;
+  std::optional<Rect> windowPlacement() const override;
+  void setWindowPlacement(Rect r) override;
   void setPointerPosition(int x, int y) override;
   void pointerPosition(int& x, int& y) const override;
 
