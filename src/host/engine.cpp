@@ -57,6 +57,12 @@ Engine::Engine(Platform& p, EngineOptions o)
       notices(NoticesParts{platform, settings, layers, host, wait, vars, scripts, script, effects,
                            choiceGraphics, windowGraphics, audio, saves, quickButtons,
                            scriptLinks_}),
+      quickButtons(QuickButtonsParts{platform, layers, vars, wait, host, definition, settings,
+                                     archives, windowGraphics, text, animations, script, audio,
+                                     saves, notices, backlog, viewLinks}),
+      backlogViews(BacklogViewParts{platform, settings, definition, archives, vars, wait, host,
+                                    layers, scene, windowGraphics, text, backlog, options.gameDir,
+                                    viewLinks}),
       commandContext_(new CommandContext{platform,
                                          options.gameDir,
                                          archives,
@@ -87,6 +93,7 @@ Engine::Engine(Platform& p, EngineOptions o)
                                            return loadScript(name, target);
                                          }}) {
   script.setCommands(commandTable(), *commandContext_);
+  backlog.setViews(backlogViews);
   platform.attach(*this);
 }
 

@@ -66,8 +66,11 @@ std::string Engine::dumpState() {
   appendString(out, run.loadedName.view());
   out << ",\"pos\":" << run.readPos << ",\"depth\":" << scripts.callStack().depth << "}";
   out << ",\"wait\":{\"state\":" << int(wait.waitState) << ",\"ticks\":" << wait.waitTicks << "}";
-  out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind)
-      << "}";
+  out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind);
+  out << ",\"backlog\":{\"open\":" << (backlogViews.backlogOpen() ? "true" : "false")
+      << ",\"top\":" << backlogViews.backlogTop() << "},\"review\":" << backlogViews.reviewDepth()
+      << ",\"hidden\":" << (backlogViews.windowHidden() ? "true" : "false")
+      << ",\"panic\":" << (backlogViews.panicShown() ? "true" : "false") << "}";
   return out.str();
 }
 

@@ -278,6 +278,9 @@ class Monkey final : public EngineHandlers {
     if (e.host.promptKind != PromptKind::None) return post(10, "click 10 300 right");  // いいえ
     if (e.host.popupOpen) return post(10, "key Escape");
     if (e.host.screenMode == ScreenMode::WindowHidden) return post(10, "click 300 520");
+    // The backlog and the page review close by a right click.
+    if (e.host.backlogActive || e.host.screenMode == ScreenMode::PageReview)
+      return post(10, "click 300 520 right");
     const ChoiceTable& c = e.script.choices;
     switch (e.wait.choiceKind) {
       case ChoiceKind::Window: {
