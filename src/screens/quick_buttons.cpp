@@ -158,7 +158,8 @@ void QuickButtons::point(int x, int y) {
       (replaying || p_.animations.backgroundLoaded() || mode != ScreenMode::Game))
     result = None;
 
-  if (result != None) v.setS(quickButtonLook(result), 1);
+  // A button in its "on" look keeps it under the pointer.
+  if (result != None && v.s(quickButtonLook(result)) == 0) v.setS(quickButtonLook(result), 1);
   if (result != pending_) {
     pending_ = result;
     drawQuickButtons(1);

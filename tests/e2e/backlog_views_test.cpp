@@ -33,10 +33,15 @@ char hexDigit(int v) { return "0123456789abcdef"[v & 15]; }
 // Page i (1-based) shows the solid colour (16·(i mod 16), 16·(i div 16), 128).
 Colour pageColour(int i) { return makeColour(uint8_t(16 * (i % 16)), uint8_t(16 * (i / 16)), 128); }
 
-std::string pagesScript(int pages, const std::string& before = "") {
+// With `lastPicture` the last page shows that picture instead of its colour.
+std::string pagesScript(int pages, const std::string& before = "",
+                        const std::string& lastPicture = "") {
   std::string s = "!S028=1\n" + before;
   for (int i = 1; i <= pages; ++i) {
-    s += std::string("@bg S") + hexDigit(i % 16) + hexDigit(i / 16) + "8 0\n";
+    if (i == pages && !lastPicture.empty())
+      s += "@bg " + lastPicture + " 0\n";
+    else
+      s += std::string("@bg S") + hexDigit(i % 16) + hexDigit(i / 16) + "8 0\n";
     s += std::string("@cv ") + (i % 2 ? "V1" : "V2") + "\n";
     s += "page " + std::to_string(i) + " text\n\\\n";
   }
@@ -105,6 +110,12 @@ class BacklogViewsGame : public ::testing::Test {
     game.script("_config", basicConfig()).script("main", main);
     game.media(ArchiveId::Ogg1, "V1", (*voices_)[0]).media(ArchiveId::Ogg1, "V2", (*voices_)[1]);
     game.media(ArchiveId::Se2, "LOOP", toneEffect(kLoopHz, 0.2));
+    // A background that takes every byte value, so that the darkening is seen exactly.
+    Bitmap gradient(800, 600);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        gradient.setPixel(x, y, makeColour(uint8_t(x), uint8_t(y + x / 256), uint8_t(x ^ y)));
+    game.picture("A99", gradient);
     game.picture("sys_bl_bar", backlogBar())
         .picture("sys_bl_cur", filled(22, 22, makeColour(255, 0, 255)))
         .picture("sys_blVR", filled(62, 18, makeColour(0, 255, 0)))
@@ -172,7 +183,7 @@ class BacklogViewsGame : public ::testing::Test {
 };
 
 TEST_F(BacklogViewsGame, TheWheelOpensTheBacklogOverTheDarkenedSceneAndItScrollsAndCloses) {
-  makeGame(pagesScript(30), {{"WHEEL_MODE", 1}});
+  makeGame(pagesScript(30, "", "A99"), {{"WHEEL_MODE", 1}});
   std::string ev;
   const int t = readPages(ev, 30) + 2000;  // the last page's voice has ended
   ev += at(t, "shot", "before.png") + std::to_string(t + 100) + " wheel 120\n" +
@@ -209,7 +220,7 @@ TEST_F(BacklogViewsGame, TheWheelOpensTheBacklogOverTheDarkenedSceneAndItScrolls
   ASSERT_EQ(open.width(), 800);
   int mismatches = 0;
   for (int y = 0; y < 600; ++y)
-    for (int x : {0, 40, 79, 450, 600, 679, 760, 799}) {
+    for (int x = 0; x < 800; x += x == 79 ? 371 : x == 679 ? 33 : 1) {
       const uint8_t* o = open.row(y) + 3 * x;
       const uint8_t* sc = scene.row(y) + 3 * x;
       for (int k = 0; k < 3; ++k) mismatches += o[k] != uint8_t((sc[k] * 40) >> 8);
@@ -403,6 +414,165 @@ TEST_F(BacklogViewsGame, AMissingOrDamagedPanicPictureShowsBlackAndSaysSoOnce) {
     EXPECT_EQ(lines, 1) << (damaged ? "damaged" : "missing");
     EXPECT_TRUE(r.engine->backlogViews.panicShown());
   }
+}
+
+// The colour of a bar button's look as the screen shows it (the mask lets 255/256 through).
+Colour shownLook(int look) {
+  const Colour c = kLooks[look];
+  return makeColour(uint8_t(colourRed(c) * 255 >> 8), uint8_t(colourGreen(c) * 255 >> 8),
+                    uint8_t(colourBlue(c) * 255 >> 8));
+}
+
+// A page that waits for ever: the bar is shown and every click is offered to it first.
+const char* kWaitingPage = "!S028=1\n@cv V1\nbar page\n\\\n!V001=1\n\\\n";
+
+TEST_F(BacklogViewsGame, EachBarButtonLightsUnderThePointerAndDoesItsAction) {
+  makeGame("!S028=1\nbar page\n:l\n!V001=V001+1\n\\\n@go l\n", {}, true);
+  const std::string x = std::to_string(kBarX);
+  auto yOf = [](int y) { return std::to_string(y); };
+  std::string ev = at(500, "shot", "rest.png") + "600 move " + x + " " + yOf(kSkipY) + "\n" +
+                   at(700, "shot", "hover.png") + at(700, "dump", "hover.json");
+  // Skip on (its button keeps the on look), then a click stops it again.
+  ev += "800 click " + x + " " + yOf(kSkipY) + "\n" + at(850, "dump", "skip.json") +
+        "900 move 300 300\n" + at(1000, "shot", "skipping.png") + "1100 click 300 300\n";
+  // Auto on at the default level 4, and off by its button again.
+  ev += "1300 click " + x + " " + yOf(kAutoY) + "\n" + at(1400, "dump", "auto.json") +
+        at(1400, "shot", "auto.png") + "1500 click " + x + " " + yOf(kAutoY) + "\n" +
+        at(1600, "dump", "autooff.json");
+  // Quick save writes slot 99 (its notice takes a while); quick load asks first.
+  ev += "1700 click " + x + " " + yOf(kQuickSaveY) + "\n" + "4200 click " + x + " " +
+        yOf(kQuickLoadY) + "\n" + at(4300, "dump", "ask.json") + "4400 click 10 300 right\n";
+  // Hide, and a click brings the window back; the backlog, and a right click closes it.
+  ev += "4600 click " + x + " " + yOf(kHideY) + "\n" + at(4700, "dump", "hide.json") +
+        "4800 click 300 300\n" + "4900 click " + x + " " + yOf(kBacklogY) + "\n" +
+        at(5000, "dump", "backlog.json") + "5100 click 300 300 right\n" +
+        at(5200, "dump", "end.json");
+  HeadlessRun r = play(ev, 5300);
+
+  // The hover look, in the pixels and in S060.
+  const int skipPixelY = kSkipY + 2;
+  EXPECT_EQ(shot("rest").pixel(kBarX, skipPixelY), shownLook(0));
+  EXPECT_EQ(shot("hover").pixel(kBarX, skipPixelY), shownLook(1));
+  EXPECT_EQ(s("hover", 60), 1);
+  EXPECT_EQ(s("skip", 60), 2);
+  EXPECT_EQ(shot("skipping").pixel(kBarX, skipPixelY), shownLook(2));
+  EXPECT_EQ(r.engine->wait.skipMode, SkipMode::Off);
+
+  const int last = s("hover", 27);  // the level auto mode comes back at
+  ASSERT_GE(last, 1);
+  EXPECT_EQ(s("auto", 26), last);
+  EXPECT_EQ(s("auto", 61), 2);
+  EXPECT_EQ(shot("auto").pixel(kBarX, kAutoY + 2), shownLook(2));
+  EXPECT_EQ(s("autooff", 26), 0);
+  EXPECT_EQ(s("autooff", 27), last);
+
+  EXPECT_TRUE(std::filesystem::exists(dir / "saves" / "save" / "save99.dat"));
+  EXPECT_EQ(r.engine->host.promptKind, PromptKind::None);  // answered いいえ
+  EXPECT_TRUE(flag("hide", "\"hidden\":"));
+  EXPECT_TRUE(flag("backlog", "\"open\":"));
+  EXPECT_FALSE(flag("end", "\"open\":"));
+  EXPECT_FALSE(flag("end", "\"hidden\":"));
+  // The clicks on the bar after auto mode went off did not read a page away.
+  EXPECT_EQ(r.engine->vars.v(1), number("autooff", "\"V\":[0,"));
+}
+
+TEST_F(BacklogViewsGame, QuickLoadFromTheBarAsksAndLoadsSlot99OnlyOnYes) {
+  // Saved on the first page; on the second page quick load asks, and only はい loads it back.
+  for (const bool yes : {true, false}) {
+    makeGame(kWaitingPage, {}, true);
+    const std::string x = std::to_string(kBarX);
+    const std::string answer = yes ? "3500 click 330 205\n" : "3500 click 330 205 right\n";
+    const std::string ev = "500 click " + x + " " + std::to_string(kQuickSaveY) + "\n" +
+                           "3000 click 300 300\n" + at(3100, "dump", "second.json") +
+                           "3200 click " + x + " " + std::to_string(kQuickLoadY) + "\n" +
+                           "3400 move 330 205\n" + answer + at(6000, "dump", "after.json");
+    HeadlessRun r = play(ev, 6100);
+    EXPECT_EQ(number("second", "\"V\":[0,"), 1);
+    EXPECT_EQ(number("after", "\"V\":[0,"), yes ? 0 : 1) << (yes ? "yes" : "no");
+    EXPECT_EQ(r.engine->host.promptKind, PromptKind::None);
+  }
+}
+
+TEST_F(BacklogViewsGame, FunctionKeysRunTheirActionsWithTheirRefusals) {
+  struct Case {
+    const char* key;
+    int permission;  // S000
+    const char* check;
+  };
+  const Case cases[] = {
+      {"F2", 1, "dialog"},  {"F3", 0, "dialog"},  {"F3", 1, "no dialog"}, {"F4", 0, "backlog"},
+      {"F5", 0, "skip"},    {"F7", 0, "auto"},    {"F9", 0, "ask"},       {"F9", 2, "no ask"},
+      {"F10", 0, "hidden"}, {"F11", 0, "review"}, {"F12", 0, "slot 99"},  {"F12", 1, "no slot 99"},
+  };
+  for (const Case& c : cases) {
+    std::string main = "!S000=" + std::to_string(c.permission) + "\n" + pagesScript(3);
+    makeGame(main, {}, true);
+    std::filesystem::remove_all(dir / "saves");
+    std::string ev;
+    const int t = readPages(ev, 3) + 300;
+    ev += std::to_string(t) + " key " + c.key + "\n" + std::to_string(t + 50) + " answer close\n" +
+          at(t + 100, "dump", "k.json");
+    HeadlessRun r = play(ev, uint32_t(t + 200));
+    const std::string what = std::string(c.key) + " with S000=" + std::to_string(c.permission);
+    const std::string check = c.check;
+    if (check == "dialog" || check == "no dialog")
+      EXPECT_EQ(r.platform->pendingAnswers(), check == "dialog" ? 0u : 1u) << what;
+    else if (check == "backlog")
+      EXPECT_TRUE(flag("k", "\"open\":")) << what;
+    else if (check == "skip")
+      EXPECT_EQ(s("k", 60), 2) << what;
+    else if (check == "auto")
+      EXPECT_TRUE(s("k", 26) > 0 && s("k", 26) == s("k", 27)) << what;
+    else if (check == "ask" || check == "no ask")
+      EXPECT_EQ(r.engine->host.promptKind == PromptKind::QuickLoad, check == "ask") << what;
+    else if (check == "hidden")
+      EXPECT_TRUE(flag("k", "\"hidden\":")) << what;
+    else if (check == "review")
+      EXPECT_EQ(number("k", "\"review\":"), 2) << what;
+    else
+      EXPECT_EQ(std::filesystem::exists(dir / "saves" / "save" / "save99.dat"), check == "slot 99")
+          << what;
+  }
+}
+
+TEST_F(BacklogViewsGame, TheAutoGaugeSetsTheLevelByClickAndBySlowerAndFasterKeys) {
+  makeGame(kWaitingPage, {}, true);
+  struct Step {
+    std::string event;
+    int level;
+  };
+  // From level 4: the gauge's segment rows, its ends, and the F8 (slower) and F6 (faster) keys,
+  // which act only while the level is 1–10.
+  const Step steps[] = {
+      {"click 780 " + std::to_string(420 + 8 * 9 + 3), 10},
+      {"key F8", 11},
+      {"key F8", 11},
+      {"click 780 405", 10},
+      {"key F6", 9},
+      {"click 780 420", 1},
+      {"key F6", 1},
+      {"click 780 405", 1},
+      {"click 780 547", 16},
+      {"click 780 560", 16},
+  };
+  std::string ev = "400 key Space\n";  // auto mode at level 4
+  int t = 600;
+  for (size_t i = 0; i < std::size(steps); ++i, t += 200)
+    ev += std::to_string(t) + " " + steps[i].event + "\n" +
+          at(t + 100, "dump", "g" + std::to_string(i) + ".json") +
+          at(t + 100, "shot", "g" + std::to_string(i) + ".png");
+  HeadlessRun r = play(ev, uint32_t(t));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const std::string name = "g" + std::to_string(i);
+    EXPECT_EQ(s(name, 26), steps[i].level) << steps[i].event;
+    // The gauge shows 17 − level segments of 6 rows each.
+    const Bitmap g = shot(name);
+    int rows = 0;
+    for (int y = 400; y < 550; ++y) rows += g.pixel(780, y) == kSegment;
+    EXPECT_EQ(rows, 6 * (17 - steps[i].level)) << steps[i].event;
+  }
+  // Auto mode off: the gauge gives the scene back.
+  EXPECT_EQ(r.engine->vars.s(Sys::LastAutoLevel), 16);
 }
 
 }  // namespace
