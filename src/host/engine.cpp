@@ -66,6 +66,12 @@ Engine::Engine(Platform& p, EngineOptions o)
                                        script, text, windowGraphics, audio, scriptLinks_}),
       configScreen(ConfigScreenParts{platform, settings, definition, archives, settingsStore,
                                      layers, host, wait, scripts, audio, configLinks_}),
+      quickButtons(QuickButtonsParts{platform, layers, vars, wait, host, definition, settings,
+                                     archives, windowGraphics, text, animations, script, audio,
+                                     saves, notices, backlog, viewLinks}),
+      backlogViews(BacklogViewParts{platform, settings, definition, archives, vars, wait, host,
+                                    layers, scene, windowGraphics, text, backlog, options.gameDir,
+                                    viewLinks}),
       commandContext_(new CommandContext{
           platform,
           options.gameDir,
@@ -98,6 +104,7 @@ Engine::Engine(Platform& p, EngineOptions o)
   commandContext_->recollection = &recollection;
   commandContext_->selectionTree = &selectionTree;
   script.setCommands(commandTable(), *commandContext_);
+  backlog.setViews(backlogViews);
   platform.attach(*this);
 }
 
@@ -175,6 +182,7 @@ bool Engine::startUp() {
   saveDir_ = chooseSaveDir();
   windowGraphics.prepare();
   choiceGraphics.loadPictures();
+  quickButtons.loadPictures();
   text.createTextFont();
   saves.removeStaleTemporaries();
   saves.readPlayLists();

@@ -29,6 +29,7 @@
 #include "host/saving_links.h"
 #include "host/script_links.h"
 #include "host/textaudio_links.h"
+#include "host/view_links.h"
 #include "platform/platform.h"
 #include "saving/saves.h"
 #include "screens/config_screen.h"
@@ -44,6 +45,7 @@
 #include "state/settings.h"
 #include "state/variables.h"
 #include "text/backlog.h"
+#include "text/backlog_views.h"
 #include "text/credits.h"
 #include "text/text_display.h"
 
@@ -141,6 +143,8 @@ class Engine final : public EngineHandlers {
   GraphicsLinks graphicsLinks{*this};
   // What the credits ask of the subsystems above them.
   CreditsLinks creditsLinks{*this};
+  // What the backlog views and the quick buttons ask of the parts above them.
+  ViewLinks viewLinks{*this};
 
   // Subsystems. The scene is held apart so that this header needs only its name: touching
   // scene.h then rebuilds what uses the scene, not everything that includes the engine.
@@ -170,6 +174,7 @@ class Engine final : public EngineHandlers {
   PictureViewer pictureViewer{PictureViewerParts{platform, archives, scripts, definition, vars,
                                                  wait, host, layers, script, effects, text,
                                                  windowGraphics, audio, viewer, scriptLinks_}};
+  BacklogViews backlogViews;
 
   // What the script commands work on (handed to the step with the command table).
   CommandContext& commandContext() { return *commandContext_; }

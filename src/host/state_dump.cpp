@@ -69,6 +69,10 @@ std::string Engine::dumpState() {
   out << ",\"wait\":{\"state\":" << int(wait.waitState) << ",\"ticks\":" << wait.waitTicks << "}";
   out << ",\"fullScreen\":" << (display.fullScreen() ? 1 : 0);
   out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind);
+  out << ",\"backlog\":{\"open\":" << (backlogViews.backlogOpen() ? "true" : "false")
+      << ",\"top\":" << backlogViews.backlogTop() << "},\"review\":" << backlogViews.reviewDepth()
+      << ",\"hidden\":" << (backlogViews.windowHidden() ? "true" : "false")
+      << ",\"panic\":" << (backlogViews.panicShown() ? "true" : "false");
   // The modal dialog in front, by its kind ("settings", "name", "saveload"…).
   out << ",\"dialog\":";
   if (platform.modalKind().empty())

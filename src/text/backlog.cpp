@@ -9,6 +9,7 @@
 #include "base/sjis.h"
 #include "formats/slot_file.h"
 #include "state/variables.h"
+#include "text/backlog_views.h"
 #include "text/text_display.h"
 
 namespace zorvel {
@@ -160,34 +161,60 @@ void Backlog::clear() {
   pages_.clear();
 }
 
-// Views: later work; these are recognised and do nothing yet.
-void Backlog::open() {}
+// Views: the recorded lines and pages are shown by the views, when the engine has given them.
+void Backlog::open() {
+  if (views_) views_->openBacklog();
+}
 
-void Backlog::close() {}
+void Backlog::close() {
+  if (views_) views_->closeBacklog();
+}
 
-void Backlog::onMouseDown(int, int, MouseButton) {}
+void Backlog::onMouseDown(int x, int y, MouseButton button) {
+  if (views_) views_->onMouseDown(x, y, button);
+}
 
-void Backlog::onMouseMove(int, int) {}
+void Backlog::onMouseMove(int x, int y) {
+  if (views_) views_->onMouseMove(x, y);
+}
 
-void Backlog::onMouseUp() {}
+void Backlog::onMouseUp() {
+  if (views_) views_->onMouseUp();
+}
 
-void Backlog::onWheel(int) {}
+void Backlog::onWheel(int delta) {
+  if (views_) views_->onWheel(delta);
+}
 
-void Backlog::openPageReview() {}
+void Backlog::openPageReview() {
+  if (views_) views_->openPageReview();
+}
 
-void Backlog::stepPageReview(int) {}
+void Backlog::stepPageReview(int direction) {
+  if (views_) views_->stepPageReview(direction);
+}
 
-void Backlog::closePageReview() {}
+void Backlog::closePageReview() {
+  if (views_) views_->closePageReview();
+}
 
-void Backlog::hideMessageWindow() {}
+void Backlog::hideMessageWindow() {
+  if (views_) views_->hideMessageWindow();
+}
 
-void Backlog::restoreMessageWindow() {}
+void Backlog::restoreMessageWindow() {
+  if (views_) views_->restoreMessageWindow();
+}
 
-void Backlog::showPanicScreen() {}
+void Backlog::showPanicScreen() {
+  if (views_) views_->showPanicScreen();
+}
 
-void Backlog::hidePanicScreen() {}
+void Backlog::hidePanicScreen() {
+  if (views_) views_->hidePanicScreen();
+}
 
-bool Backlog::panicShown() const { return false; }
+bool Backlog::panicShown() const { return views_ && views_->panicShown(); }
 
 // Saved games
 

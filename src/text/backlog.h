@@ -13,6 +13,7 @@
 
 namespace zorvel {
 
+class BacklogViews;
 class VariableBanks;
 struct SlotFile;
 struct TextDisplayState;
@@ -151,7 +152,9 @@ class Backlog {
   const PageHistory& pages() const { return pages_; }
   const PageVoiceList& pageVoices() const { return voices_; }
 
-  // Added for the script engine and input routing (do nothing until this subsystem lands).
+  // The views that show the lines and pages; until they are given the entry points below do
+  // nothing.
+  void setViews(BacklogViews& views) { views_ = &views; }
   void open();
   void close();
   void onMouseDown(int x, int y, MouseButton button);
@@ -179,6 +182,7 @@ class Backlog {
   BacklogStore store_;
   PageVoiceList voices_;
   PageHistory pages_;
+  BacklogViews* views_ = nullptr;
 };
 
 }  // namespace zorvel

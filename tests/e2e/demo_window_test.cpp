@@ -129,7 +129,7 @@ TEST(DemoWindow, TitleThenAClickOpensTheFirstPage) {
   const int ox = wx + bestDx, oy = wy + bestDy;
   // The first page is not the title: the picture above the message window has changed.
   EXPECT_GT(difference(*page, ox, oy, *title, 0, 400), 20.0) << "still the title after the click";
-  // The message window (760 × 176 at (20, 412), dark blue at alpha 176) lies over the scene as
+  // The message window (730 × 176 at (30, 412), dark blue at alpha 176) lies over the scene as
   // the headless run shows it: its rows below the first line of text, left of the click mark,
   // match; they would not if the window were missing or drawn in another colour.
   EXPECT_LT(difference(*page, ox, oy, *firstPage, 470, 586, 30, 730), 6.0)

@@ -283,6 +283,9 @@ class Monkey final : public EngineHandlers {
       return post(10, "click " + std::to_string((r[0] + r[2]) / 2) + " " +
                           std::to_string((r[1] + r[3]) / 2));
     }
+    // The backlog and the page review close by a right click.
+    if (e.host.backlogActive || e.host.screenMode == ScreenMode::PageReview)
+      return post(10, "click 300 520 right");
     const ChoiceTable& c = e.script.choices;
     switch (e.wait.choiceKind) {
       case ChoiceKind::Window: {

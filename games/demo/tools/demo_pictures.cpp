@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
       {"zr_gra/B05.png", sprite(paintFisherman, false)},
       {"zr_gra/M05.png", sprite(paintFisherman, true)},
       {"zr_gra/O01.png", [](Fonts& f) { return png(halfSplit(paintLetter(f))); }},
-      {"zr_gra/sys_tw1.png", [](Fonts&) { return png(windowFrame(760, 176)); }},
+      {"zr_gra/sys_tw1.png", [](Fonts&) { return png(windowFrame(730, 176)); }},
       {"zr_gra/sys_sw.png", [](Fonts&) { return png(choiceButton(false)); }},
       {"zr_gra/sys_sw2.png", [](Fonts&) { return png(choiceButton(true)); }},
       {"zr_gra/sys_sw_m1.png", [](Fonts&) { return png(fullScreenChoice(false)); }},
@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
       {"zr_gjp/CFG_LIT.jpg",
        [](Fonts& f) { return encodeJpeg(paintConfigScreen(f, true).picture(), 94); }},
       {"zr_gra/CFG_KNOB.png", [](Fonts&) { return png(volumeKnob()); }},
+      {"zr_gra/sys_bl_bar.png", [](Fonts&) { return png(backlogBar()); }},
+      {"zr_gra/sys_bl_cur.png", [](Fonts&) { return png(backlogCursor()); }},
+      {"zr_gra/sys_blVR.png", [](Fonts& f) { return png(voiceMarker(f, false)); }},
+      {"zr_gra/sys_blVR2.png", [](Fonts& f) { return png(voiceMarker(f, true)); }},
       {"loose/panic.bmp", [](Fonts& f) { return encodeBmp(paintDeskScreen(f).picture()); }},
   };
 

@@ -39,9 +39,12 @@ zorvel::Bitmap windowFrame(int width, int height);  // "sys_tw1": a grey opacity
 zorvel::Bitmap choiceButton(bool lit);              // "sys_sw" / "sys_sw2"
 zorvel::Bitmap fullScreenChoice(bool lit);          // "sys_sw_m1" / "sys_sw_m1om"
 zorvel::Bitmap clickWaitFrames(int size, int frames);
-zorvel::Bitmap quickButtons(Fonts& fonts);  // "sys_qbtn"
-zorvel::Bitmap autoGaugeFrame();            // "sys_autobar"
-zorvel::Bitmap autoGaugeSegment();          // "sys_auto"
+zorvel::Bitmap quickButtons(Fonts& fonts);           // "sys_qbtn"
+zorvel::Bitmap autoGaugeFrame();                     // "sys_autobar"
+zorvel::Bitmap autoGaugeSegment();                   // "sys_auto"
+zorvel::Bitmap backlogBar();                         // "sys_bl_bar": three looks and the mask
+zorvel::Bitmap backlogCursor();                      // "sys_bl_cur"
+zorvel::Bitmap voiceMarker(Fonts& fonts, bool lit);  // "sys_blVR" / "sys_blVR2"
 
 // The configuration screen: every button in its base look, or every button lit; and the knob of
 // its volume bars (half-split).
