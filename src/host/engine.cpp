@@ -47,6 +47,10 @@ Engine::Engine(Platform& p, EngineOptions o)
       animations(vars),
       windowGraphics(WindowGraphicsParts{platform, layers, vars, wait, host, definition, settings,
                                          archives, effects, animations, scene, graphicsLinks}),
+      objects(ObjectsParts{platform, layers, archives, effects}),
+      meter(StatusMeterParts{platform, layers, vars, archives, effects}),
+      motion(PictureMotionParts{platform, layers, vars, host, archives, effects, scene,
+                                windowGraphics, graphicsLinks}),
       text(TextDisplayParts{platform, settings, definition, archives, vars, wait, host, layers,
                             windowGraphics, animations, effects, backlog, textAudioLinks}),
       backlog(BacklogParts{text.state(), textAudioLinks, vars}),
@@ -57,36 +61,39 @@ Engine::Engine(Platform& p, EngineOptions o)
       notices(NoticesParts{platform, settings, layers, host, wait, vars, scripts, script, effects,
                            choiceGraphics, windowGraphics, audio, saves, quickButtons,
                            scriptLinks_}),
-      commandContext_(new CommandContext{platform,
-                                         options.gameDir,
-                                         archives,
-                                         scripts,
-                                         definition,
-                                         settingsStore,
-                                         settings,
-                                         vars,
-                                         random,
-                                         wait,
-                                         host,
-                                         layers,
-                                         script,
-                                         scene,
-                                         choiceGraphics,
-                                         effects,
-                                         animations,
-                                         windowGraphics,
-                                         viewer,
-                                         text,
-                                         backlog,
-                                         credits,
-                                         audio,
-                                         saves,
-                                         quickButtons,
-                                         [this] { refreshCommands(); },
-                                         [this](std::string_view name, ScriptTarget target) {
-                                           return loadScript(name, target);
-                                         }}) {
+      commandContext_(new CommandContext{
+          platform,
+          options.gameDir,
+          archives,
+          scripts,
+          definition,
+          settingsStore,
+          settings,
+          vars,
+          random,
+          wait,
+          host,
+          layers,
+          script,
+          scene,
+          choiceGraphics,
+          effects,
+          animations,
+          windowGraphics,
+          viewer,
+          text,
+          backlog,
+          credits,
+          audio,
+          saves,
+          quickButtons,
+          [this] { refreshCommands(); },
+          [this](std::string_view name, ScriptTarget target) { return loadScript(name, target); },
+          objects,
+          meter,
+          motion}) {
   script.setCommands(commandTable(), *commandContext_);
+  animations.attachPictureMotion(motion);
   platform.attach(*this);
 }
 
@@ -159,6 +166,7 @@ bool Engine::startUp() {
   saveDir_ = chooseSaveDir();
   windowGraphics.prepare();
   choiceGraphics.loadPictures();
+  meter.loadMeterAndCursors(options.gameDir);
   text.createTextFont();
   saves.removeStaleTemporaries();
   saves.syncSystemData();

@@ -19,6 +19,7 @@
 #include "graphics/effects.h"
 #include "graphics/layers.h"
 #include "graphics/objects.h"
+#include "graphics/picture_motion.h"
 #include "graphics/status_meter.h"
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
@@ -140,6 +141,7 @@ class Engine final : public EngineHandlers {
   Viewer viewer;
   Objects objects;
   StatusMeter meter;
+  PictureMotion motion;
   TextDisplay text;
   Backlog backlog;
   Credits credits;

@@ -23,6 +23,8 @@ class Backlog;
 class ChoiceGraphics;
 class Credits;
 class Effects;
+class Objects;
+class PictureMotion;
 class Platform;
 class QuickButtons;
 class Random;
@@ -30,6 +32,7 @@ class Saves;
 class Scene;
 class ScriptEngine;
 class ScriptStore;
+class StatusMeter;
 class SettingsStore;
 class TextDisplay;
 class VariableBanks;
@@ -76,6 +79,10 @@ struct CommandContext {
   std::function<void()> refreshCommands;
   // Loads a script into a buffer with the engine's side effects; false when no archive holds it.
   std::function<bool(std::string_view name, ScriptTarget target)> loadScript;
+
+  Objects& objects;
+  StatusMeter& meter;
+  PictureMotion& motion;
 };
 
 // Every command row, in matching order.

@@ -19,11 +19,6 @@ CommandResult mapCommand(CommandContext& c, std::string_view) {
   return CommandResult::EndStep;
 }
 
-CommandResult chgprmCommand(CommandContext&, std::string_view) {
-  logDebug("chgprm: ", "not built yet");
-  return CommandResult::EndStep;
-}
-
 CommandResult kaisouCommand(CommandContext&, std::string_view) {
   logDebug("kaisou: ", "not built yet");
   return CommandResult::EndStep;
