@@ -33,8 +33,11 @@ TEST(SdlCursorUnderX, TheCursorInForceIsTheFrameDueAndFollowsItsRates) {
   if (!std::getenv("ZORVEL_CURSOR_UNDER_X")) {
     if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string self = (binDir() / "test_platform").string();
+    // The X and D-Bus client libraries keep allocations to the end of the process, which the
+    // leak checker of sanitizer builds would count against the run.
     const std::string command =
-        "env -u SDL_VIDEODRIVER ZORVEL_CURSOR_UNDER_X=1 xvfb-run -a -s '-screen 0 1024x768x24' '" +
+        "env -u SDL_VIDEODRIVER ZORVEL_CURSOR_UNDER_X=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
+        "'-screen 0 1024x768x24' '" +
         self + "' --gtest_filter=SdlCursorUnderX.* >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0)
         << "run alone to see why: ZORVEL_CURSOR_UNDER_X=1 "
