@@ -26,6 +26,24 @@ std::optional<Bitmap> decodePng(ByteView data) {
   return bmp;
 }
 
+std::optional<RgbaPicture> decodePngRgba(ByteView data) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, data.data(), data.size())) return std::nullopt;
+  img.format = PNG_FORMAT_RGBA;
+  if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+    png_image_free(&img);
+    return std::nullopt;
+  }
+  RgbaPicture out{int(img.width), int(img.height), Bytes(size_t(img.width) * img.height * 4)};
+  if (!png_image_finish_read(&img, nullptr, out.rgba.data(), int(img.width) * 4, nullptr)) {
+    png_image_free(&img);
+    return std::nullopt;
+  }
+  return out;
+}
+
 std::optional<Bitmap> readPng(const std::filesystem::path& path) {
   auto data = readFile(path);
   if (!data) return std::nullopt;

@@ -13,6 +13,13 @@ namespace zorvel {
 std::optional<Bitmap> decodePng(ByteView data);
 std::optional<Bitmap> readPng(const std::filesystem::path& path);
 Bytes encodePng(const Bitmap& bitmap);
+
+// A PNG with its transparency (for cursor pictures): straight RGBA, rows top-down.
+struct RgbaPicture {
+  int width = 0, height = 0;
+  Bytes rgba;
+};
+std::optional<RgbaPicture> decodePngRgba(ByteView data);
 bool writePng(const std::filesystem::path& path, const Bitmap& bitmap);
 
 }  // namespace zorvel

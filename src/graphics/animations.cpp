@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
+#include "graphics/picture_motion.h"
 #include "graphics/scene.h"
 
 namespace zorvel {
@@ -15,7 +16,9 @@ bool Animations::backgroundLoaded() const { return false; }
 // Added for the script engine and input routing: do nothing until this subsystem lands.
 void Animations::advanceBackground(uint32_t) {}
 
-void Animations::timerDuties() {}
+void Animations::timerDuties() {
+  if (motion_) motion_->tickManpu();
+}
 
 // Added for the graphics engine: do nothing until this subsystem lands.
 bool Animations::backgroundRunning() const { return false; }
@@ -26,7 +29,9 @@ void Animations::blendWindowIntoFrames() {}
 
 void Animations::pasteWindowIntoFrames() {}
 
-void Animations::removeManpu() {}
+void Animations::removeManpu() {
+  if (motion_) motion_->removeManpu();
+}
 
 // Added for the message display: does nothing until this subsystem lands.
 void Animations::drawIntoFrames(FrameDraw) {}

@@ -9,6 +9,7 @@
 namespace zorvel {
 
 class Bitmap;
+class PictureMotion;
 class VariableBanks;
 
 // A borrowed call on one frame picture: it lives only for the call it is passed to, and keeps
@@ -31,6 +32,9 @@ class FrameDraw {
 class Animations {
  public:
   explicit Animations(VariableBanks& vars) : vars_(vars) {}
+
+  // The mood symbol lives with the smaller animations; the timer and `buildScreen` reach it here.
+  void attachPictureMotion(PictureMotion& motion) { motion_ = &motion; }
 
   // the sprite-position reset ("INIT")
   void resetSpritePositions(std::string_view name);
@@ -61,6 +65,7 @@ class Animations {
 
  private:
   VariableBanks& vars_;
+  PictureMotion* motion_ = nullptr;
 };
 
 }  // namespace zorvel

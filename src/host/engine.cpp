@@ -48,6 +48,10 @@ Engine::Engine(Platform& p, EngineOptions o)
       animations(vars),
       windowGraphics(WindowGraphicsParts{platform, layers, vars, wait, host, definition, settings,
                                          archives, effects, animations, scene, graphicsLinks}),
+      objects(ObjectsParts{platform, layers, archives, effects}),
+      meter(StatusMeterParts{platform, layers, vars, archives, effects}),
+      motion(PictureMotionParts{platform, layers, vars, host, archives, effects, scene,
+                                windowGraphics, graphicsLinks}),
       text(TextDisplayParts{platform, settings, definition, archives, vars, wait, host, layers,
                             windowGraphics, animations, effects, backlog, textAudioLinks}),
       backlog(BacklogParts{text.state(), textAudioLinks, vars}),
@@ -100,11 +104,15 @@ Engine::Engine(Platform& p, EngineOptions o)
           quickButtons,
           [this] { refreshCommands(); },
           [this](std::string_view name, ScriptTarget target) { return loadScript(name, target); },
-          [this] { showNameEntry(*this); }}) {
+          [this] { showNameEntry(*this); },
+          objects,
+          meter,
+          motion}) {
   commandContext_->recollection = &recollection;
   commandContext_->selectionTree = &selectionTree;
   script.setCommands(commandTable(), *commandContext_);
   backlog.setViews(backlogViews);
+  animations.attachPictureMotion(motion);
   platform.attach(*this);
 }
 
@@ -183,6 +191,7 @@ bool Engine::startUp() {
   windowGraphics.prepare();
   choiceGraphics.loadPictures();
   quickButtons.loadPictures();
+  meter.loadMeterAndCursors(options.gameDir);
   text.createTextFont();
   saves.removeStaleTemporaries();
   saves.readPlayLists();

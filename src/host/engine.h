@@ -20,6 +20,7 @@
 #include "graphics/effects.h"
 #include "graphics/layers.h"
 #include "graphics/objects.h"
+#include "graphics/picture_motion.h"
 #include "graphics/status_meter.h"
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"
@@ -161,6 +162,7 @@ class Engine final : public EngineHandlers {
   Viewer viewer{pictureViewer};  // its screen is made further down
   Objects objects;
   StatusMeter meter;
+  PictureMotion motion;
   TextDisplay text;
   Backlog backlog;
   Credits credits;

@@ -88,6 +88,7 @@ std::string Engine::dumpState() {
   } else {
     out << "null";
   }
+  out << ",\"cursor\":" << meter.cursorInForce();
   out << "}";
   return out.str();
 }

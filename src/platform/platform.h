@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/bitmap.h"
 #include "platform/glyph_source.h"
@@ -53,6 +54,25 @@ class ModalDialog {
   virtual bool closed() const = 0;
 };
 
+// One picture of an animated mouse cursor: straight (not premultiplied) RGBA bytes, rows
+// top-down, and the hot spot inside it.
+struct CursorFrame {
+  int width = 0, height = 0;
+  int hotX = 0, hotY = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// An animated mouse cursor: its pictures, and the order they show in with how long each stays
+// (in 1/60 s). A single step never changes.
+struct CursorAnimation {
+  struct Step {
+    int frame = 0;
+    int jiffies = 0;
+  };
+  std::vector<CursorFrame> frames;
+  std::vector<Step> steps;
+};
+
 enum class DisplayKind { Window = 0, FullScreen = 1, Borderless = 2 };
 
 class Platform {
@@ -86,6 +106,11 @@ class Platform {
   virtual void setWindowPlacement(Rect) {}
   virtual void setPointerPosition(int x, int y) = 0;  // picture coordinates
   virtual void pointerPosition(int& x, int& y) const = 0;
+  // The mouse cursors: `registerCursor` makes cursor `number` (above 0) from its pictures, and
+  // `setCursor` puts cursor `number` in force over the picture area (0, or a number never
+  // registered, is the default arrow). The platform animates it at its rates.
+  virtual void registerCursor(int /*number*/, const CursorAnimation& /*cursor*/) {}
+  virtual void setCursor(int /*number*/) {}
 
   // Tool strip and right-click menu.
   virtual void setMenuItem(MenuItem item, MenuItemState state) = 0;

@@ -42,10 +42,15 @@ void ScriptEngine::hoverChoiceAt(int x, int y) {
   const int previous = choices.hovered;
   choices.hovered = hit;
   e.choiceGraphics.highlight(choices, previous, hit);
-  if (e.wait.choiceKind == ChoiceKind::ClickMap && hit != 0) {
-    if (!flow.hoverSound.empty()) e.audio.playSystemSound(flow.hoverSound);
-    const Choice& c = choices.entries[size_t(hit)];
-    if (c.regionKind == ClickRegionKind::ColourKey) e.meter.setCursor(c.cursor + 29);
+  if (e.wait.choiceKind == ChoiceKind::ClickMap) {
+    // A colour region shows its own cursor while the pointer is on it; elsewhere the arrow.
+    int cursor = 0;
+    if (hit != 0) {
+      if (!flow.hoverSound.empty()) e.audio.playSystemSound(flow.hoverSound);
+      const Choice& c = choices.entries[size_t(hit)];
+      if (c.regionKind == ClickRegionKind::ColourKey) cursor = c.cursor + 29;
+    }
+    e.meter.setCursor(cursor);
   }
 }
 
@@ -106,6 +111,7 @@ void ScriptEngine::selectChoice(int choice, bool replaying) {
       break;
     case ChoiceKind::ClickMap:
       e.choiceGraphics.highlight(choices, choices.hovered, 0);
+      e.meter.setCursor(0);
       break;
     default:
       break;

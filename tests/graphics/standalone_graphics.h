@@ -95,7 +95,7 @@ struct StandaloneGraphics {
   ArchiveSet archives;
   Random random;
   RecordingLinks links;
-  StatusMeter meter;
+  StatusMeter meter{StatusMeterParts{platform, layers, vars, archives, effects}};
   Effects effects{EffectsParts{platform, layers, vars, settings, wait, host, random, links}};
   Animations animations{vars};
   Scene scene{SceneParts{layers, vars, wait, host, definition, archives, windowGraphics, effects,

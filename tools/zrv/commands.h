@@ -16,6 +16,7 @@ int cmdScript(const Args& args);
 int cmdPicture(const Args& args);
 int cmdWady(const Args& args);
 int cmdAnim(const Args& args);
+int cmdCursor(const Args& args);
 int cmdBuild(const Args& args);
 int cmdLint(const Args& args);
 

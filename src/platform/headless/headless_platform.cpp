@@ -288,6 +288,7 @@ std::optional<std::string> HeadlessPlatform::takeAnswer() {
 
 void HeadlessPlatform::present(const Bitmap& paintBox, Rect area) {
   shown_.copyFrom(paintBox, area, area.x, area.y);
+  if (presentObserver_) presentObserver_(shown_, now_);
 }
 
 bool HeadlessPlatform::writeShot(const std::filesystem::path& path) const {

@@ -6,6 +6,8 @@
 #include <array>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +77,10 @@ class HeadlessPlatform final : public Platform {
     y = pointerY_;
   }
 
+  void registerCursor(int number, const CursorAnimation& cursor) override {
+    if (number > 0) cursors_[number] = cursor;
+  }
+  void setCursor(int number) override { cursor_ = cursors_.count(number) ? number : 0; }
   void setMenuItem(MenuItem item, MenuItemState state) override;
   void openPopupMenu(int x, int y) override;
   void closePopupMenu() override { popupOpen_ = false; }
@@ -104,6 +110,17 @@ class HeadlessPlatform final : public Platform {
 
   // What a test may look at.
   const Bitmap& shownPicture() const { return shown_; }
+  // The cursor in force (0 the default arrow) and the pictures registered under a number.
+  int cursor() const { return cursor_; }
+  const CursorAnimation* registeredCursor(int number) const {
+    auto it = cursors_.find(number);
+    return it == cursors_.end() ? nullptr : &it->second;
+  }
+  // Called after every flush with the picture as shown and the virtual time (tests that follow an
+  // animation frame by frame).
+  void setPresentObserver(std::function<void(const Bitmap& shown, uint32_t time)> observer) {
+    presentObserver_ = std::move(observer);
+  }
   const std::string& caption() const { return caption_; }
   MenuItemState menuItem(MenuItem item) const { return menu_[size_t(item)]; }
   bool popupOpen() const { return popupOpen_; }
@@ -159,6 +176,9 @@ class HeadlessPlatform final : public Platform {
   std::vector<int16_t> recording_;
   std::vector<int16_t> mixScratch_;
   std::unique_ptr<GlyphSource> glyphs_;
+  std::map<int, CursorAnimation> cursors_;
+  int cursor_ = 0;
+  std::function<void(const Bitmap&, uint32_t)> presentObserver_;
 };
 
 }  // namespace zorvel

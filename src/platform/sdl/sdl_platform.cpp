@@ -167,7 +167,8 @@ SdlPlatform::SdlPlatform(const SdlOptions& options)
 
 SdlPlatform::~SdlPlatform() {
   closeSound();
-  ui_.reset();  // ImGui's font texture belongs to the renderer
+  cursors_.reset();  // SDL's cursors go before its video
+  ui_.reset();       // ImGui's font texture belongs to the renderer
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -370,8 +371,15 @@ void SdlPlatform::processMessages() {
   handleClose();
   if (closed_) return;
   serviceTimerAndPaint();
+  cursors_->animate(ticks());
   if (needsRender()) render();
 }
+
+void SdlPlatform::registerCursor(int number, const CursorAnimation& cursor) {
+  cursors_->add(number, cursor);
+}
+
+void SdlPlatform::setCursor(int number) { cursors_->use(number, ticks()); }
 
 void SdlPlatform::pumpInput() {
   if (terminationRequested() && !forcedQuit_) {

@@ -16,6 +16,7 @@
 #include "platform/event_script.h"
 #include "platform/freetype_glyph_source.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_cursors.h"
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/ui_overlay.h"
 #include "platform/sdl/window_layout.h"
@@ -70,6 +71,8 @@ class SdlPlatform final : public Platform {
   void setWindowPlacement(Rect r) override;
   void setPointerPosition(int x, int y) override;
   void pointerPosition(int& x, int& y) const override;
+  void registerCursor(int number, const CursorAnimation& cursor) override;
+  void setCursor(int number) override;
 
   void setMenuItem(MenuItem item, MenuItemState state) override;
   void openPopupMenu(int x, int y) override;
@@ -109,6 +112,8 @@ class SdlPlatform final : public Platform {
   int messageBoxes() const { return messageBoxes_; }
   size_t pendingAnswers() const { return answers_.size(); }
   const WindowLayout& layout() const { return layout_; }
+  // The game cursor in force (0 the arrow) and the SDL cursor of its frame shown now.
+  const SdlCursors& cursors() const { return *cursors_; }
   // How many characters of a UTF-8 text the UI font cannot show.
   int missingUiGlyphs(std::string_view utf8) const { return ui_->missingGlyphs(utf8); }
 
@@ -150,6 +155,7 @@ class SdlPlatform final : public Platform {
   void mixToNow();
 
   SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlCursors> cursors_ = std::make_unique<SdlCursors>();
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::unique_ptr<UiOverlay> ui_;

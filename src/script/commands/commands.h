@@ -23,6 +23,8 @@ class Backlog;
 class ChoiceGraphics;
 class Credits;
 class Effects;
+class Objects;
+class PictureMotion;
 class Platform;
 class QuickButtons;
 class Random;
@@ -32,6 +34,7 @@ class Scene;
 class ScriptEngine;
 class ScriptStore;
 class SelectionTree;
+class StatusMeter;
 class SettingsStore;
 class TextDisplay;
 class VariableBanks;
@@ -80,6 +83,10 @@ struct CommandContext {
   std::function<bool(std::string_view name, ScriptTarget target)> loadScript;
   // Shows the name entry modally ("setname").
   std::function<void()> nameEntry;
+
+  Objects& objects;
+  StatusMeter& meter;
+  PictureMotion& motion;
 
   // Set by the engine once they exist.
   Recollection* recollection = nullptr;

@@ -350,35 +350,4 @@ CommandResult animCommand(CommandContext&, std::string_view) {
 
 CommandResult animqCommand(CommandContext&, std::string_view) { return CommandResult::EndStep; }
 
-CommandResult scrollCommand(CommandContext&, std::string_view) {
-  logDebug("scroll: ", "not built yet");
-  return CommandResult::EndStep;
-}
-
-CommandResult manpuCommand(CommandContext&, std::string_view) {
-  logDebug("manpu: ", "not built yet");
-  return CommandResult::GoOn;
-}
-
-CommandResult sprmvCommand(CommandContext& c, std::string_view argument) {
-  // The INIT form only resets the sprite positions; gliding sprites come with the animations.
-  SplitArguments args = splitArguments(argument);
-  if (args.count == 1 && sjisEqualsNoCase(args.fields[0].text(), "INIT")) {
-    c.animations.resetSpritePositions("INIT");
-    return CommandResult::EndStep;
-  }
-  logDebug("sprmv: ", "not built yet");
-  return CommandResult::EndStep;
-}
-
-CommandResult efxanimCommand(CommandContext&, std::string_view) {
-  logDebug("efxanim: ", "not built yet");
-  return CommandResult::EndStep;
-}
-
-CommandResult objCommand(CommandContext&, std::string_view) {
-  logDebug("obj_: ", "not built yet");
-  return CommandResult::GoOn;
-}
-
 }  // namespace zorvel
