@@ -8,6 +8,7 @@
 
 namespace zorvel {
 
+class BackgroundAnimation;
 class Bitmap;
 class VariableBanks;
 
@@ -59,8 +60,13 @@ class Animations {
   // `draw` runs on every frame picture of the running background animation (text drawn into them)
   void drawIntoFrames(FrameDraw draw);
 
+  // The background animation the engine owns; the calls above reach it once it is attached.
+  void attachBackground(BackgroundAnimation& background) { background_ = &background; }
+  BackgroundAnimation* background() const { return background_; }
+
  private:
   VariableBanks& vars_;
+  BackgroundAnimation* background_ = nullptr;
 };
 
 }  // namespace zorvel

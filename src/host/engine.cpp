@@ -55,8 +55,8 @@ Engine::Engine(Platform& p, EngineOptions o)
       saves(SavesParts{platform, saveDir_, archives, scripts, definition, settingsStore, settings,
                        vars, host, script, savingLinks_, scriptLinks_, savingLinks_}),
       notices(NoticesParts{platform, settings, layers, host, wait, vars, scripts, script, effects,
-                           choiceGraphics, windowGraphics, audio, saves, quickButtons,
-                           scriptLinks_}),
+                           choiceGraphics, windowGraphics, audio, saves, quickButtons, scriptLinks_,
+                           animations}),
       commandContext_(new CommandContext{platform,
                                          options.gameDir,
                                          archives,
@@ -87,6 +87,7 @@ Engine::Engine(Platform& p, EngineOptions o)
                                            return loadScript(name, target);
                                          }}) {
   script.setCommands(commandTable(), *commandContext_);
+  animations.attachBackground(backgroundAnimation);
   platform.attach(*this);
 }
 

@@ -15,6 +15,7 @@
 #include "formats/game_definition.h"
 #include "formats/settings_store.h"
 #include "graphics/animations.h"
+#include "graphics/background_animation.h"
 #include "graphics/choice_graphics.h"
 #include "graphics/effects.h"
 #include "graphics/layers.h"
@@ -150,6 +151,8 @@ class Engine final : public EngineHandlers {
   ConfigScreen configScreen;
   SelectionTree selectionTree;
   QuickButtons quickButtons;
+  BackgroundAnimation backgroundAnimation{BackgroundAnimationParts{
+      platform, layers, definition, archives, settings, host, effects, windowGraphics, scene}};
 
   // What the script commands work on (handed to the step with the command table).
   CommandContext& commandContext() { return *commandContext_; }

@@ -66,8 +66,10 @@ std::string Engine::dumpState() {
   appendString(out, run.loadedName.view());
   out << ",\"pos\":" << run.readPos << ",\"depth\":" << scripts.callStack().depth << "}";
   out << ",\"wait\":{\"state\":" << int(wait.waitState) << ",\"ticks\":" << wait.waitTicks << "}";
-  out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind)
-      << "}";
+  out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind);
+  out << ",\"bgAnim\":{\"frames\":" << backgroundAnimation.framesShown()
+      << ",\"position\":" << backgroundAnimation.position() << "}";
+  out << "}";
   return out.str();
 }
 

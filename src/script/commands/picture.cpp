@@ -338,18 +338,6 @@ CommandResult specialCommand(CommandContext& c, std::string_view argument) {
 // ---- Animations and objects ----
 // Not built yet: these are recognised and do nothing until their subsystem lands.
 
-CommandResult bgAnimCommand(CommandContext&, std::string_view) {
-  logDebug("bg_anim: ", "not built yet");
-  return CommandResult::GoOn;
-}
-
-CommandResult animCommand(CommandContext&, std::string_view) {
-  logDebug("anim: ", "not built yet");
-  return CommandResult::EndStep;
-}
-
-CommandResult animqCommand(CommandContext&, std::string_view) { return CommandResult::EndStep; }
-
 CommandResult scrollCommand(CommandContext&, std::string_view) {
   logDebug("scroll: ", "not built yet");
   return CommandResult::EndStep;
