@@ -13,14 +13,13 @@ void Animations::resetSpritePositions(std::string_view name) {
 
 bool Animations::backgroundLoaded() const { return backgroundRunning(); }
 
-// Added for the script engine and input routing: do nothing until this subsystem lands.
+// The background animation's calls go to it once the engine has attached it.
 void Animations::advanceBackground(uint32_t idlePass) {
   if (background_) background_->step(idlePass);
 }
 
 void Animations::timerDuties() {}
 
-// Added for the graphics engine: do nothing until this subsystem lands.
 bool Animations::backgroundRunning() const {
   return background_ && background_->framesShown() != 0;
 }

@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "base/png_io.h"
 #include "e2e/e2e_support.h"
+#include "formats/archive_index.h"
 
 namespace zorvel::test {
 namespace {
@@ -61,8 +62,12 @@ TEST(Animations, AMovieBuiltFromFramesPlaysThemInTurn) {
       .script("main", "@anim op," + std::to_string(kMovieX) + "," + std::to_string(kMovieY) +
                           ",0\n@wait 100\n")
       .write(game);
-  const auto stored = readFile(game / "zr_anim.zrv");
-  ASSERT_TRUE(stored);
+  // The folder with its anim.ini gives the same container as the command with --period 40.
+  const auto index = readArchiveIndex(game / "zr_anim.zrv", archiveLayout(ArchiveId::Anim));
+  ASSERT_TRUE(index);
+  const int pos = index->index.find("op");
+  ASSERT_GE(pos, 0);
+  EXPECT_EQ(readEntry(index->index, pos), readFile(dir / "op.anm"));
 
   std::string events;
   for (int t = 0; t <= 600; t += 10)
@@ -132,6 +137,30 @@ TEST(Animations, TheStoryTextIsDrawnIntoEveryBackgroundFrame) {
   }
   const std::string dump = run.engine->dumpState();
   EXPECT_NE(dump.find("\"bgAnim\":{\"frames\":2,\"position\":"), std::string::npos) << dump;
+}
+
+TEST(Animations, ReturningToTheTitleEndsTheBackgroundAnimation) {
+  TempDir dir;
+  GameBuilder g;
+  for (int k = 0; k < 2; ++k) {
+    Bitmap b(800, 600);
+    b.fill(makeColour(uint8_t(40 + 100 * k), 60, 90));
+    g.picture("BG" + std::to_string(k), b);
+  }
+  g.script("_config", basicConfig())
+      .script("main", "@bg_anim 5,BG0,BG1\nあいう\n\\\n")
+      .script("STITLE", "title\n\\\n")
+      .write(dir / "game");
+  HeadlessRunOptions o;
+  o.saveDir = dir / "save";
+  o.until = 500;
+  HeadlessRun run = runHeadless(dir / "game", o);
+  ASSERT_EQ(run.engine->backgroundAnimation.framesShown(), 2);
+  run.engine->notices.returnToTitle();
+  EXPECT_EQ(std::string(run.engine->scripts.run().loadedName.view()), "STITLE");
+  EXPECT_EQ(run.engine->backgroundAnimation.framesShown(), 0);
+  EXPECT_FALSE(run.engine->animations.backgroundLoaded());
+  EXPECT_EQ(run.engine->backgroundAnimation.framesAllocated(), 2) << "kept for a later start";
 }
 
 }  // namespace

@@ -132,6 +132,15 @@ TEST(MoviePlayback, PartialFramesWaitWhileLateAndMarkersCatchUp) {
   }
 }
 
+TEST(MoviePlayback, APeriodOfZeroShowsEveryRecordAtOnce) {
+  // Lateness divided by the period would divide by zero: such a movie is simply not paced.
+  MovieFixture f;
+  f.machine.delays[1] = 30;
+  f.play(movie(std::vector<int16_t>(5, 0), 0));
+  ASSERT_EQ(f.machine.seen.size(), 5u);
+  EXPECT_EQ(f.machine.seen.back().time - f.machine.seen.front().time, 30u);
+}
+
 TEST(MoviePlayback, HalfSizeMoviesAtPeriod15AverageTwoThirdsOfATenthOfASecond) {
   MovieFixture f;
   const int n = 301;
