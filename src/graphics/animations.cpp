@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
+#include "graphics/background_animation.h"
 #include "graphics/picture_motion.h"
 #include "graphics/scene.h"
 
@@ -11,29 +12,39 @@ void Animations::resetSpritePositions(std::string_view name) {
   if (sjisEqualsNoCase(name, "INIT")) writeDefaultSpritePositions(vars_);
 }
 
-bool Animations::backgroundLoaded() const { return false; }
+bool Animations::backgroundLoaded() const { return backgroundRunning(); }
 
-// Added for the script engine and input routing: do nothing until this subsystem lands.
-void Animations::advanceBackground(uint32_t) {}
+// The background animation's calls go to it once the engine has attached it.
+void Animations::advanceBackground(uint32_t idlePass) {
+  if (background_) background_->step(idlePass);
+}
 
 void Animations::timerDuties() {
   if (motion_) motion_->tickManpu();
 }
 
-// Added for the graphics engine: do nothing until this subsystem lands.
-bool Animations::backgroundRunning() const { return false; }
+bool Animations::backgroundRunning() const {
+  return background_ && background_->framesShown() != 0;
+}
 
-void Animations::restoreWindowAreasOfFrames() {}
+void Animations::restoreWindowAreasOfFrames() {
+  if (background_) background_->restoreWindowAreas();
+}
 
-void Animations::blendWindowIntoFrames() {}
+void Animations::blendWindowIntoFrames() {
+  if (background_) background_->blendWindowIntoFrames();
+}
 
-void Animations::pasteWindowIntoFrames() {}
+void Animations::pasteWindowIntoFrames() {
+  if (background_) background_->pasteWindowIntoFrames();
+}
 
 void Animations::removeManpu() {
   if (motion_) motion_->removeManpu();
 }
 
-// Added for the message display: does nothing until this subsystem lands.
-void Animations::drawIntoFrames(FrameDraw) {}
+void Animations::drawIntoFrames(FrameDraw draw) {
+  if (background_) background_->forEachFrame([&](Bitmap& frame) { draw(frame); });
+}
 
 }  // namespace zorvel

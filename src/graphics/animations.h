@@ -8,6 +8,7 @@
 
 namespace zorvel {
 
+class BackgroundAnimation;
 class Bitmap;
 class PictureMotion;
 class VariableBanks;
@@ -63,9 +64,14 @@ class Animations {
   // `draw` runs on every frame picture of the running background animation (text drawn into them)
   void drawIntoFrames(FrameDraw draw);
 
+  // The background animation the engine owns; the calls above reach it once it is attached.
+  void attachBackground(BackgroundAnimation& background) { background_ = &background; }
+  BackgroundAnimation* background() const { return background_; }
+
  private:
   VariableBanks& vars_;
   PictureMotion* motion_ = nullptr;
+  BackgroundAnimation* background_ = nullptr;
 };
 
 }  // namespace zorvel

@@ -61,8 +61,8 @@ Engine::Engine(Platform& p, EngineOptions o)
       saves(SavesParts{platform, saveDir_, archives, scripts, definition, settingsStore, settings,
                        vars, host, script, savingLinks_, scriptLinks_, savingLinks_}),
       notices(NoticesParts{platform, settings, layers, host, wait, vars, scripts, script, effects,
-                           choiceGraphics, windowGraphics, audio, saves, quickButtons,
-                           scriptLinks_}),
+                           choiceGraphics, windowGraphics, audio, saves, quickButtons, scriptLinks_,
+                           animations}),
       recollection(RecollectionParts{platform, archives, layers, vars, wait, host, scripts, script,
                                      scene, windowGraphics, audio, saves.playLists(),
                                      scriptLinks_}),
@@ -113,6 +113,7 @@ Engine::Engine(Platform& p, EngineOptions o)
   script.setCommands(commandTable(), *commandContext_);
   backlog.setViews(backlogViews);
   animations.attachPictureMotion(motion);
+  animations.attachBackground(backgroundAnimation);
   platform.attach(*this);
 }
 

@@ -15,6 +15,7 @@
 #include "formats/game_definition.h"
 #include "formats/settings_store.h"
 #include "graphics/animations.h"
+#include "graphics/background_animation.h"
 #include "graphics/choice_graphics.h"
 #include "graphics/display_mode.h"
 #include "graphics/effects.h"
@@ -177,6 +178,8 @@ class Engine final : public EngineHandlers {
                                                  wait, host, layers, script, effects, text,
                                                  windowGraphics, audio, viewer, scriptLinks_}};
   BacklogViews backlogViews;
+  BackgroundAnimation backgroundAnimation{BackgroundAnimationParts{
+      platform, layers, definition, archives, settings, host, effects, windowGraphics, scene}};
 
   // What the script commands work on (handed to the step with the command table).
   CommandContext& commandContext() { return *commandContext_; }

@@ -89,6 +89,8 @@ std::string Engine::dumpState() {
     out << "null";
   }
   out << ",\"cursor\":" << meter.cursorInForce();
+  out << ",\"bgAnim\":{\"frames\":" << backgroundAnimation.framesShown()
+      << ",\"position\":" << backgroundAnimation.position() << "}";
   out << "}";
   return out.str();
 }

@@ -5,6 +5,8 @@
 
 #include "audio/audio.h"
 #include "base/log.h"
+#include "graphics/animations.h"
+#include "graphics/background_animation.h"
 #include "graphics/choice_graphics.h"
 #include "graphics/effects.h"
 #include "graphics/layers.h"
@@ -217,6 +219,7 @@ void Notices::returnToTitle() {
   e.host.promptKind = PromptKind::None;
   if (e.wait.choiceKind == ChoiceKind::Window) e.choiceGraphics.restore();
   e.windowGraphics.closeWindow();
+  if (BackgroundAnimation* background = e.animations.background()) background->stop();
   CallStack& calls = e.scripts.callStack();
   calls.clear();
   calls.currentFrame.set("STITLE");

@@ -18,6 +18,7 @@ class QuickButtons;
 class Saves;
 class ScriptEngine;
 class ScriptHost;
+class Animations;
 class ScriptStore;
 class VariableBanks;
 class WindowGraphics;
@@ -42,6 +43,7 @@ struct NoticesParts {
   Saves& saves;
   QuickButtons& quickButtons;
   ScriptHost& engine;
+  Animations& animations;  // the return to the title ends a background animation
 };
 
 class Notices {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "anim_build.h"
 #include "base/files.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
@@ -178,6 +179,14 @@ void encodeEntry(SourceKind kind, SourceEntry& entry) {
     return;
   }
 
+  if (kind == SourceKind::Animation && fs::is_directory(entry.file)) {
+    AnimBuildOptions options;
+    const fs::path ini = entry.file / kAnimIniName;
+    if (fs::exists(ini) && !readAnimIni(ini, options, entry.error)) return;
+    if (auto container = buildAnimation(entry.file, options, entry.error))
+      entry.data = std::move(*container);
+    return;
+  }
   auto bytes = readFile(entry.file);
   if (!bytes) {
     entry.error = where + ": cannot read the file";
@@ -272,6 +281,13 @@ void collectFolder(ArchiveJob& job, const std::vector<fs::path>& folders,
     for (const auto& item : fs::directory_iterator(folder, ec)) {
       const std::string base = item.path().filename().string();
       if (ignoredFile(base)) continue;
+      if (item.is_directory() && job.rule.kind == SourceKind::Animation) {
+        // A folder of frames is one animation, built into its container.
+        files.push_back(item.path());
+        for (const fs::path& frame : animationFrames(item.path())) inputs.push_back(frame);
+        if (fs::exists(item.path() / kAnimIniName)) inputs.push_back(item.path() / kAnimIniName);
+        continue;
+      }
       if (item.is_directory()) {
         job.errors.push_back(item.path().string() +
                              ": an archive holds no folders; move its files up or out");
@@ -290,7 +306,7 @@ void collectFolder(ArchiveJob& job, const std::vector<fs::path>& folders,
       loops[lowerAscii(file.stem().string())] = file;
       continue;
     }
-    if (!extensions.empty() &&
+    if (!extensions.empty() && !fs::is_directory(file) &&
         std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) {
       job.errors.push_back(file.string() + ": " + job.rule.folder + " takes " +
                            describeKind(job.rule.kind) + ", not this file");

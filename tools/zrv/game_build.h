@@ -21,7 +21,7 @@ enum class SourceKind {
   Script,     // NAME.txt: UTF-8 script text, stored as Shift-JIS lines and negated
   Packed,     // NAME.png: encoded as a packed picture
   Jpeg,       // NAME.jpg / NAME.jpeg: stored as it is (checked to decode)
-  Animation,  // NAME.*: stored as it is
+  Animation,  // NAME.*: stored as it is; NAME/: frames built into a container
   WadyByte,   // NAME.wav (+ NAME.loop): music, WADY byte coding with its loop start
   WadyBlock,  // NAME.wav: effects, WADY block coding
   Ogg,        // NAME.ogg: stored as it is (checked to decode)

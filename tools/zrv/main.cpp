@@ -36,7 +36,7 @@ constexpr Command kCommands[] = {
     {"script", cmdScript, "script compile IN.txt OUT | decompile IN OUT.txt"},
     {"picture", cmdPicture, "picture encode IN.png OUT | decode IN OUT.png"},
     {"wady", cmdWady, "wady encode --block|--byte IN.wav OUT | decode --block|--byte IN OUT.wav"},
-    {"anim", cmdAnim, "anim build OUT FRAMES... | info IN"},
+    {"anim", cmdAnim, "anim build OUT FRAMES_DIR [options] | info ENTRY"},
     {"cursor", cmdCursor, "cursor build OUT.ani FRAME.png... [--rate J] [--hotspot X,Y]"},
     {"build", cmdBuild, "build SRC_DIR OUT_DIR               a whole game from its source tree"},
     {"lint", cmdLint, "lint GAME_DIR                      script checks for game authors"},

@@ -338,16 +338,4 @@ CommandResult specialCommand(CommandContext& c, std::string_view argument) {
 // ---- Animations and objects ----
 // Not built yet: these are recognised and do nothing until their subsystem lands.
 
-CommandResult bgAnimCommand(CommandContext&, std::string_view) {
-  logDebug("bg_anim: ", "not built yet");
-  return CommandResult::GoOn;
-}
-
-CommandResult animCommand(CommandContext&, std::string_view) {
-  logDebug("anim: ", "not built yet");
-  return CommandResult::EndStep;
-}
-
-CommandResult animqCommand(CommandContext&, std::string_view) { return CommandResult::EndStep; }
-
 }  // namespace zorvel
