@@ -174,9 +174,9 @@ class Engine final : public EngineHandlers {
   SelectionTree selectionTree;
   ConfigScreen configScreen;
   QuickButtons quickButtons;
-  PictureViewer pictureViewer{PictureViewerParts{platform, archives, scripts, definition, vars,
-                                                 wait, host, layers, script, effects, text,
-                                                 windowGraphics, audio, viewer, scriptLinks_}};
+  PictureViewer pictureViewer{
+      PictureViewerParts{platform, archives, scripts, definition, vars, wait, host, layers, script,
+                         effects, text, windowGraphics, audio, viewer, scriptLinks_, animations}};
   BacklogViews backlogViews;
   BackgroundAnimation backgroundAnimation{BackgroundAnimationParts{
       platform, layers, definition, archives, settings, host, effects, windowGraphics, scene}};

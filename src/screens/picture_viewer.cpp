@@ -8,6 +8,8 @@
 #include "base/sjis.h"
 #include "formats/definition_lines.h"
 #include "formats/game_definition.h"
+#include "graphics/animations.h"
+#include "graphics/background_animation.h"
 #include "graphics/effects.h"
 #include "graphics/layers.h"
 #include "graphics/window_graphics.h"
@@ -539,6 +541,7 @@ void PictureViewer::endGalleryReplay() {
   for (MenuItem item : {MenuItem::SceneSkip, MenuItem::EndRecollection})
     p_.platform.setMenuItem(item, MenuItemState{true, false, false});
   setSaveLoadItems(true);
+  if (BackgroundAnimation* background = p_.animations.background()) background->stop();
   p_.wait.waitTicks = 0;
 }
 

@@ -16,6 +16,8 @@
 
 namespace zorvel {
 
+class Animations;
+
 class ArchiveSet;
 class Audio;
 class Effects;
@@ -46,6 +48,7 @@ struct PictureViewerParts {
   Audio& audio;
   const Viewer& lists;  // the gallery list
   ScriptHost& engine;
+  Animations& animations;  // a replay's background animation ends with it
 };
 
 // What a headless run reports of the viewer.
