@@ -393,8 +393,15 @@ class LzEncoder {
       if (i < searchFrom) {
         // Inside a long match the position is not searched, but it still goes into the tree:
         // a later copy of these bytes can only be found where the tree holds their first copy.
-        Matches unused;
-        searchTree(i, left, unused);
+        // Not inside a run of one colour, though: there every position repeats the one three
+        // bytes back, the run's start stands for all of them, and inserting each would cost a
+        // full comparison.
+        const bool repeatsPixelBack =
+            i >= 3 && i + 8 <= n_ && std::memcmp(in_ + i, in_ + i - 3, 8) == 0;
+        if (!repeatsPixelBack) {
+          Matches unused;
+          searchTree(i, left, unused);
+        }
         skip(i);
       } else {
         Matches m;

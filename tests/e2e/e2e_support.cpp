@@ -37,7 +37,10 @@ GameBuilder& GameBuilder::media(ArchiveId archive, const std::string& name, Byte
 
 GameBuilder& GameBuilder::picture(const std::string& name, const Bitmap& bitmap,
                                   ArchiveId archive) {
-  std::optional<Bytes> packed = encodePackedPicture(bitmap, PackOptions{});
+  // The size of a test game's pictures does not matter: one combination of the stages, not
+  // every one weighed (the sanitizer build runs hundreds of these games).
+  std::optional<Bytes> packed =
+      encodePackedPicture(bitmap, PackOptions{StageChoice::On, StageChoice::Off});
   if (!packed) throw std::runtime_error("picture " + name + " cannot be packed");
   return media(archive, name, std::move(*packed));
 }
