@@ -34,6 +34,18 @@ extern char** environ;
 namespace zorvel::test {
 namespace {
 
+// Under the sanitizers a child starts and saves several times slower, and on a busy machine it
+// may not reach its first save within the plain delays: the kill moments are spread further.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 8;
+#else
+constexpr int kSlowdown = 1;
+#endif
+
+}  // namespace
+
+namespace {
+
 constexpr const char* kFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 constexpr int kPages = 40;
 constexpr int kListSlots = 5;  // the list saves rotate over slots 1–5; Q saves slot 99
@@ -247,9 +259,9 @@ TEST_F(CrashDuringSave, EverySlotIsTheOldOrTheNewOneAndSave0DatIsNeverDamaged) {
   std::mt19937_64 rng(seed);
   // Headless runs go through a save cycle in a few milliseconds, so these moments fall anywhere
   // in start-up, the slot writes and the system-data syncs.
-  killRepeatedly(true, headlessKills, 40, 400, rng);
+  killRepeatedly(true, headlessKills, 40 * kSlowdown, 400 * kSlowdown, rng);
   if (HasFatalFailure()) return;
-  killRepeatedly(false, dummyKills, 300, 2500, rng);
+  killRepeatedly(false, dummyKills, 300 * kSlowdown, 2500 * kSlowdown, rng);
   if (HasFatalFailure()) return;
   std::printf("crash during save: seed %llu, %d kills, %d during a write, %d new slot files\n",
               static_cast<unsigned long long>(seed), killsDone, caughtMidWrite, newVersions);
