@@ -20,6 +20,11 @@ struct ImeBoxArea {
 };
 const ImeBoxArea& imeBoxArea();
 
+// Called right after a text box's ImGui::InputText: records the box as the one the candidate list
+// goes under and, while it has the keyboard, draws the composition after `committedUtf8` (the
+// box's cursor is at its end while the input method composes), underlined on a light ground.
+void showImeComposition(const char* committedUtf8);
+
 // Draws the box (ImGui::InputText over `buffer`) with the composition shown at the cursor while
 // it has the focus; true when the text changed. `focus` puts the keyboard into it.
 bool imeTextBox(const char* id, char* buffer, size_t size, float width, bool focus);

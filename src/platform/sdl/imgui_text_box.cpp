@@ -1,6 +1,5 @@
 #include "platform/sdl/imgui_text_box.h"
 
-#include <SDL.h>
 #include <imgui.h>
 
 #include <cstdio>
@@ -58,11 +57,6 @@ int onInput(ImGuiInputTextCallbackData* data) {
 
 }  // namespace
 
-// One composition for every box: the platform keeps it (ime_text_box.h).
-void ImGuiTextBox::setComposition(std::string_view utf8) { setImeComposition(std::string(utf8)); }
-
-const std::string& ImGuiTextBox::composition() { return imeComposition(); }
-
 bool ImGuiTextBox::draw(const char* id, std::string& sjis, size_t maxCharacters, float width) {
   if (sjis != synced_) {
     synced_ = sjis;
@@ -77,26 +71,7 @@ bool ImGuiTextBox::draw(const char* id, std::string& sjis, size_t maxCharacters,
   const bool edited = ImGui::InputText(
       id, buffer_.data(), buffer_.size(),
       ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackEdit, onInput, &limits);
-  const ImVec2 boxMin = ImGui::GetItemRectMin(), boxMax = ImGui::GetItemRectMax();
-  if (ImGui::IsItemActive()) {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float textEnd = boxMin.x + style.FramePadding.x + ImGui::CalcTextSize(buffer_.data()).x;
-    const float top = boxMin.y + style.FramePadding.y;
-    // The input method's candidate window opens under the caret.
-    SDL_Rect caret{int(textEnd), int(boxMin.y), 1, int(boxMax.y - boxMin.y)};
-    SDL_SetTextInputRect(&caret);
-    const std::string& composing = composition();
-    if (!composing.empty()) {
-      ImDrawList* draw = ImGui::GetWindowDrawList();
-      const ImVec2 size = ImGui::CalcTextSize(composing.c_str());
-      const ImVec2 at(std::min(textEnd, boxMax.x - size.x - style.FramePadding.x), top);
-      draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y),
-                          ImGui::GetColorU32(ImGuiCol_FrameBgActive));
-      draw->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), composing.c_str());
-      draw->AddLine(ImVec2(at.x, at.y + size.y), ImVec2(at.x + size.x, at.y + size.y),
-                    ImGui::GetColorU32(ImGuiCol_Text));
-    }
-  }
+  showImeComposition(buffer_.data());
   if (edited) {
     // The text up to a character without a Shift-JIS form (the filter keeps them out anyway).
     const std::string_view utf8(buffer_.data());

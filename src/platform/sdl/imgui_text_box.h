@@ -1,7 +1,7 @@
 // A one-line Dear ImGui text box for Shift-JIS text: at most a given number of characters, only
 // characters that have a Shift-JIS form, typed through SDL's text input. While an input method
 // composes, its text shows underlined at the end of the box until it is committed. Dialog views
-// share it for their name boxes.
+// share it for their name boxes; the composition is the platform's (ime_text_box.h).
 #pragma once
 
 #include <array>
@@ -17,10 +17,6 @@ class ImGuiTextBox {
   bool draw(const char* id, std::string& sjis, size_t maxCharacters, float width);
   // The box takes the keyboard at its first frame.
   void focusNextFrame() { focus_ = true; }
-
-  // The input method's composition (UTF-8; empty when none), from SDL's text-editing events.
-  static void setComposition(std::string_view utf8);
-  static const std::string& composition();
 
  private:
   std::array<char, 512> buffer_{};  // UTF-8 as ImGui edits it

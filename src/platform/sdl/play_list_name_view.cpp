@@ -4,6 +4,7 @@
 
 #include "base/sjis.h"
 #include "dialogs/play_list_name.h"
+#include "platform/sdl/ime_text_box.h"
 
 namespace zorvel {
 
@@ -39,7 +40,7 @@ std::optional<std::string> PlayListNameView::draw(ModalDialog& dialog, const Rec
   ImGui::SameLine();
   if (ImGui::Button(playListNameTexts::kCancel.data(), ImVec2(buttonWidth, 0))) reply = "cancel";
   // Enter in the box is OK; Escape is Cancel, unless the input method is still composing.
-  if (ImGuiTextBox::composition().empty()) {
+  if (imeComposition().empty()) {
     if (typing && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) reply = "ok";
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) reply = "cancel";
   }
