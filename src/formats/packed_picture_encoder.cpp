@@ -502,12 +502,13 @@ constexpr size_t kSegment = 2 * kBlock;
 
 size_t segmentCount(size_t n) { return std::max<size_t>(1, (n + kSegment - 1) / kSegment); }
 
-// Runs task(0) … task(count − 1) on up to one thread per core, each thread with its own
-// encoder tables. Below `bytes` of kSegment in all, starting threads would cost more than it
-// saves, and everything runs on the calling thread.
-void runOnAllCores(size_t count, size_t bytes,
+// Runs task(0) … task(count − 1) on up to one thread per core (or maxThreads), each thread with
+// its own encoder tables. Below `bytes` of kSegment in all, starting threads would cost more than
+// it saves, and everything runs on the calling thread.
+void runOnAllCores(size_t count, size_t bytes, unsigned maxThreads,
                    const std::function<void(size_t, LzEncoder&)>& task) {
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t cores =
+      maxThreads != 0 ? maxThreads : std::max(1u, std::thread::hardware_concurrency());
   const size_t threads = bytes < kSegment ? 1 : std::min(count, cores);
   std::atomic<size_t> next{0};
   auto worker = [&] {
@@ -646,7 +647,7 @@ std::optional<Bytes> encodePackedPicture(const Bitmap& picture, PackOptions opti
     for (size_t s = 0; s < trials[k].segments.size(); ++s) tasks.push_back({k, s});
     bytes += trials[k].stageInput.size();
   }
-  runOnAllCores(tasks.size(), bytes, [&](size_t k, LzEncoder& encoder) {
+  runOnAllCores(tasks.size(), bytes, options.threads, [&](size_t k, LzEncoder& encoder) {
     Trial& t = trials[tasks[k].trial];
     const size_t from = tasks[k].segment * kSegment;
     const size_t to = std::min(t.stageInput.size(), from + kSegment);

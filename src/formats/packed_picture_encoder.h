@@ -18,6 +18,9 @@ enum class StageChoice {
 struct PackOptions {
   StageChoice run = StageChoice::Automatic;
   StageChoice delta = StageChoice::Automatic;
+  // The most threads one picture is packed on; 0 for one per core. A caller that already packs
+  // several pictures side by side gives 1. The bytes made do not depend on it.
+  unsigned threads = 0;
 };
 
 // Nothing when the picture cannot be stored: wider or taller than 65,535 pixels, or larger than

@@ -364,7 +364,9 @@ TEST(PackedPictureEncoder, BackReferencesReachAcrossTheSegmentsParsedApart) {
   ASSERT_TRUE(file);
   EXPECT_LT(file->size(), tile.byteSize() * 12 / 10);
   EXPECT_EQ(decodePackedPicture(*file), picture);
-  EXPECT_EQ(encodePackedPicture(picture, {StageChoice::Off, StageChoice::Off}), file);
+  // The same bytes however many threads pack it.
+  EXPECT_EQ(encodePackedPicture(picture, {StageChoice::Off, StageChoice::Off, 1}), file);
+  EXPECT_EQ(encodePackedPicture(picture, {StageChoice::Off, StageChoice::Off, 3}), file);
 }
 
 TEST(PackedPictureEncoder, UsesEveryLzItemWhereItPays) {

@@ -229,7 +229,8 @@ void encodeEntry(SourceKind kind, SourceEntry& entry) {
         entry.error = where + ": not a PNG picture";
         return;
       }
-      auto packed = encodePackedPicture(*picture);
+      // The build packs one entry per core already.
+      auto packed = encodePackedPicture(*picture, PackOptions{.threads = 1});
       if (!packed) {
         entry.error = where + ": the picture (" + std::to_string(picture->width()) + " x " +
                       std::to_string(picture->height()) + ") is too large for a packed picture";
