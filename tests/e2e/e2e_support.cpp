@@ -38,9 +38,10 @@ GameBuilder& GameBuilder::media(ArchiveId archive, const std::string& name, Byte
 GameBuilder& GameBuilder::picture(const std::string& name, const Bitmap& bitmap,
                                   ArchiveId archive) {
   // The size of a test game's pictures does not matter: one combination of the stages, not
-  // every one weighed (the sanitizer build runs hundreds of these games).
+  // every one weighed, on one thread (the tests run side by side, and the sanitizer build runs
+  // hundreds of these games).
   std::optional<Bytes> packed =
-      encodePackedPicture(bitmap, PackOptions{StageChoice::On, StageChoice::Off});
+      encodePackedPicture(bitmap, PackOptions{StageChoice::On, StageChoice::Off, 1});
   if (!packed) throw std::runtime_error("picture " + name + " cannot be packed");
   return media(archive, name, std::move(*packed));
 }
