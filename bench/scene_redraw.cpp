@@ -13,7 +13,7 @@
 #include "base/log.h"
 #include "bench_report.h"
 #include "graphics/layers.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "graphics/transition_frames.h"
 #include "graphics/window_graphics.h"
 #include "host/engine.h"

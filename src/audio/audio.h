@@ -5,8 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,7 +79,8 @@ class Audio {
   // it out in steps of n. Nothing changes while that track already plays or music is off.
   void requestMusic(std::string_view argument);
   // "movie ": plays the movie file at `path` to its end (or to a click after its grace ticks).
-  void playMovie(const std::filesystem::path& path);
+  // (A path converts to the string; taking one keeps this header free of <filesystem>.)
+  void playMovie(const std::string& path);
 
   // The device and the channels.
   // Opens the device at the first idle pass; without one every operation below does nothing.

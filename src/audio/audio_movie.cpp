@@ -25,7 +25,7 @@ constexpr uint32_t kMovieFrameMs = 10;
 
 }  // namespace
 
-void Audio::playMovie(const std::filesystem::path& path) {
+void Audio::playMovie(const std::string& path) {
   std::unique_ptr<MoviePlayer> player =
       MoviePlayer::open(path, kPictureWidth, kPictureHeight, kMovieSoundRate);
   if (!player) return;  // logged by the player

@@ -4,7 +4,7 @@
 #include "base/sjis.h"
 #include "graphics/background_animation.h"
 #include "graphics/picture_motion.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 
 namespace zorvel {
 

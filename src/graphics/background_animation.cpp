@@ -9,7 +9,7 @@
 #include "formats/game_definition.h"
 #include "graphics/effects.h"
 #include "graphics/layers.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "graphics/window_graphics.h"
 #include "platform/platform.h"
 #include "state/engine_state.h"

@@ -17,7 +17,7 @@ namespace zorvel {
 class ArchiveSet;
 class Effects;
 class Platform;
-class Scene;
+class SceneControl;
 class WindowGraphics;
 struct GameDefinition;
 struct HostState;
@@ -33,7 +33,7 @@ struct BackgroundAnimationParts {
   HostState& host;
   Effects& effects;
   WindowGraphics& windowGraphics;
-  Scene& scene;
+  SceneControl& scene;
 };
 
 // What the command leaves to the parts above graphics.

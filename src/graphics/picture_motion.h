@@ -17,7 +17,7 @@ namespace zorvel {
 class ArchiveSet;
 class Effects;
 class Platform;
-class Scene;
+class SceneControl;
 class SceneRecords;
 class VariableBanks;
 class WindowGraphics;
@@ -31,7 +31,7 @@ struct PictureMotionParts {
   HostState& host;
   const ArchiveSet& archives;
   Effects& effects;
-  Scene& scene;
+  SceneControl& scene;
   WindowGraphics& windowGraphics;
   const SceneRecords& records;  // the gallery list
 };

@@ -8,7 +8,7 @@
 #include "graphics/effects.h"
 #include "graphics/layers.h"
 #include "graphics/picture_motion.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "graphics/window_graphics.h"
 #include "state/system_variables.h"
 #include "state/variables.h"

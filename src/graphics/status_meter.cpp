@@ -30,7 +30,7 @@ CursorAnimation toPlatform(AnimatedCursor&& c) {
 
 }  // namespace
 
-void StatusMeter::loadMeterAndCursors(const std::filesystem::path& gameDir) {
+void StatusMeter::loadMeterAndCursors(const std::string& gameDir) {
   std::string missing;
   for (int k = 1; k <= kCursorFiles; ++k) {
     char name[32];

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "base/bitmap.h"
@@ -38,7 +38,8 @@ class StatusMeter {
 
   // Start-up: the cursors "icon/MSCUR01.ani" … from the game folder (a missing or damaged one
   // stays the default arrow) and the meter frames cut from "sys_meter".
-  void loadMeterAndCursors(const std::filesystem::path& gameDir);
+  // The folder is taken as a string (a path converts to one) so that this header stays light.
+  void loadMeterAndCursors(const std::string& gameDir);
 
   // The mouse cursor of that number (30..41 the loaded set; anything else the default arrow).
   void setCursor(int number);

@@ -8,7 +8,7 @@
 #include "graphics/animations.h"
 #include "graphics/effects.h"
 #include "graphics/layers.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "graphics/window_contents.h"
 #include "state/engine_state.h"
 #include "state/settings.h"

@@ -13,7 +13,7 @@ class Animations;
 class ArchiveSet;
 class Effects;
 class Platform;
-class Scene;
+class SceneControl;
 class VariableBanks;
 class WindowContents;
 struct GameDefinition;
@@ -39,7 +39,7 @@ struct WindowGraphicsParts {
   const ArchiveSet& archives;
   Effects& effects;
   Animations& animations;
-  Scene& scene;
+  SceneControl& scene;
   WindowContents& contents;
 };
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/name_entry.h"
 #include "dialogs/settings_dialog.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "host/engine.h"
 #include "platform/font_families.h"
 #include "state/system_variables.h"

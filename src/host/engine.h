@@ -54,6 +54,7 @@
 namespace zorvel {
 
 class Scene;
+class SceneControl;
 struct CommandContext;
 
 struct EngineOptions {
@@ -154,7 +155,7 @@ class Engine final : public EngineHandlers {
   std::unique_ptr<Scene> sceneOwner_;
 
  public:
-  Scene& scene;
+  SceneControl& scene;
   ScriptEngine script;
   ChoiceGraphics choiceGraphics;
   Effects effects;

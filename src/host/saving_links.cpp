@@ -4,7 +4,7 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "graphics/scene_arguments.h"
 #include "host/engine.h"
 
@@ -14,7 +14,7 @@ namespace zorvel {
 static_assert(std::is_same_v<TextGridBytes, GridBytes>);
 
 SavedScene SavingLinks::captureScene() const {
-  const Scene& scene = engine_.scene;
+  const SceneControl& scene = engine_.scene;
   return SavedScene{scene.backgroundName(), scene.spriteLine(), scene.overlayName()};
 }
 

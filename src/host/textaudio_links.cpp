@@ -1,6 +1,6 @@
 #include "host/textaudio_links.h"
 
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "host/engine.h"
 
 namespace zorvel {

@@ -8,7 +8,7 @@
 #include "dialogs/play_list_name.h"
 #include "formats/slot_file.h"
 #include "graphics/layers.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "graphics/window_graphics.h"
 #include "platform/platform.h"
 #include "script/script_engine.h"
@@ -550,7 +550,7 @@ void Recollection::previewStep() {
   const bool last = previewNext_ >= previewLines_.size();
   const std::string_view argument = line.size() > 5 ? std::string_view(line).substr(5) : "";
   const std::string_view keyword = std::string_view(line).substr(1, 3);
-  Scene& scene = parts_.scene;
+  SceneControl& scene = parts_.scene;
   Layers& layers = parts_.layers;
   bool readyMade = false;
   if (keyword == "GRA" && !argument.empty() && argument[0] == 'A') {

@@ -21,7 +21,7 @@ namespace zorvel {
 class ArchiveSet;
 class Audio;
 class Platform;
-class Scene;
+class SceneControl;
 class ScriptEngine;
 class ScriptHost;
 class VariableBanks;
@@ -41,7 +41,7 @@ struct RecollectionParts {
   HostState& host;
   ScriptStore& scripts;
   ScriptEngine& script;
-  Scene& scene;
+  SceneControl& scene;
   WindowGraphics& windowGraphics;
   Audio& audio;
   PlayListFile& playLists;

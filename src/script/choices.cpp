@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "base/sjis.h"
 #include "graphics/choice_graphics.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "graphics/status_meter.h"
 #include "platform/platform.h"
 #include "script/choice_layout.h"

@@ -6,7 +6,7 @@
 #include "base/log.h"
 #include "base/sjis.h"
 #include "graphics/choice_graphics.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "graphics/viewer.h"
 #include "script/choice_layout.h"
 #include "state/settings.h"

@@ -22,7 +22,7 @@ class Backlog;
 class ChoiceGraphics;
 class Platform;
 class Random;
-class Scene;
+class SceneControl;
 class StatusMeter;
 class TextDisplay;
 class VariableBanks;
@@ -84,7 +84,7 @@ struct ScriptParts {
   HostState& host;
   const Layers& layers;  // the flush count bounds a step
   ScriptStore& scripts;
-  Scene& scene;
+  SceneControl& scene;
   ChoiceGraphics& choiceGraphics;
   Viewer& viewer;
   StatusMeter& meter;

@@ -9,7 +9,7 @@
 #include "base/log.h"
 #include "base/sjis.h"
 #include "graphics/layers.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "platform/platform.h"
 #include "script/command_table.h"
 #include "script/expression.h"

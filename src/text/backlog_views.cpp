@@ -8,7 +8,7 @@
 #include "formats/bmp_picture.h"
 #include "formats/game_definition.h"
 #include "graphics/layers.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "graphics/scene_arguments.h"
 #include "graphics/window_graphics.h"
 #include "platform/platform.h"

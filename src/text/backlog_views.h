@@ -17,7 +17,7 @@ namespace zorvel {
 class ArchiveSet;
 class Backlog;
 class Platform;
-class Scene;
+class SceneControl;
 class TextDisplay;
 class VariableBanks;
 class WindowGraphics;
@@ -53,7 +53,7 @@ struct BacklogViewParts {
   const WaitStatus& wait;
   HostState& host;
   Layers& layers;
-  Scene& scene;
+  SceneControl& scene;
   WindowGraphics& windowGraphics;
   TextDisplay& text;
   const Backlog& backlog;

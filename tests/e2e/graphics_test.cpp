@@ -12,7 +12,7 @@
 #include "e2e/e2e_support.h"
 #include "formats/packed_picture_encoder.h"
 #include "graphics/layers.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "platform/event_script.h"
 #include "script/commands/commands.h"
 

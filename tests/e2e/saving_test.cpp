@@ -22,7 +22,7 @@
 #include "e2e/e2e_support.h"
 #include "formats/slot_file.h"
 #include "formats/system_data.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "state/settings.h"
 #include "state/texts.h"
 

@@ -7,7 +7,7 @@
 #include "base/sjis.h"
 #include "e2e/e2e_support.h"
 #include "formats/system_data.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "host/single_instance.h"
 
 namespace zorvel::test {

@@ -5,8 +5,19 @@
 #include "base/files.h"
 #include "formats/archive_writer.h"
 #include "formats/packed_picture_encoder.h"
+#include "graphics/scene.h"
 
 namespace zorvel::test {
+
+StandaloneGraphics::StandaloneGraphics()
+    : sceneOwner_(std::make_unique<Scene>(SceneParts{layers, vars, wait, host, definition, archives,
+                                                     windowGraphics, effects, animations, meter,
+                                                     links, links})),
+      scene(*sceneOwner_) {
+  platform.attach(handlers);
+}
+
+StandaloneGraphics::~StandaloneGraphics() = default;
 
 void StandaloneGraphics::addPictures(const std::vector<std::pair<std::string, Bitmap>>& pictures) {
   std::vector<ArchiveFileEntry> entries;

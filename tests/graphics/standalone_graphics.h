@@ -3,6 +3,7 @@
 // in for the subsystems above graphics (text, quick buttons, gallery, scripts).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,7 +16,8 @@
 #include "graphics/animations.h"
 #include "graphics/effects.h"
 #include "graphics/layers.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
+#include "graphics/scene_records.h"
 #include "graphics/status_meter.h"
 #include "graphics/window_contents.h"
 #include "graphics/window_graphics.h"
@@ -25,6 +27,10 @@
 #include "state/settings.h"
 #include "state/variables.h"
 #include "support/test_support.h"
+
+namespace zorvel {
+class Scene;
+}
 
 namespace zorvel::test {
 
@@ -58,7 +64,8 @@ class RecordingLinks final : public WindowContents, public SceneRecords, public 
 
 // The graphics subsystems wired to each other and to the state, as the engine wires them.
 struct StandaloneGraphics {
-  StandaloneGraphics() { platform.attach(handlers); }
+  StandaloneGraphics();
+  ~StandaloneGraphics();
 
   // Packs the pictures into "zr_gra.zrv" in a fresh folder and opens it as the picture archive.
   void addPictures(const std::vector<std::pair<std::string, Bitmap>>& pictures);
@@ -98,8 +105,13 @@ struct StandaloneGraphics {
   StatusMeter meter{StatusMeterParts{platform, layers, vars, archives, effects}};
   Effects effects{EffectsParts{platform, layers, vars, settings, wait, host, random, links}};
   Animations animations{vars};
-  Scene scene{SceneParts{layers, vars, wait, host, definition, archives, windowGraphics, effects,
-                         animations, meter, links, links}};
+
+  // The scene is held apart, as the engine holds it, so that only the .cpp needs its class.
+ private:
+  std::unique_ptr<Scene> sceneOwner_;
+
+ public:
+  SceneControl& scene;
   WindowGraphics windowGraphics{WindowGraphicsParts{platform, layers, vars, wait, host, definition,
                                                     settings, archives, effects, animations, scene,
                                                     links}};

@@ -30,7 +30,7 @@ class QuickButtons;
 class Random;
 class Recollection;
 class Saves;
-class Scene;
+class SceneControl;
 class ScriptEngine;
 class ScriptStore;
 class SelectionTree;
@@ -64,7 +64,7 @@ struct CommandContext {
   Layers& layers;
 
   ScriptEngine& script;
-  Scene& scene;
+  SceneControl& scene;
   ChoiceGraphics& choiceGraphics;
   Effects& effects;
   Animations& animations;

@@ -14,7 +14,7 @@
 #include "graphics/effects.h"
 #include "graphics/layers.h"
 #include "graphics/picture_filters.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "graphics/scene_arguments.h"
 #include "graphics/viewer.h"
 #include "graphics/window_graphics.h"

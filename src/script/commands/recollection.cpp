@@ -3,7 +3,7 @@
 #include "screens/recollection.h"
 
 #include "base/decimal.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "screens/selection_tree.h"
 #include "script/commands/commands.h"
 #include "script/script_engine.h"

@@ -1,5 +1,5 @@
 // The save and load commands: the save and load list opened from the script.
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "saving/saves.h"
 #include "script/commands/commands.h"
 #include "script/script_engine.h"

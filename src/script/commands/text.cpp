@@ -1,7 +1,7 @@
 // The text commands: the message window shown or hidden, the text layout (window or full screen).
 #include "base/decimal.h"
 #include "base/log.h"
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "graphics/window_graphics.h"
 #include "script/commands/commands.h"
 #include "script/script_engine.h"
