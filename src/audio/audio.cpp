@@ -126,7 +126,8 @@ void Audio::resumeSound() {
 }
 
 void Audio::setMasterVolume(int hundredthsDb) {
-  // Written out rather than std::clamp: <algorithm> alone would add a third to what this file compiles.
+  // Written out rather than std::clamp: <algorithm> alone would add a third to what this file
+  // compiles.
   masterVolume_ = hundredthsDb < -10000 ? -10000 : hundredthsDb > 0 ? 0 : hundredthsDb;
   if (available_ && !paused_) device_->setMasterVolume(masterVolume_);
 }

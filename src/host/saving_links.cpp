@@ -4,8 +4,8 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
-#include "graphics/scene_control.h"
 #include "graphics/scene_arguments.h"
+#include "graphics/scene_control.h"
 #include "host/engine.h"
 
 namespace zorvel {
