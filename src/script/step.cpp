@@ -97,7 +97,13 @@ void ScriptEngine::setCommands(std::span<const CommandRow> table, CommandContext
 
 void ScriptEngine::returnFromScriptEnd() {
   CallStack& stack = parts_.scripts.callStack();
-  if (stack.depth <= 0) return;  // the script has ended: nothing to do until something loads
+  if (stack.depth <= 0) {
+    // A replayed scene that runs off the end of its script without "vend" ends as "vend" would
+    // end it; the player would otherwise be left in the replay until the popup item. Outside a
+    // replay the script has ended: nothing to do until something loads.
+    if (flow.replayKind != ReplayKind::None) replayReturn();
+    return;
+  }
   std::optional<CallFrame> frame = stack.leave();
   if (!frame) return;
   RunBuffer& run = parts_.scripts.run();

@@ -51,7 +51,7 @@ struct Settings {
   int effectVolume = 0;
   int musicVolume = 0;
   int extraChannelVolume = 0;  // sound channels 6 and 7
-  int plainFont = 0;           // 0 anti-aliased glyphs, 1 plain
+  int plainFont = 0;           // the dialog's drawing choice; glyphs are always anti-aliased
   int fontSize = 19;
   int fontBold = 0;
   std::string playerName;   // default: the game definition's first default name

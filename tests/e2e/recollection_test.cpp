@@ -61,8 +61,8 @@ const char* kFlashback =
     ":EXTRA\n"
     ":END\n";
 
-// Each replayed scene waits for a click, then leaves its digit in V020.
-GameBuilder recollectionGame(const std::string& main) {
+// Each replayed scene waits for a click, then leaves its digit in V020 and ends with `sceneEnd`.
+GameBuilder recollectionGame(const std::string& main, const std::string& sceneEnd = "@vend\n") {
   GameBuilder g;
   g.script("_config", basicConfig())
       .script("main", main)
@@ -73,7 +73,7 @@ GameBuilder recollectionGame(const std::string& main) {
   for (int i = 1; i <= 5; ++i) {
     const std::string n = std::to_string(i);
     g.script("s0" + n, "!V00" + n + "=1\n@end\n");
-    g.script("k_s0" + n, "Scene " + n + ".\n\\\n!V020=V020*10+" + n + "\n@vend\n");
+    g.script("k_s0" + n, "Scene " + n + ".\n\\\n!V020=V020*10+" + n + "\n" + sceneEnd);
   }
   return g;
 }
@@ -215,6 +215,22 @@ TEST(Recollection, UnlockReplayPlayListsAndNamesAcrossRuns) {
     EXPECT_EQ(lists.lists[0][2], 4);
     EXPECT_EQ(lists.lists[0][3], 0);
   }
+}
+
+TEST(Recollection, ASceneThatRunsOffTheEndOfItsScriptEndsItsReplay) {
+  TempDir dir;
+  const auto game = dir / "game";
+  recollectionGame("@call s01\n@kaisou\n", /*sceneEnd=*/"").write(game);
+  // A double click on "First", a click through its page, then the scene's script has no more lines.
+  HeadlessRun run =
+      runHeadless(game, {.events = "500 click 40 175\n600 click 40 175\n900 dump " +
+                                   (dir / "in.json").string() + "\n1000 click 400 300\n1300 dump " +
+                                   (dir / "out.json").string() + "\n"});
+  EXPECT_NE(dumpOf(dir / "in.json").find("\"replay\":\"S01\""), std::string::npos);
+  const std::string out = dumpOf(dir / "out.json");
+  EXPECT_NE(out.find("\"screenMode\":8"), std::string::npos);
+  EXPECT_NE(out.find("\"replay\":null"), std::string::npos);
+  EXPECT_EQ(run.engine->vars.v(20), 1);
 }
 
 TEST(Recollection, MissingReplayScriptReturnsToTheScreenAndDamagedPlayListsStartEmpty) {
