@@ -245,7 +245,9 @@ std::optional<std::string> SettingsView::draw(ModalDialog& dialog, const Rect& p
                    ImGuiWindowFlags_NoSavedSettings);
   Replies out;
   const float footer = ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
-  ImGui::BeginChild("pages", ImVec2(0, -footer), false);
+  // Flattened so that the arrow keys move straight from the tabs to the controls of the page and
+  // down to 閉じる, as they would in one window.
+  ImGui::BeginChild("pages", ImVec2(0, -footer), false, ImGuiWindowFlags_NavFlattened);
   if (ImGui::BeginTabBar("tabs")) {
     if (ImGui::BeginTabItem(u8(t::kSystemPage).c_str())) {
       systemPage(*d, out);
