@@ -1,6 +1,6 @@
-// The pictures the engine loads by name: the message window's shape, choice buttons, the
-// click-wait mark, the quick-button bar and the auto-mode gauge, in the colours of the night
-// sea and the lamp.
+// The pictures the engine loads by name beyond those of art/system_pictures: the quick-button
+// bar, the auto-mode gauge and the backlog's bar, cursor and voice marker, in the colours of the
+// night sea and the lamp.
 #include <cmath>
 #include <tuple>
 
@@ -32,85 +32,7 @@ Coverage ringOf(const Polygon& outer, const Polygon& inner, int w, int h) {
   return a;
 }
 
-Polygon diamond(double cx, double cy, double r) {
-  return {{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}};
-}
-
-// A rounded button of the canvas' size less `margin`, filled and rimmed.
-void button(Canvas& c, double mx, double my, double radius, bool lit, float opacity) {
-  const int w = c.width(), h = c.height();
-  const Polygon outer = roundedRect(mx, my, w - 2 * mx, h - 2 * my, radius);
-  const Polygon inner =
-      roundedRect(mx + 1.6, my + 1.6, w - 2 * mx - 3.2, h - 2 * my - 3.2, radius - 1.6);
-  c.fill(rasterize(Shape{outer}, w, h),
-         lit ? vertical(my, kLamp, h - my, kEmber) : vertical(my, hex(0x2c3c6c), h - my, kDeep),
-         opacity);
-  c.fill(ringOf(outer, inner, w, h), solid(lit ? kLampRim : kRim));
-  const Polygon sheen =
-      roundedRect(mx + 3, my + 3, w - 2 * mx - 6, (h - 2 * my) * 0.38, radius - 3);
-  c.fill(rasterize(Shape{sheen}, w, h), solid(hex(0xffffff)), lit ? 0.18f : 0.08f);
-}
-
 }  // namespace
-
-zorvel::Bitmap windowFrame(int width, int height) {
-  zorvel::Bitmap mask(width, height);
-  const Polygon outer = roundedRect(0.5, 0.5, width - 1, height - 1, 16);
-  const Polygon inner = roundedRect(3, 3, width - 6, height - 6, 13.5);
-  const Coverage body = rasterize(Shape{outer}, width, height);
-  const Coverage rim = ringOf(outer, inner, width, height);
-  const Coverage line =
-      ringOf(roundedRect(8, 8, width - 16, height - 16, 10),
-             roundedRect(9.2, 9.2, width - 18.4, height - 18.4, 9), width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      // Lighter at the top so the scene shows through, denser where the text sits.
-      float v = body.at(x, y) * (0.80f + 0.14f * smoothstep(0, float(height) * 0.5f, float(y)));
-      v = std::max(v, rim.at(x, y));
-      v = std::min(1.f, v + line.at(x, y) * 0.12f);
-      const uint8_t m = uint8_t(std::lround(v * 255));
-      uint8_t* p = mask.row(y) + 3 * x;
-      p[0] = p[1] = p[2] = m;
-    }
-  return mask;
-}
-
-zorvel::Bitmap choiceButton(bool lit) {
-  Canvas c(420, 50, false);
-  button(c, 10, 4, 12, lit, lit ? 0.95f : 0.84f);
-  for (double x : {30.0, 390.0})
-    c.fill(rasterize(Shape{diamond(x, 25, 5)}, 420, 50),
-           solid(lit ? hex(0xfff4d6) : hex(0xcddcff)));
-  if (lit) c.glow(210, 25, 120, hex(0xffd890), 0.12f);
-  return topBottom(c);
-}
-
-zorvel::Bitmap fullScreenChoice(bool lit) {
-  Canvas c(420, 32, false);
-  button(c, 10, 2, 7, lit, lit ? 0.92f : 0.72f);
-  for (double x : {26.0, 394.0})
-    c.fill(rasterize(Shape{diamond(x, 16, 4)}, 420, 32),
-           solid(lit ? hex(0xfff4d6) : hex(0xcddcff)));
-  return topBottom(c);
-}
-
-zorvel::Bitmap clickWaitFrames(int size, int frames) {
-  Canvas c(size * frames, size, false);
-  for (int i = 0; i < frames; ++i) {
-    const double phase = 2 * M_PI * i / frames;
-    const double cx = size * i + size / 2.0, bob = 2.5 * std::sin(phase);
-    const float pulse = float(0.65 + 0.35 * std::cos(phase));
-    const Coverage halo =
-        blurred(rasterize(Shape{ellipse(cx, size * 0.5 + bob, 6, 6)}, c.width(), c.height()), 2,
-                c.width(), c.height());
-    c.fill(halo, solid(hex(0xffb050)), 0.55f * pulse);
-    const Polygon arrow = {
-        {cx - 6.5, size * 0.33 + bob}, {cx + 6.5, size * 0.33 + bob}, {cx, size * 0.72 + bob}};
-    c.fill(rasterize(Shape{arrow}, c.width(), c.height()),
-           vertical(size * 0.33, hex(0xfff6dc), size * 0.72, kLamp));
-  }
-  return topBottom(c);
-}
 
 zorvel::Bitmap quickButtons(Fonts& fonts) {
   // Bar offsets 0, 25 … 125: backlog, quick save, quick load, skip, auto, hide window.

@@ -1,0 +1,121 @@
+// The system pictures every game of ours starts from: the message window's shape, the choice
+// buttons and the click-wait mark.
+#include "art/system_pictures.h"
+
+#include <cmath>
+
+namespace art {
+
+namespace look {
+
+const Rgb kNight = hex(0x1a2648), kDeep = hex(0x0f1630), kRim = hex(0xa9bce8);
+const Rgb kLamp = hex(0xf2b25e), kEmber = hex(0x9a5326), kLampRim = hex(0xffe7b4);
+
+Paint solid(Rgb c) {
+  return [c](double, double) { return c; };
+}
+
+Paint vertical(double y0, Rgb c0, double y1, Rgb c1) {
+  return [=](double, double y) { return mix(c0, c1, clamp01(float((y - y0) / (y1 - y0)))); };
+}
+
+Coverage ringOf(const Polygon& outer, const Polygon& inner, int w, int h) {
+  Coverage a = rasterize(Shape{outer}, w, h);
+  const Coverage b = rasterize(Shape{inner}, w, h);
+  for (int y = 0; y < a.h; ++y)
+    for (int x = 0; x < a.w; ++x) {
+      float& v = a.a[size_t(y) * size_t(a.w) + size_t(x)];
+      v = clamp01(v - b.at(a.x0 + x, a.y0 + y));
+    }
+  return a;
+}
+
+}  // namespace look
+
+namespace {
+
+using namespace look;
+
+Polygon diamond(double cx, double cy, double r) {
+  return {{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}};
+}
+
+// A rounded button of the canvas' size less `margin`, filled and rimmed.
+void button(Canvas& c, double mx, double my, double radius, bool lit, float opacity) {
+  const int w = c.width(), h = c.height();
+  const Polygon outer = roundedRect(mx, my, w - 2 * mx, h - 2 * my, radius);
+  const Polygon inner =
+      roundedRect(mx + 1.6, my + 1.6, w - 2 * mx - 3.2, h - 2 * my - 3.2, radius - 1.6);
+  c.fill(rasterize(Shape{outer}, w, h),
+         lit ? vertical(my, kLamp, h - my, kEmber) : vertical(my, hex(0x2c3c6c), h - my, kDeep),
+         opacity);
+  c.fill(ringOf(outer, inner, w, h), solid(lit ? kLampRim : kRim));
+  const Polygon sheen =
+      roundedRect(mx + 3, my + 3, w - 2 * mx - 6, (h - 2 * my) * 0.38, radius - 3);
+  c.fill(rasterize(Shape{sheen}, w, h), solid(hex(0xffffff)), lit ? 0.18f : 0.08f);
+}
+
+}  // namespace
+
+using namespace look;
+
+zorvel::Bitmap windowFrame(int width, int height) {
+  zorvel::Bitmap mask(width, height);
+  const Polygon outer = roundedRect(0.5, 0.5, width - 1, height - 1, 16);
+  const Polygon inner = roundedRect(3, 3, width - 6, height - 6, 13.5);
+  const Coverage body = rasterize(Shape{outer}, width, height);
+  const Coverage rim = ringOf(outer, inner, width, height);
+  const Coverage line =
+      ringOf(roundedRect(8, 8, width - 16, height - 16, 10),
+             roundedRect(9.2, 9.2, width - 18.4, height - 18.4, 9), width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      // Lighter at the top so the scene shows through, denser where the text sits.
+      float v = body.at(x, y) * (0.80f + 0.14f * smoothstep(0, float(height) * 0.5f, float(y)));
+      v = std::max(v, rim.at(x, y));
+      v = std::min(1.f, v + line.at(x, y) * 0.12f);
+      const uint8_t m = uint8_t(std::lround(v * 255));
+      uint8_t* p = mask.row(y) + 3 * x;
+      p[0] = p[1] = p[2] = m;
+    }
+  return mask;
+}
+
+zorvel::Bitmap choiceButton(bool lit) {
+  Canvas c(420, 50, false);
+  button(c, 10, 4, 12, lit, lit ? 0.95f : 0.84f);
+  for (double x : {30.0, 390.0})
+    c.fill(rasterize(Shape{diamond(x, 25, 5)}, 420, 50),
+           solid(lit ? hex(0xfff4d6) : hex(0xcddcff)));
+  if (lit) c.glow(210, 25, 120, hex(0xffd890), 0.12f);
+  return topBottom(c);
+}
+
+zorvel::Bitmap fullScreenChoice(bool lit) {
+  Canvas c(420, 32, false);
+  button(c, 10, 2, 7, lit, lit ? 0.92f : 0.72f);
+  for (double x : {26.0, 394.0})
+    c.fill(rasterize(Shape{diamond(x, 16, 4)}, 420, 32),
+           solid(lit ? hex(0xfff4d6) : hex(0xcddcff)));
+  return topBottom(c);
+}
+
+zorvel::Bitmap clickWaitFrames(int size, int frames) {
+  Canvas c(size * frames, size, false);
+  for (int i = 0; i < frames; ++i) {
+    const double phase = 2 * M_PI * i / frames;
+    const double cx = size * i + size / 2.0, bob = 2.5 * std::sin(phase);
+    const float pulse = float(0.65 + 0.35 * std::cos(phase));
+    const Coverage halo =
+        blurred(rasterize(Shape{ellipse(cx, size * 0.5 + bob, 6, 6)}, c.width(), c.height()), 2,
+                c.width(), c.height());
+    c.fill(halo, solid(hex(0xffb050)), 0.55f * pulse);
+    const Polygon arrow = {
+        {cx - 6.5, size * 0.33 + bob}, {cx + 6.5, size * 0.33 + bob}, {cx, size * 0.72 + bob}};
+    c.fill(rasterize(Shape{arrow}, c.width(), c.height()),
+           vertical(size * 0.33, hex(0xfff6dc), size * 0.72, kLamp));
+  }
+  return topBottom(c);
+}
+
+}  // namespace art
