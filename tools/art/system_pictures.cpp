@@ -1,5 +1,5 @@
 // The system pictures every game of ours starts from: the message window's shape, the choice
-// buttons and the click-wait mark.
+// buttons, the click-wait mark, the quick-button bar and the auto-mode gauge.
 #include "art/system_pictures.h"
 
 #include <cmath>
@@ -116,6 +116,48 @@ zorvel::Bitmap clickWaitFrames(int size, int frames) {
            vertical(size * 0.33, hex(0xfff6dc), size * 0.72, kLamp));
   }
   return topBottom(c);
+}
+
+zorvel::Bitmap quickButtons(Font& gothic) {
+  // Bar offsets 0, 25 … 125: backlog, quick save, quick load, skip, auto, hide window.
+  const char* labels[] = {"履歴", "Q保存", "Q読込", "早送", "自動", "消去"};
+  zorvel::Bitmap out(80, 435);
+  for (int look = 0; look < 3; ++look)
+    for (int b = 0; b < 6; ++b) {
+      Canvas c(40, 20, false);
+      const Polygon shape = roundedRect(1, 1, 38, 18, 4.5);
+      const Polygon inner = roundedRect(2.3, 2.3, 35.4, 15.4, 3.4);
+      const Rgb fill[] = {hex(0x18223e), hex(0x34508a), kLamp};
+      const Rgb rim[] = {hex(0x6c80b0), hex(0xd6e4ff), kLampRim};
+      const Rgb ink[] = {hex(0xdfe6ff), hex(0xffffff), hex(0x2a1608)};
+      const float opacity[] = {0.72f, 0.9f, 0.95f};
+      c.fill(rasterize(Shape{shape}, 40, 20), solid(fill[look]), opacity[look]);
+      c.fill(ringOf(shape, inner, 40, 20), solid(rim[look]));
+      const int px = 11;
+      const double w = gothic.measure(labels[b], px);
+      c.fill(gothic.text(labels[b], px, (40 - w) / 2, 14.5, 40, 20), solid(ink[look]));
+      const zorvel::Bitmap colour = c.picture(), mask = c.mask();
+      const int y = 25 * b + 145 * look;
+      out.copyFrom(colour, {0, 0, 40, 20}, 0, y);
+      out.copyFrom(mask, {0, 0, 40, 20}, 40, y);
+    }
+  return out;
+}
+
+zorvel::Bitmap autoGaugeFrame() {
+  Canvas c(24, 150, false);
+  const Polygon outer = roundedRect(0.5, 0.5, 23, 149, 6);
+  c.fill(rasterize(Shape{outer}, 24, 150), solid(kDeep), 0.7f);
+  c.fill(ringOf(outer, roundedRect(2, 2, 20, 146, 4.5), 24, 150), solid(kRim));
+  c.glow(12, 10, 3.5, hex(0xffe0a0), 1.0f);
+  c.fill(rasterize(Shape{ellipse(12, 10, 3.2, 3.2)}, 24, 150), solid(hex(0xffe6b0)));
+  return halfSplit(c);
+}
+
+zorvel::Bitmap autoGaugeSegment() {
+  Canvas c(16, 6);
+  c.fillAll(vertical(0, hex(0xffe2a4), 6, kEmber));
+  return c.picture();
 }
 
 }  // namespace art

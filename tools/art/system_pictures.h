@@ -1,6 +1,6 @@
 // The system pictures the engine loads by name (the message window's shape, the choice buttons,
-// the click-wait mark) in the colours of the night sea and the lamp, already in the layout the
-// engine reads; and the few painting helpers they are made of.
+// the click-wait mark, the quick-button bar and the auto-mode gauge) in the colours of the night
+// sea and the lamp, already in the layout the engine reads.
 #pragma once
 
 #include "art/paint.h"
@@ -12,6 +12,10 @@ zorvel::Bitmap choiceButton(bool lit);              // "sys_sw" / "sys_sw2"
 zorvel::Bitmap fullScreenChoice(bool lit);          // "sys_sw_m1" / "sys_sw_m1om"
 // "sys_clickw": `frames` marks of size × size side by side, colour above the mask.
 zorvel::Bitmap clickWaitFrames(int size, int frames);
+// "sys_qbtn": the six buttons of the bar in three looks, labelled in `gothic`.
+zorvel::Bitmap quickButtons(Font& gothic);
+zorvel::Bitmap autoGaugeFrame();    // "sys_autobar"
+zorvel::Bitmap autoGaugeSegment();  // "sys_auto"
 
 // The palette and the helpers the pictures above are painted with, for the other pictures of
 // the same look. In a namespace of their own: generators keep helpers of these names.

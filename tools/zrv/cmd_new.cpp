@@ -33,13 +33,14 @@ constexpr const char* kNewHelp =
     "  zr_gra/               the title and scene pictures, the character B01 with its mask M01,\n"
     "                        and the system pictures of the message window (sys_tw1), the\n"
     "                        choices (sys_sw, sys_sw2, sys_sw_m1, sys_sw_m1om) and the\n"
-    "                        click-wait mark (sys_clickw)\n"
+    "                        click-wait mark (sys_clickw), the quick buttons (sys_qbtn) and\n"
+    "                        the auto-mode gauge (sys_autobar, sys_auto)\n"
     "  zr_bgm/M01.wav        the music of track 1\n"
     "Then: zrv build DIR GAME_DIR && zorvel GAME_DIR\n"
     "--title TEXT  the game's title (default: 新しい物語), shown on the title screen and as\n"
     "              the window's caption\n"
-    "--font FILE   the font the title is lettered with (default: a Japanese serif font that\n"
-    "              fontconfig finds)\n";
+    "--font FILE   the font the title and the quick buttons are lettered with (default:\n"
+    "              Japanese serif and sans-serif fonts that fontconfig finds)\n";
 
 constexpr int kRate = 22050;
 
@@ -119,12 +120,13 @@ std::string configText(const std::string& title, const std::string& id) {
          "MOJI_MAX2_X:54\nMOJI_MAX2_Y:14\n"
          "; 名前の札は文字窓の左上に。\n"
          "NP_SZ_X:220\nNP_SZ_Y:34\nNP_OFS_X:46\nNP_OFS_Y:416\n"
-         "; クリック待ちの印 (sys_clickw): 24 × 24 の 8 コマ。\n"
-         "CLICK_WAIT_OFS_X:714\nCLICK_WAIT_OFS_Y:558\nCLICK_WAIT_SIZE_X:24\nCLICK_WAIT_SIZE_Y:24\n"
+         "; クリック待ちの印 (sys_clickw): 24 × 24 の 8 コマ。文字窓の右端には早送りなどのボタン\n"
+         "; (sys_qbtn)、その右に自動送りの目盛り (sys_autobar, sys_auto) が並ぶ。\n"
+         "CLICK_WAIT_OFS_X:684\nCLICK_WAIT_OFS_Y:558\nCLICK_WAIT_SIZE_X:24\nCLICK_WAIT_SIZE_Y:24\n"
          "CLICK_WAIT_PAT:8\nCLICK_WAIT_TIMING:1\n"
          "; 文字窓の色と濃さ。\n"
          "TXW_COLOR_R:14\nTXW_COLOR_G:22\nTXW_COLOR_B:48\nTXW_ALPHA:176\nTXW_ALPHA2:150\n"
-         "; 話し手: 番号、名前、文字の色 (R, G, B を 0–9, A–G の一文字ずつ)。\n"
+         "; 話し手: 番号、名前、文字の色 (R、G、B を 0 から 9 と A から G の一文字ずつ)。\n"
          "NAME:1,案内人,GB8\n"
          "END\n";
 }
@@ -167,8 +169,8 @@ constexpr const char* kSceneText =
     "「ようこそ。ここが、あなたの物語のはじまりです」\n"
     "\\\n"
     ">案内人\n"
-    "「台本は zr_data に、絵は zr_gra に、\n"
-    "音楽は zr_bgm に置きます」\n"
+    "「この場面の台本は scene1.txt です。\n"
+    "絵も音楽も、フォルダーごとに並んでいます」\n"
     "\\\n"
     ">案内人\n"
     "「さて、どうしますか？」\n"
@@ -232,7 +234,8 @@ int cmdNew(const Args& args) {
     return fail("new: " + dir.string() +
                 " already exists and is not empty; name a new folder (nothing was written)");
 
-  if (fontFile.empty()) fontFile = art::findFontFile("serif:lang=ja");
+  const bool userFont = !fontFile.empty();
+  if (!userFont) fontFile = art::findFontFile("serif:lang=ja");
   art::Font font(fontFile);
   if (!font.ok())
     std::fprintf(stderr, "zrv: new: no font for the title (%s); the title screen is unlettered\n",
@@ -240,7 +243,7 @@ int cmdNew(const Args& args) {
 
   const auto png = [](const zorvel::Bitmap& b) { return zorvel::encodePng(b); };
   const art::Canvas guide = paintTemplateGuide();
-  const std::vector<std::pair<std::string, zorvel::Bytes>> pictures = {
+  std::vector<std::pair<std::string, zorvel::Bytes>> pictures = {
       {"TITLE", png(paintTemplateTitle(title, font.ok() ? &font : nullptr).picture())},
       {"A01", png(paintTemplateBay().picture())},
       {"B01", png(guide.picture())},
@@ -251,7 +254,15 @@ int cmdNew(const Args& args) {
       {"sys_sw_m1", png(art::fullScreenChoice(false))},
       {"sys_sw_m1om", png(art::fullScreenChoice(true))},
       {"sys_clickw", png(art::clickWaitFrames(24, 8))},
+      {"sys_autobar", png(art::autoGaugeFrame())},
+      {"sys_auto", png(art::autoGaugeSegment())},
   };
+  // The quick buttons are lettered; without a font the bar is left out (the engine then shows
+  // none).
+  std::string gothicFile = fontFile;
+  if (gothicFile.empty() || !userFont) gothicFile = art::findFontFile("sans-serif:lang=ja");
+  art::Font gothic(gothicFile);
+  if (gothic.ok()) pictures.push_back({"sys_qbtn", png(art::quickButtons(gothic))});
 
   std::string error;
   bool ok = put(dir / "zr_data/_config.txt", configText(title, gameIdOf(dir)), error) &&

@@ -47,13 +47,13 @@ void stars(Canvas& c, uint32_t seed, int count, double below) {
 Canvas paintTemplateTitle(const std::string& title, Font* font) {
   Canvas c(kW, kH);
   const double horizon = 400;
-  skyAndSea(c, horizon, hex(0x040820), hex(0x2a3a70), hex(0x1c2a58), hex(0x04081a), 560,
+  skyAndSea(c, horizon, hex(0x040820), hex(0x2a3a70), hex(0x1c2a58), hex(0x04081a), 600,
             hex(0xdfe6ff), 31);
   stars(c, 32, 420, horizon - 30);
   // The moon low over the sea, and its light.
-  c.glow(560, 300, 90, hex(0x8090c8), 0.35f);
-  c.fill(cover(ellipse(560, 300, 26, 26)), vertical(274, hex(0xfffbea), 326, hex(0xe8dcc0)));
-  c.glow(560, 300, 34, hex(0xfff0d0), 0.25f);
+  c.glow(600, 352, 90, hex(0x8090c8), 0.35f);
+  c.fill(cover(ellipse(600, 352, 22, 22)), vertical(330, hex(0xfffbea), 374, hex(0xe8dcc0)));
+  c.glow(600, 352, 30, hex(0xfff0d0), 0.25f);
   // Headlands on both sides, dark against the water.
   c.fill(cover(smoothLoop({{-40, 640}, {-40, 380}, {60, 372}, {170, 388}, {250, 412}, {300, 640}})),
          [](double x, double y) {
@@ -64,9 +64,9 @@ Canvas paintTemplateTitle(const std::string& title, Font* font) {
   if (font && font->ok()) {
     const int px = 58;
     const double spacing = 6, w = font->measure(title, px, spacing);
-    const Coverage text = font->text(title, px, (kW - w) / 2, 150, kW, kH, spacing);
+    const Coverage text = font->text(title, px, (kW - w) / 2, 112, kW, kH, spacing);
     c.addLight(blurred(text, 8, kW, kH), solid(hex(0x9fb4ff)), 0.7f);
-    c.fill(text, vertical(100, hex(0xffffff), 160, hex(0xdfe4ff)));
+    c.fill(text, vertical(60, hex(0xffffff), 120, hex(0xdfe4ff)));
   }
   c.vignette(0.35f);
   return c;
@@ -104,8 +104,16 @@ Canvas paintTemplateGuide() {
   Canvas c(300, 600, false);
   const auto fig = [](const Polygon& p) { return rasterize(Shape{p}, 300, 600); };
   // A long coat, a scarf, the head and her hair: flat shapes with light from the left.
-  const Polygon coat = smoothLoop(
-      {{150, 250}, {210, 268}, {236, 360}, {252, 600}, {48, 600}, {64, 360}, {90, 268}}, 10);
+  const Polygon coat = smoothLoop({{150, 250},
+                                   {200, 258},
+                                   {226, 282},
+                                   {236, 360},
+                                   {252, 600},
+                                   {48, 600},
+                                   {64, 360},
+                                   {74, 282},
+                                   {100, 258}},
+                                  10);
   c.fill(fig(coat), vertical(250, hex(0x3c5a8c), 600, hex(0x1c2a4a)));
   c.shade(fig(smoothLoop({{160, 270}, {210, 268}, {236, 360}, {252, 600}, {170, 600}}, 8)),
           hex(0x6070a0), 0.5f);
@@ -135,6 +143,18 @@ Canvas paintTemplateGuide() {
                                    {104, 250}},
                                   8);
   c.fill(fig(hair), vertical(98, hex(0x4a3028), 250, hex(0x2a1a18)));
+  const Polygon fringe = smoothLoop({{100, 162},
+                                     {104, 124},
+                                     {130, 104},
+                                     {170, 104},
+                                     {196, 124},
+                                     {200, 162},
+                                     {184, 140},
+                                     {164, 150},
+                                     {146, 138},
+                                     {124, 150}},
+                                    8);
+  c.fill(fig(fringe), vertical(104, hex(0x5a3a30), 160, hex(0x3a2420)));
   // Eyes and a small smile.
   for (double x : {132.0, 168.0}) {
     c.fill(fig(ellipse(x, 182, 6, 8)), solid(hex(0x3a2a30)));

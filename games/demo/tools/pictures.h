@@ -35,11 +35,9 @@ Canvas paintFisherman();  // 健さん, a young fisherman of the harbour
 // The letter shown over the scene (a clear canvas).
 Canvas paintLetter(Fonts& fonts);
 
-// System pictures, already in the layout the engine reads (the message window, the choices and
-// the click-wait mark are art's, in art/system_pictures.h).
+// System pictures, already in the layout the engine reads (the message window, the choices, the
+// click-wait mark and the auto gauge are art's, in art/system_pictures.h).
 zorvel::Bitmap quickButtons(Fonts& fonts);           // "sys_qbtn"
-zorvel::Bitmap autoGaugeFrame();                     // "sys_autobar"
-zorvel::Bitmap autoGaugeSegment();                   // "sys_auto"
 zorvel::Bitmap backlogBar();                         // "sys_bl_bar": three looks and the mask
 zorvel::Bitmap backlogCursor();                      // "sys_bl_cur"
 zorvel::Bitmap voiceMarker(Fonts& fonts, bool lit);  // "sys_blVR" / "sys_blVR2"

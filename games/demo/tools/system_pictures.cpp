@@ -1,6 +1,5 @@
-// The pictures the engine loads by name beyond those of art/system_pictures: the quick-button
-// bar, the auto-mode gauge and the backlog's bar, cursor and voice marker, in the colours of the
-// night sea and the lamp.
+// The pictures the engine loads by name beyond those of art/system_pictures: the backlog's bar,
+// cursor and voice marker, in the colours of the night sea and the lamp.
 #include <cmath>
 #include <tuple>
 
@@ -34,47 +33,7 @@ Coverage ringOf(const Polygon& outer, const Polygon& inner, int w, int h) {
 
 }  // namespace
 
-zorvel::Bitmap quickButtons(Fonts& fonts) {
-  // Bar offsets 0, 25 … 125: backlog, quick save, quick load, skip, auto, hide window.
-  const char* labels[] = {"履歴", "Q保存", "Q読込", "早送", "自動", "消去"};
-  zorvel::Bitmap out(80, 435);
-  for (int look = 0; look < 3; ++look)
-    for (int b = 0; b < 6; ++b) {
-      Canvas c(40, 20, false);
-      const Polygon shape = roundedRect(1, 1, 38, 18, 4.5);
-      const Polygon inner = roundedRect(2.3, 2.3, 35.4, 15.4, 3.4);
-      const Rgb fill[] = {hex(0x18223e), hex(0x34508a), kLamp};
-      const Rgb rim[] = {hex(0x6c80b0), hex(0xd6e4ff), kLampRim};
-      const Rgb ink[] = {hex(0xdfe6ff), hex(0xffffff), hex(0x2a1608)};
-      const float opacity[] = {0.72f, 0.9f, 0.95f};
-      c.fill(rasterize(Shape{shape}, 40, 20), solid(fill[look]), opacity[look]);
-      c.fill(ringOf(shape, inner, 40, 20), solid(rim[look]));
-      const int px = 11;
-      const double w = fonts.gothic.measure(labels[b], px);
-      c.fill(fonts.gothic.text(labels[b], px, (40 - w) / 2, 14.5, 40, 20), solid(ink[look]));
-      const zorvel::Bitmap colour = c.picture(), mask = c.mask();
-      const int y = 25 * b + 145 * look;
-      out.copyFrom(colour, {0, 0, 40, 20}, 0, y);
-      out.copyFrom(mask, {0, 0, 40, 20}, 40, y);
-    }
-  return out;
-}
-
-zorvel::Bitmap autoGaugeFrame() {
-  Canvas c(24, 150, false);
-  const Polygon outer = roundedRect(0.5, 0.5, 23, 149, 6);
-  c.fill(rasterize(Shape{outer}, 24, 150), solid(kDeep), 0.7f);
-  c.fill(ringOf(outer, roundedRect(2, 2, 20, 146, 4.5), 24, 150), solid(kRim));
-  c.glow(12, 10, 3.5, hex(0xffe0a0), 1.0f);
-  c.fill(rasterize(Shape{ellipse(12, 10, 3.2, 3.2)}, 24, 150), solid(hex(0xffe6b0)));
-  return halfSplit(c);
-}
-
-zorvel::Bitmap autoGaugeSegment() {
-  Canvas c(16, 6);
-  c.fillAll(vertical(0, hex(0xffe2a4), 6, kEmber));
-  return c.picture();
-}
+zorvel::Bitmap quickButtons(Fonts& fonts) { return art::quickButtons(fonts.gothic); }
 
 // The backlog's scroll bar: 32 columns per look (normal, pointed, pressed) and the mask, an up
 // arrow in rows 0–17, a down arrow in rows 554–573 and the track between them. The track is opaque
