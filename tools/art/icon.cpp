@@ -34,7 +34,7 @@ Canvas paintIcon(int size) {
   // The beam, fanning out to the left over the sea.
   const Point lamp{178 * k, 74 * k};
   const Polygon beam = {lamp, {16 * k, 40 * k}, {16 * k, 112 * k}};
-  Coverage light = cover(beam);
+  Coverage light = blurred(cover(beam), std::max(1, int(3 * k)), size, size);
   for (int y = 0; y < light.h; ++y)
     for (int x = 0; x < light.w; ++x) {
       const double dx = (light.x0 + x - lamp.x) / (160 * k);
@@ -45,7 +45,7 @@ Canvas paintIcon(int size) {
   // The lamp's glitter on the water.
   for (int i = 0; i < 6; ++i) {
     const double y = horizon + (6 + i * 11) * k, w = (10 + i * 7) * k;
-    c.fill(cover(rect(lamp.x - 30 * k - w / 2, y, w, std::max(1.0, 2.2 * k))), solid(kLamp),
+    c.fill(cover(rect(74 * k - w / 2, y, w, std::max(1.0, 2.2 * k))), solid(kLamp),
            0.35f - 0.04f * float(i));
   }
   // The rock and the tower, dark against the sky; the lantern room lit.
