@@ -28,7 +28,9 @@ std::optional<Bitmap> pictureEntry(const fs::path& archive, const std::string& n
 TEST(ZrvNew, TheTemplateBuildsLintsCleanAndShowsItsTitle) {
   TempDir dir;
   const fs::path src = dir / "mygame", game = dir / "game";
-  ZrvRun made = runZrv(dir, {"new", "--font", kMincho, "--title", "灯りの物語", src.string()});
+  // A trailing slash, as shells complete folder names, does not change the game's id.
+  ZrvRun made =
+      runZrv(dir, {"new", "--font", kMincho, "--title", "灯りの物語", src.string() + "/"});
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(made.err, "");
   EXPECT_THAT(slurp(src / "zr_data/_config.txt"), HasSubstr("\nTITLE:灯りの物語\nMAKER_REG:"));

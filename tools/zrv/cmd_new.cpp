@@ -92,7 +92,9 @@ WavSound templateMusic() {
 // letters and digits.
 std::string gameIdOf(const fs::path& dir) {
   std::string id;
-  for (char c : fs::absolute(dir).lexically_normal().filename().string()) {
+  fs::path full = fs::absolute(dir).lexically_normal();
+  if (full.filename().empty()) full = full.parent_path();  // "mygame/"
+  for (char c : full.filename().string()) {
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) id += c;
   }
@@ -272,9 +274,9 @@ int cmdNew(const Args& args) {
   for (size_t i = 0; ok && i < pictures.size(); ++i)
     ok = put(dir / "zr_gra" / (pictures[i].first + ".png"), pictures[i].second, error);
   if (!ok) return fail("new: " + error);
+  const std::string shown = (dir.has_filename() ? dir : dir.parent_path()).string();
   std::printf("%s: a new game. Build and play it with:\n  zrv build %s %s-game && zorvel %s-game\n",
-              dir.string().c_str(), dir.string().c_str(), dir.string().c_str(),
-              dir.string().c_str());
+              shown.c_str(), shown.c_str(), shown.c_str(), shown.c_str());
   return 0;
 }
 
