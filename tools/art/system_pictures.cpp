@@ -1,8 +1,10 @@
 // The system pictures every game of ours starts from: the message window's shape, the choice
-// buttons, the click-wait mark, the quick-button bar and the auto-mode gauge.
+// buttons, the click-wait mark, the quick-button bar, the auto-mode gauge and the backlog's
+// scroll bar.
 #include "art/system_pictures.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace art {
 
@@ -157,6 +159,56 @@ zorvel::Bitmap autoGaugeFrame() {
 zorvel::Bitmap autoGaugeSegment() {
   Canvas c(16, 6);
   c.fillAll(vertical(0, hex(0xffe2a4), 6, kEmber));
+  return c.picture();
+}
+
+// The backlog's scroll bar: 32 columns per look (normal, pointed, pressed) and the mask, an up
+// arrow in rows 0–17, a down arrow in rows 554–573 and the track between them. The track is opaque
+// in the track colour, so that the cursor (copied without a mask) sits in it seamlessly.
+namespace {
+const Rgb kTrack = hex(0x0b1226);
+constexpr int kBlBarHeight = 574;
+}  // namespace
+
+zorvel::Bitmap backlogBar() {
+  zorvel::Bitmap out(128, kBlBarHeight);
+  const Rgb fills[] = {hex(0x22325c), hex(0x3c5a9c), kLamp};
+  const Rgb rims[] = {kRim, hex(0xe4ecff), kLampRim};
+  const Rgb inks[] = {hex(0xcddcff), hex(0xffffff), hex(0x2a1608)};
+  for (int look = 0; look < 3; ++look) {
+    Canvas c(32, kBlBarHeight, false);
+    // The track: a slim rounded trough from below the up arrow to above the down arrow.
+    const Polygon trough = roundedRect(5, 20, 22, 532, 8);
+    c.fill(rasterize(Shape{trough}, 32, kBlBarHeight), solid(kTrack));
+    c.fill(ringOf(trough, roundedRect(6.2, 21.2, 19.6, 529.6, 7), 32, kBlBarHeight),
+           solid(hex(0x3a4a78)));
+    for (const auto& [top, h, up] : {std::tuple{0.0, 18.0, true}, std::tuple{554.0, 20.0, false}}) {
+      const Polygon box = roundedRect(1.5, top + 0.5, 29, h - 1, 5);
+      c.fill(rasterize(Shape{box}, 32, kBlBarHeight), vertical(top, fills[look], top + h, kDeep),
+             0.95f);
+      c.fill(ringOf(box, roundedRect(2.7, top + 1.7, 26.6, h - 3.4, 4), 32, kBlBarHeight),
+             solid(rims[look]));
+      const double cy = top + h / 2, s = 4.5;
+      const Polygon arrow =
+          up ? Polygon{{16 - s, cy + s * 0.55}, {16 + s, cy + s * 0.55}, {16, cy - s * 0.65}}
+             : Polygon{{16 - s, cy - s * 0.55}, {16 + s, cy - s * 0.55}, {16, cy + s * 0.65}};
+      c.fill(rasterize(Shape{arrow}, 32, kBlBarHeight), solid(inks[look]));
+    }
+    const zorvel::Bitmap colour = c.picture();
+    out.copyFrom(colour, {0, 0, 32, kBlBarHeight}, 32 * look, 0);
+    if (look == 0) out.copyFrom(c.mask(), {0, 0, 32, kBlBarHeight}, 96, 0);
+  }
+  return out;
+}
+
+zorvel::Bitmap backlogCursor() {
+  Canvas c(22, 22);
+  c.fillAll(solid(kTrack));
+  const Polygon thumb = roundedRect(2, 1, 18, 20, 6);
+  c.fill(rasterize(Shape{thumb}, 22, 22), vertical(1, kLampRim, 21, kLamp));
+  c.fill(ringOf(thumb, roundedRect(3.2, 2.2, 15.6, 17.6, 5), 22, 22), solid(kEmber), 0.8f);
+  for (double y : {8.0, 11.0, 14.0})
+    c.fill(rasterize(Shape{rect(7, y - 0.6, 8, 1.2)}, 22, 22), solid(kEmber), 0.7f);
   return c.picture();
 }
 

@@ -1,6 +1,6 @@
 // The system pictures the engine loads by name (the message window's shape, the choice buttons,
-// the click-wait mark, the quick-button bar and the auto-mode gauge) in the colours of the night
-// sea and the lamp, already in the layout the engine reads.
+// the click-wait mark, the quick-button bar, the auto-mode gauge, the backlog's scroll bar) in
+// the colours of the night sea and the lamp, already in the layout the engine reads.
 #pragma once
 
 #include "art/paint.h"
@@ -16,6 +16,8 @@ zorvel::Bitmap clickWaitFrames(int size, int frames);
 zorvel::Bitmap quickButtons(Font& gothic);
 zorvel::Bitmap autoGaugeFrame();    // "sys_autobar"
 zorvel::Bitmap autoGaugeSegment();  // "sys_auto"
+zorvel::Bitmap backlogBar();        // "sys_bl_bar": three looks and the mask
+zorvel::Bitmap backlogCursor();     // "sys_bl_cur"
 
 // The palette and the helpers the pictures above are painted with, for the other pictures of
 // the same look. In a namespace of their own: generators keep helpers of these names.

@@ -34,7 +34,8 @@ constexpr const char* kNewHelp =
     "                        and the system pictures of the message window (sys_tw1), the\n"
     "                        choices (sys_sw, sys_sw2, sys_sw_m1, sys_sw_m1om) and the\n"
     "                        click-wait mark (sys_clickw), the quick buttons (sys_qbtn) and\n"
-    "                        the auto-mode gauge (sys_autobar, sys_auto)\n"
+    "                        the auto-mode gauge (sys_autobar, sys_auto) and the backlog's\n"
+    "                        scroll bar (sys_bl_bar, sys_bl_cur)\n"
     "  zr_bgm/M01.wav        the music of track 1\n"
     "Then: zrv build DIR GAME_DIR && zorvel GAME_DIR\n"
     "--title TEXT  the game's title (default: 新しい物語), shown on the title screen and as\n"
@@ -258,6 +259,8 @@ int cmdNew(const Args& args) {
       {"sys_clickw", png(art::clickWaitFrames(24, 8))},
       {"sys_autobar", png(art::autoGaugeFrame())},
       {"sys_auto", png(art::autoGaugeSegment())},
+      {"sys_bl_bar", png(art::backlogBar())},
+      {"sys_bl_cur", png(art::backlogCursor())},
   };
   // The quick buttons are lettered; without a font the bar is left out (the engine then shows
   // none).

@@ -36,10 +36,8 @@ Canvas paintFisherman();  // 健さん, a young fisherman of the harbour
 Canvas paintLetter(Fonts& fonts);
 
 // System pictures, already in the layout the engine reads (the message window, the choices, the
-// click-wait mark and the auto gauge are art's, in art/system_pictures.h).
+// click-wait mark, the auto gauge and the backlog's bar are art's, in art/system_pictures.h).
 zorvel::Bitmap quickButtons(Fonts& fonts);           // "sys_qbtn"
-zorvel::Bitmap backlogBar();                         // "sys_bl_bar": three looks and the mask
-zorvel::Bitmap backlogCursor();                      // "sys_bl_cur"
 zorvel::Bitmap voiceMarker(Fonts& fonts, bool lit);  // "sys_blVR" / "sys_blVR2"
 
 // The configuration screen: every button in its base look, or every button lit; and the knob of
