@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -91,10 +92,18 @@ TEST(Install, StagedInstallPlaysTheDemoAndUninstallsCleanly) {
         "share/applications/zorvel.desktop", "share/man/man6/zorvel.6", "share/man/man1/zrv.1",
         "share/bash-completion/completions/zorvel", "share/bash-completion/completions/zrv"})
     EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
-  // Nothing of the demo's build is installed beside the game.
-  for (const auto& item : fs::directory_iterator(root / "share/zorvel/games/demo"))
-    EXPECT_TRUE(item.path().extension() == ".zrv" || item.path().filename() == "panic.bmp")
-        << item.path();
+  // The installed demo is the built game folder, file for file.
+  const auto filesOf = [](const fs::path& top) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& item : fs::recursive_directory_iterator(top))
+      if (!item.is_directory())
+        files.push_back({item.path().lexically_relative(top).string(), readText(item.path())});
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto demoFiles = filesOf(buildDir() / "games/demo");
+  EXPECT_FALSE(demoFiles.empty());
+  EXPECT_TRUE(filesOf(root / "share/zorvel/games/demo") == demoFiles);
   EXPECT_THAT(readText(root / "share/applications/zorvel.desktop"),
               HasSubstr("\nExec=zorvel %f\n"));
   for (int size : {48, 128, 256}) {
