@@ -97,6 +97,24 @@ TEST_F(ZrvBuildReport, TextSummaryUnlessQuiet) {
   EXPECT_THAT(failed.err, HasSubstr("A02.png: not a PNG picture"));
 }
 
+TEST_F(ZrvBuildReport, OnATerminalOneLineCountsTheFilesRewrittenInPlace) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "script (util-linux) is needed to give zrv a terminal";
+  // `script` runs the build on a pseudo-terminal and keeps what it wrote there.
+  const std::string build = shellQuoted((binDir() / "zrv").string()) + " build " +
+                            shellQuoted(src().string()) + " " + shellQuoted(out().string());
+  const std::string cmd = "script -qec " + shellQuoted(build) + " " +
+                          shellQuoted((dir / "typescript").string()) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "typescript");
+  const std::string screen = slurp(dir / "typescript");
+  // Three source files become entries; each finished one rewrites the line, the last one says
+  // 3/3, and the line is cleared before the summary.
+  EXPECT_THAT(screen, HasSubstr("\r\033[K1/3 files  zr_"));
+  EXPECT_THAT(screen, HasSubstr("\r\033[K3/3 files  zr_"));
+  EXPECT_THAT(screen, HasSubstr("\r\033[K" + out().string() + ": 2 archives written"));
+  EXPECT_EQ(screen.find("4/3"), std::string::npos);
+}
+
 TEST_F(ZrvBuildReport, ScriptNotInUtf8IsNamedWithTheWayToConvertIt) {
   // "灯り" in Shift-JIS on the second line; also a lone continuation byte, a cut sequence at the
   // end of the file and an encoded surrogate, none of which is UTF-8.
