@@ -8,9 +8,10 @@ FUZZ_LONG_SECONDS ?= 600
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
 .PHONY: all deps configure build demo test unit-test check-includes check-format format san-build san-test \
-  fuzz-smoke fuzz-long crash-save soak bench clean
+  fuzz-smoke fuzz-long crash-save soak bench clean install uninstall
 
 all: build
 
@@ -29,6 +30,16 @@ build: deps $(BUILD)/build.ninja
 demo: build
 	cmake --build $(BUILD) --target demo_game -j $(JOBS)
 	$(BUILD)/bin/zorvel $(BUILD)/games/demo
+
+# Installs below PREFIX (and DESTDIR, for packaging). The list of what was written, with DESTDIR,
+# is kept beside the build for `make uninstall` (CMake's own list leaves DESTDIR out and is
+# rewritten by any install, the tests' too).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+
+uninstall:
+	cmake -DMANIFEST=$(abspath $(BUILD))/installed-files.txt -P scripts/uninstall.cmake
 
 unit-test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

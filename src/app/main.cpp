@@ -37,13 +37,14 @@ fs::path executableDir() {
 }
 
 // The game to play: the directory given, else the current directory when it holds a game, else
-// the demo game installed beside the program.
+// the demo game beside the program: in the build tree (bin/../games/demo) or installed
+// (bin/../share/zorvel/games/demo, wherever the prefix is).
 fs::path chooseGameDir(const CommandLine& cl) {
   if (cl.gameDirGiven) return cl.gameDir;
   fs::path cwd = fs::current_path();
   if (findNoCase(cwd, "zr_data.zrv")) return cwd;
   for (fs::path candidate :
-       {executableDir() / "../games/demo", executableDir() / "../share/zorvel/demo"}) {
+       {executableDir() / "../games/demo", executableDir() / "../share/zorvel/games/demo"}) {
     std::error_code ec;
     if (findNoCase(candidate, "zr_data.zrv")) return fs::weakly_canonical(candidate, ec);
   }

@@ -19,6 +19,7 @@ int cmdAnim(const Args& args);
 int cmdCursor(const Args& args);
 int cmdBuild(const Args& args);
 int cmdLint(const Args& args);
+int cmdNew(const Args& args);
 
 // Prints "zrv: <message>" to standard error and returns 1.
 int fail(const std::string& message);

@@ -42,6 +42,30 @@ std::string lowerAscii(std::string s) {
 
 std::string asText(ByteView bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// Where a text stops being UTF-8 (a stray byte, a cut or over-long sequence, a surrogate);
+// nothing when all of it is.
+std::optional<size_t> firstNonUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const uint8_t b = uint8_t(text[i]);
+    const size_t length = b < 0x80             ? 1
+                          : (b & 0xE0) == 0xC0 ? 2
+                          : (b & 0xF0) == 0xE0 ? 3
+                          : (b & 0xF8) == 0xF0 ? 4
+                                               : 0;
+    if (length == 0 || i + length > text.size()) return i;
+    uint32_t code = length == 1 ? b : b & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const uint8_t c = uint8_t(text[i + k]);
+      if ((c & 0xC0) != 0x80) return i;
+      code = code << 6 | (c & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+    i += length;
+  }
+  return std::nullopt;
+}
+
 // The extensions a folder kind takes (lower case, with the dot); empty means any.
 std::vector<std::string_view> extensionsOf(SourceKind kind) {
   switch (kind) {
@@ -194,6 +218,18 @@ void encodeEntry(SourceKind kind, SourceEntry& entry) {
   }
   switch (kind) {
     case SourceKind::Script: {
+      // Scripts written on Windows are often saved as Shift-JIS; name the fix rather than the
+      // first character that did not convert.
+      const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+      if (auto at = firstNonUtf8(text)) {
+        const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(*at), '\n'));
+        entry.error = where + ":" + std::to_string(line) +
+                      ": the file is not UTF-8 text; if it is Shift-JIS, convert it with "
+                      "iconv -f CP932 -t UTF-8 " +
+                      where + " > " + entry.file.stem().string() +
+                      ".utf8.txt and put that in its place";
+        return;
+      }
       CompiledScript compiled = compileScriptText(
           std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
       if (!compiled.ok) {
@@ -496,12 +532,22 @@ BuildResult buildGame(const BuildOptions& options) {
   std::vector<std::pair<SourceKind, SourceEntry*>> work;
   for (ArchiveJob& job : jobs)
     for (SourceEntry& entry : job.entries) work.push_back({job.rule.kind, &entry});
+  std::vector<std::string> archiveOf;
+  for (ArchiveJob& job : jobs)
+    archiveOf.insert(archiveOf.end(), job.entries.size(), job.rule.folder + ".zrv");
   std::atomic<size_t> next{0};
+  std::mutex reporting;
+  size_t done = 0;
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < std::min<size_t>(threads, work.size()); ++t)
     pool.emplace_back([&] {
-      for (size_t i; (i = next++) < work.size();) encodeEntry(work[i].first, *work[i].second);
+      for (size_t i; (i = next++) < work.size();) {
+        encodeEntry(work[i].first, *work[i].second);
+        if (!options.progress) continue;
+        std::lock_guard lock(reporting);
+        options.progress(++done, work.size(), archiveOf[i]);
+      }
     });
   for (auto& t : pool) t.join();
 
@@ -533,9 +579,24 @@ BuildResult buildGame(const BuildOptions& options) {
       result.errors.push_back(job.rule.folder + ".zrv: " + archive.error);
       continue;
     }
-    writeIfChanged(options.out / (job.rule.folder + ".zrv"), *archive.bytes, result);
+    const size_t before = result.written.size();
+    if (writeIfChanged(options.out / (job.rule.folder + ".zrv"), *archive.bytes, result))
+      result.built.push_back({job.rule.folder + ".zrv", entries.size(), archive.bytes->size(),
+                              result.written.size() > before});
   }
-  if (wanted(std::string(kLooseFolder))) copyLoose(looseFolders, options.out, result);
+  if (wanted(std::string(kLooseFolder)) && !looseFolders.empty()) {
+    const size_t written = result.written.size(), unchanged = result.unchanged.size();
+    copyLoose(looseFolders, options.out, result);
+    BuiltFile loose{std::string(kLooseFolder), 0, 0, result.written.size() > written};
+    for (const auto* list : {&result.written, &result.unchanged})
+      for (size_t i = list == &result.written ? written : unchanged; i < list->size(); ++i) {
+        std::error_code ec;
+        const auto size = fs::file_size((*list)[i], ec);
+        ++loose.entries;
+        loose.bytes += ec ? 0 : size;
+      }
+    result.built.push_back(loose);
+  }
   return result;
 }
 

@@ -3,7 +3,9 @@
 // copied beside the archives as they are.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -48,6 +50,17 @@ struct BuildOptions {
   fs::path out;
   // Archive folder names (and "loose") to build; empty builds everything found.
   std::set<std::string> only;
+  // Called after each source file is made into its entry (from the worker threads, one call at
+  // a time): files done of the total, and the archive the file goes to ("zr_gra.zrv").
+  std::function<void(size_t done, size_t total, const std::string& archive)> progress;
+};
+
+// What one archive (or the loose files) of the game directory came to.
+struct BuiltFile {
+  std::string name;  // "zr_gra.zrv", or "loose" for the copied files together
+  size_t entries = 0;
+  uint64_t bytes = 0;
+  bool written = false;  // false when the bytes were already there
 };
 
 struct BuildResult {
@@ -59,6 +72,8 @@ struct BuildResult {
   // untouched, so their modification times stay).
   std::vector<fs::path> written;
   std::vector<fs::path> unchanged;
+  // The archives made (whether written or already right) and, last, the loose files.
+  std::vector<BuiltFile> built;
   bool ok() const { return errors.empty(); }
 };
 

@@ -40,6 +40,7 @@ constexpr Command kCommands[] = {
     {"cursor", cmdCursor, "cursor build OUT.ani FRAME.png... [--rate J] [--hotspot X,Y]"},
     {"build", cmdBuild, "build SRC_DIR OUT_DIR               a whole game from its source tree"},
     {"lint", cmdLint, "lint GAME_DIR                      script checks for game authors"},
+    {"new", cmdNew, "new [--title TEXT] DIR             a small playable game to start from"},
 };
 
 void usage(FILE* out) {

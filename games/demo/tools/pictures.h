@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "art/system_pictures.h"
 #include "paint.h"
 
 namespace demo {
@@ -34,16 +35,9 @@ Canvas paintFisherman();  // 健さん, a young fisherman of the harbour
 // The letter shown over the scene (a clear canvas).
 Canvas paintLetter(Fonts& fonts);
 
-// System pictures, already in the layout the engine reads.
-zorvel::Bitmap windowFrame(int width, int height);  // "sys_tw1": a grey opacity mask
-zorvel::Bitmap choiceButton(bool lit);              // "sys_sw" / "sys_sw2"
-zorvel::Bitmap fullScreenChoice(bool lit);          // "sys_sw_m1" / "sys_sw_m1om"
-zorvel::Bitmap clickWaitFrames(int size, int frames);
+// System pictures, already in the layout the engine reads (the message window, the choices, the
+// click-wait mark, the auto gauge and the backlog's bar are art's, in art/system_pictures.h).
 zorvel::Bitmap quickButtons(Fonts& fonts);           // "sys_qbtn"
-zorvel::Bitmap autoGaugeFrame();                     // "sys_autobar"
-zorvel::Bitmap autoGaugeSegment();                   // "sys_auto"
-zorvel::Bitmap backlogBar();                         // "sys_bl_bar": three looks and the mask
-zorvel::Bitmap backlogCursor();                      // "sys_bl_cur"
 zorvel::Bitmap voiceMarker(Fonts& fonts, bool lit);  // "sys_blVR" / "sys_blVR2"
 
 // The configuration screen: every button in its base look, or every button lit; and the knob of

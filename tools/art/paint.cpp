@@ -1,4 +1,4 @@
-#include "paint.h"
+#include "art/paint.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,7 +10,7 @@
 
 #include "formats/jpeg_picture.h"
 
-namespace demo {
+namespace art {
 
 Rgb hex(uint32_t rgb) {
   return {float((rgb >> 16) & 255) / 255.f, float((rgb >> 8) & 255) / 255.f,
@@ -570,4 +570,4 @@ std::vector<uint8_t> encodeBmp(const zorvel::Bitmap& picture) {
   return out;
 }
 
-}  // namespace demo
+}  // namespace art
