@@ -70,25 +70,35 @@ std::string quote(std::string_view sjis) { return "\"" + utf8(sjis) + "\""; }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
+// Insertions, deletions, changes and swaps of two neighbours each count one: the slips of a
+// hand on a keyboard.
 size_t editDistance(std::string_view a, std::string_view b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i)
     for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t above = row[j];
       const size_t change = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
-      diagonal = above;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
+          lower(a[i - 2]) == lower(b[j - 1]))
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
-  }
-  return row[b.size()];
+  return d[a.size()][b.size()];
 }
 
 std::string didYouMean(std::string_view word, const std::vector<std::string>& candidates) {
   const std::string nearest = nearestName(word, candidates);
   return nearest.empty() ? std::string() : "; did you mean " + quote(nearest) + "?";
+}
+
+// Archive entries are named for their kind by their first letter (A backgrounds, B sprites, O
+// overlays, SE effects…): a name of another kind is no misspelling of this one.
+std::string didYouMeanEntry(std::string_view word, const std::vector<std::string>& entries) {
+  std::vector<std::string> sameKind;
+  for (const std::string& e : entries)
+    if (!word.empty() && !e.empty() && lower(e[0]) == lower(word[0])) sameKind.push_back(e);
+  return didYouMean(word, sameKind);
 }
 
 // Engine-written variables a script may read without setting them: the answers of the preset
@@ -308,7 +318,7 @@ class Linter {
     }
     if (!archives_.findPicture(name))
       error(std::string(what) + ": no picture archive holds " + quote(name) +
-            didYouMean(name, pictureNames_));
+            didYouMeanEntry(name, pictureNames_));
   }
 
   void needSprite(std::string_view what, std::string_view name) {
@@ -317,8 +327,8 @@ class Linter {
     if (definition_.spriteLayout != 1 && archives_.findPicture(name)) {
       std::string mask = "M" + std::string(name.substr(1));
       if (!archives_.findPicture(mask))
-        warning(std::string(what) + ": the sprite " + quote(name) + " has no mask picture " +
-                quote(mask) + "; it will be drawn as a solid rectangle");
+        error(std::string(what) + ": the sprite " + quote(name) + " has no mask picture " +
+              quote(mask) + ", so it will not show");
     }
   }
 
@@ -327,7 +337,7 @@ class Linter {
       error(std::string(what) + ": no sound named");
     else if (!archives_.findVoiceOrEffect(name, true, true))
       error(std::string(what) + ": no voice or effect archive holds " + quote(name) +
-            didYouMean(name, soundNames_));
+            didYouMeanEntry(name, soundNames_));
   }
 
   std::vector<std::string> labelsOf(const Script& s) const {
@@ -772,7 +782,8 @@ class Linter {
       case ';':
         return;
       case ':':
-        if (line.size() > 1) labels_.push_back({current_, line_, sjisUpper(line.substr(1))});
+        if (line.size() > 1)
+          labels_.push_back({current_, line_, sjisUpper(line.substr(1)), utf8(line.substr(1))});
         resetPage();
         return;
       case '}':
@@ -883,9 +894,13 @@ class Linter {
     }
     if (const Script* s = script("view")) {
       for (const auto& [name, line] : blockNames(*s)) {
-        const bool common = sjisEqualsNoCase(name, "VIEW_0");
-        const ViewReadResult read =
-            readViewBlock(s->bytes, name, common ? ViewReadMode::kButtons : ViewReadMode::kViewer);
+        // The common buttons, the gallery list and the scene table are read as the engine reads
+        // them; every other block is a viewer.
+        ViewReadMode mode = ViewReadMode::kViewer;
+        if (sjisEqualsNoCase(name, "VIEW_0")) mode = ViewReadMode::kButtons;
+        if (sjisEqualsNoCase(name, "VIEW_1") || sjisEqualsNoCase(name, "VIEW_2"))
+          mode = ViewReadMode::kPagesOnly;
+        const ViewReadResult read = readViewBlock(s->bytes, name, mode);
         if (read.error)
           report(s->file, read.errorLine, LintLevel::Error,
                  "view " + quote(name) + ": " + utf8(*read.error));
@@ -983,7 +998,7 @@ class Linter {
       if (reached_.count({l.script->name, l.name}) || reachedAnywhere_.count(l.name)) continue;
       report(
           l.script->file, l.line, LintLevel::Note,
-          "the label " + quote(l.name) + " is never jumped to (no go, if, call or chain names it)");
+          "the label \"" + l.shown + "\" is never jumped to (no go, if, call or chain names it)");
     }
   }
 
@@ -991,6 +1006,7 @@ class Linter {
     const Script* script;
     int line;
     std::string name;  // upper-cased
+    std::string shown;
   };
 
   fs::path gameDir_;
