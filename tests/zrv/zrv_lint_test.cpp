@@ -206,6 +206,16 @@ TEST_F(ZrvLint, TypicalAuthorMistakes) {
        1,
        {"zr_data/main.txt:2: warning: no system picture \"sys_sw_m1\": the full-screen choices "
         "will be bare text"}},
+      // The screens a script opens or turns on need theirs.
+      {"missing screen pictures",
+       {{"zr_data/main.txt", "@kaisou\n!S004=1\n"}},
+       {},
+       false,
+       0,
+       {"zr_data/main.txt:1: warning: no system picture \"ss_kaiso\": the recollection screen will "
+        "be drawn on black",
+        "zr_data/main.txt:2: warning: no system picture \"sys_meter\": the status meter will stay "
+        "blank"}},
       {"missing mask",
        {{"zr_data/main.txt", "@spr B01,B02\n"}},
        {},
@@ -214,13 +224,16 @@ TEST_F(ZrvLint, TypicalAuthorMistakes) {
        {"zr_data/main.txt:1: error: spr: the sprite \"B02\" has no mask picture \"M02\", so it "
         "will not show"}},
       {"bad _config lines",
-       {{"zr_data/_config.txt", "TITEL:lint\nMOJI_MAX_X:20\nMOJI_MAX_Y\nNAME:70,誰\nEND\n"}},
+       {{"zr_data/_config.txt",
+         "TITEL:lint\nMOJI_MAX_X:20\nMOJI_MAX_Y\nNAME:70,誰\nCFG_GRA:CFG_BASE,A01\nEND\n"}},
        {},
        false,
        0,
        {"zr_data/_config.txt:1: warning: unknown key \"TITEL\"; did you mean \"TITLE\"?",
         "zr_data/_config.txt:3: warning: the line has no \":\" between a key and its value",
-        "zr_data/_config.txt:4: warning: NAME 70 is outside the name table (0 to 59)"}},
+        "zr_data/_config.txt:4: warning: NAME 70 is outside the name table (0 to 59)",
+        "zr_data/_config.txt:5: warning: no picture archive holds \"CFG_BASE\": the configuration "
+        "screen will be black"}},
       {"bad effect lines",
        {{"zr_data/effect.txt", ":FLASH\nFggg,50,F,50\n:BAD\nFggg,fifty\n:ODD\nFgg,10,F,20\n"}},
        {},

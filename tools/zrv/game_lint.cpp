@@ -824,22 +824,20 @@ class Linter {
         report(it->second.script->file, it->second.line, LintLevel::Warning,
                "no system picture \"" + std::string(p.name) + "\": " + p.what);
       }
-    // The configuration screen's pictures are named here.
+    // The configuration screen's pictures are named in "_config"; without them it stays black.
+    const Script* config = script("_config");
+    if (!config) return;
     struct Named {
       const std::string& name;
       const char* what;
-    } named[] = {
-        {definition_.configPictures[0], "the configuration screen will be blank"},
-        {definition_.configPictures[1], "the configuration screen's buttons will not light up"},
-        {definition_.configVolumeKnob, "the volume bars will have no knob"}};
+    } named[] = {{definition_.configPictures[0], "the configuration screen will be black"},
+                 {definition_.configPictures[1],
+                  "the pointed buttons of the configuration screen will turn black"},
+                 {definition_.configVolumeKnob, "the volume bars will have no knob"}};
     for (const Named& n : named) {
       if (n.name.empty() || archives_.findPicture(n.name)) continue;
-      configMissing_.push_back({n.name, n.what});
-    }
-    if (const Script* config = script("_config")) {
-      for (const auto& [name, what] : configMissing_)
-        report(config->file, configLine(*config, name), LintLevel::Warning,
-               "no picture archive holds " + quote(name) + ": " + what);
+      report(config->file, configLine(*config, n.name), LintLevel::Warning,
+             "no picture archive holds " + quote(n.name) + ": " + n.what);
     }
   }
 
@@ -1016,7 +1014,6 @@ class Linter {
   std::set<std::string> creditsScripts_;
   LintResult result_;
   std::vector<std::string> pictureNames_, soundNames_, scriptNames_;
-  std::vector<std::pair<std::string, const char*>> configMissing_;
 
   std::map<std::string, Place> firstUse_;        // system picture → first line needing it
   std::map<std::pair<char, int>, Place> reads_;  // V or F and its number → first read
