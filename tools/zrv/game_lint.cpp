@@ -171,7 +171,7 @@ struct SystemPicture {
 constexpr SystemPicture kTextPictures[] = {
     {"sys_tw1", "the message window will be clear"},
     {"sys_clickw", "no click-wait mark will show at the end of a page"},
-    {"sys_qbtn", "the quick-button bar beside the text will show no buttons"},
+    {"sys_qbtn", "the quick-button bar will show no buttons"},
 };
 constexpr SystemPicture kWindowChoicePictures[] = {
     {"sys_sw", "the choices will be bare text"},
