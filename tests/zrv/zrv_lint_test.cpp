@@ -294,11 +294,16 @@ TEST_F(ZrvLint, TypicalAuthorMistakes) {
         "zr_data/staff.txt:2: error: GRA: no picture archive holds \"A99\""}},
       // Notes never fail, not even with --werror.
       {"a label never reached",
-       {{"zr_data/main.txt", ":top\nはじめ\n:unused\nおわり\n@go top\n"}},
+       // A label the viewer replays a scene from is reached.
+       {{"zr_data/main.txt", ":top\nはじめ\n:unused\nおわり\n@go top\n"},
+        {"zr_data/scene.txt", ":kiss\nこんにちは\n:lost\n"},
+        {"zr_data/view.txt", ":CG\n{\nSET:1\n}\n{\n1:scene:kiss\n}\n"}},
        {},
        true,
        0,
        {"zr_data/main.txt:3: note: the label \"unused\" is never jumped to (no go, if, call or "
+        "chain names it)",
+        "zr_data/scene.txt:3: note: the label \"lost\" is never jumped to (no go, if, call or "
         "chain names it)"}},
       {"a variable read, never written",
        {{"zr_data/main.txt", "@if (V005=1) @se SE01\n!V006=V007+1;F001=1\n{(F001=1&F002=0)はい\n"}},

@@ -904,6 +904,7 @@ class Linter {
                  "view " + quote(name) + ": " + utf8(*read.error));
         definitionProblems(*s, LintLevel::Warning, read.problems);
       }
+      markViewerScenes(*s);
     }
     if (const Script* s = script("map")) {
       for (const auto& [name, line] : blockNames(*s)) {
@@ -940,6 +941,25 @@ class Linter {
     if (const Script* s = script("endroll")) lintEndRoll(*s);
     for (const std::string& name : creditsScripts_)
       if (const Script* s = script(name)) lintCreditsScript(*s);
+  }
+
+  // The viewer replays scenes named "script:label" in its page lines' values: those labels are
+  // reached.
+  void markViewerScenes(const Script& view) {
+    uint32_t pos = 0;
+    while (auto line = readDefinitionLine(view.bytes, pos)) {
+      const size_t colon = line->find(':');
+      if (colon == std::string_view::npos) continue;
+      const std::string_view value = line->substr(colon + 1);
+      const int fields = 1 + int(std::count(value.begin(), value.end(), ','));
+      for (int i = 0; i < fields; ++i) {
+        const std::string_view field = commaField(value, i);
+        const size_t at = field.find(':');
+        if (at == std::string_view::npos) continue;
+        if (const Script* target = script(field.substr(0, at)))
+          reached_.insert({target->name, sjisUpper(field.substr(at + 1))});
+      }
+    }
   }
 
   void lintEndRoll(const Script& s) {
