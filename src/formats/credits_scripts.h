@@ -3,6 +3,7 @@
 // roll's "endroll". Running them is the credits subsystem's business.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ struct CreditsLine {
   std::string_view text;      // the whole line when it is text
 };
 CreditsLine readCreditsLine(std::string_view line);
+
+// The keywords a credits script's commands act on; any other command line does nothing.
+inline constexpr std::array<std::string_view, 9> kCreditsKeywords{
+    "MUSIC", "GRA", "WIN", "PUT", "ERA", "RESET", "HOOK", "WAIT", "CENTER"};
 
 // "GRA": a picture name (upper-cased) and the fade mode (1 when no comma follows the name).
 struct CreditsPicture {

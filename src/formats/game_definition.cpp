@@ -188,10 +188,17 @@ GameDefinitionResult readGameDefinition(ByteView script) {
     if (line == "END") break;
     if (line.empty() || line[0] == ';' || line[0] == '*') continue;
     size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
+    if (colon == std::string_view::npos) {
+      result.problems.push_back(
+          {lineNumber, "the line has no \":\" between a key and its value", {}});
+      continue;
+    }
     std::string key = sjisUpper(line.substr(0, colon));
     std::string_view value = line.substr(colon + 1);
-    if (key.empty()) continue;
+    if (key.empty()) {
+      result.problems.push_back({lineNumber, "the line has no key before its \":\"", {}});
+      continue;
+    }
 
     auto fail = [&] { result.error = DefinitionError{key, std::string(value), lineNumber}; };
 
@@ -226,14 +233,33 @@ GameDefinitionResult readGameDefinition(ByteView script) {
         fail();
         break;
       }
-      if (*number < 0 || *number >= int(kNameTableSize)) continue;
+      if (*number < 0 || *number >= int(kNameTableSize)) {
+        result.problems.push_back({lineNumber,
+                                   "NAME " + std::to_string(*number) +
+                                       " is outside the name table (0 to " +
+                                       std::to_string(kNameTableSize - 1) + ")",
+                                   {}});
+        continue;
+      }
       NameEntry& entry = def.nameTable[size_t(*number)];
       entry.present = true;
       entry.name = std::string(commaField(value, 1));
       entry.colour = nameColour(commaField(value, 2));
+    } else {
+      result.problems.push_back(
+          {lineNumber, "unknown key \"" + sjisToUtf8(key) + "\"", sjisToUtf8(key)});
     }
   }
   return result;
+}
+
+std::vector<std::string_view> gameDefinitionKeys() {
+  std::vector<std::string_view> keys{"CFG_GRA", "NAME"};
+  for (const auto& k : kIntKeys) keys.push_back(k.key);
+  for (const auto& k : kTextKeys) keys.push_back(k.key);
+  for (const auto& k : kRectKeys) keys.push_back(k.key);
+  for (const auto& k : kPairKeys) keys.push_back(k.key);
+  return keys;
 }
 
 std::string describeDefinitionError(const DefinitionError& error) {

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/bitmap.h"
 #include "base/bytes.h"
+#include "formats/definition_lines.h"
 
 namespace zorvel {
 
@@ -102,12 +104,18 @@ struct GameDefinitionResult {
   // Everything read before the error (the whole file when there is none).
   GameDefinition definition;
   std::optional<DefinitionError> error;
+  // Lines read but not taken, which the game plays without: a key the table does not know, a
+  // line without ":", a NAME number outside the name table.
+  std::vector<DefinitionProblem> problems;
   bool ok() const { return !error; }
 };
 
 // Reads a restored (un-negated) definition script. An integer that does not convert stops the
 // reading: a game with such a file must not start, and the error names the offending line.
 GameDefinitionResult readGameDefinition(ByteView script);
+
+// Every key the definition knows, upper case.
+std::vector<std::string_view> gameDefinitionKeys();
 
 // A one-line UTF-8 description of the error for the message that ends start-up.
 std::string describeDefinitionError(const DefinitionError& error);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "formats/definition_lines.h"
 
 namespace zorvel {
 
@@ -27,6 +28,11 @@ struct RecollectionDefinition {
   // Page labels of each category, each stored as ":" + label (the section line it names).
   std::vector<std::vector<std::string>> categories;
   std::vector<RecollectionLine> lines;
+  // The script line (from 1) each entry of `lines` came from; 0 for the ":END" added at the end.
+  std::vector<int> sourceLines;
+  // Lines the screen cannot use as written: a list line without a scene, a page label that names
+  // no section line, lines past the recollection flags.
+  std::vector<DefinitionProblem> problems;
 
   // The first line whose scene is `upperName`; −1 when none.
   int findScene(std::string_view upperName) const;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "formats/definition_lines.h"
 
 namespace zorvel {
 
@@ -28,6 +29,11 @@ using SelectionTreeLines = std::vector<SelectionTreeLine>;
 
 struct SelectionTreeDefinition {
   std::vector<SelectionTreeLines> trees;
+  // The script line (from 1) of each line of each tree.
+  std::vector<std::vector<int>> sourceLines;
+  // Lines the screen takes otherwise than written: a flag that is not a number, a line deeper
+  // than the one before it allows, lines and trees past what the screen holds.
+  std::vector<DefinitionProblem> problems;
 };
 
 // Trees end at "END", the definition at "ALLEND" (letter case ignored); empty lines are skipped.

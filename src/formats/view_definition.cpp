@@ -134,8 +134,10 @@ ViewReadResult readViewBlock(ByteView script, std::string_view name, ViewReadMod
   ViewReadResult result;
   const std::string label = ":" + sjisUpper(name);
   uint32_t pos = 0;
+  int number = 0;
   bool found = false;
   while (auto line = readDefinitionLine(script, pos)) {
+    ++number;
     if (sjisUpper(*line) == label) {
       found = true;
       break;
@@ -143,31 +145,62 @@ ViewReadResult readViewBlock(ByteView script, std::string_view name, ViewReadMod
   }
   if (!found) return result;
   ViewBlock& block = result.block.emplace();
+  const int labelLine = number;
 
   HeaderReader header(block.header, mode);
   bool headerEnded = false;
   while (auto raw = readDefinitionLine(script, pos)) {
+    ++number;
     const std::string upper = sjisUpper(*raw);
     if (upper == "}") {
       headerEnded = true;
       break;
     }
     if (upper.empty() || upper == "{") continue;
-    if (!header.take(splitLine(upper), result.error)) return result;
+    if (!header.take(splitLine(upper), result.error)) {
+      result.errorLine = number;
+      return result;
+    }
   }
-  if (!headerEnded || mode == ViewReadMode::kButtons) return result;
+  if (!headerEnded) {
+    result.problems.push_back(
+        {labelLine, "the header of \"" + sjisToUtf8(name) + "\" has no closing \"}\"", {}});
+    return result;
+  }
+  if (mode == ViewReadMode::kButtons) return result;
 
   // More pages than the viewer's tables hold are not read.
   const int pages = std::clamp(block.header.pageCount, 0, kViewMaxPages);
+  if (block.header.pageCount > kViewMaxPages)
+    result.problems.push_back({labelLine,
+                               "SET:" + std::to_string(block.header.pageCount) +
+                                   " names more pages than a viewer holds (" +
+                                   std::to_string(kViewMaxPages) + ")",
+                               {}});
+  bool shortReported = false;
   for (int p = 0; p < pages; ++p) {
     std::vector<ViewLine>& lines = block.pages.emplace_back();
+    bool ended = false;
     for (int read = 0; read < kViewPageLineLimit; ++read) {
       auto raw = readDefinitionLine(script, pos);
       if (!raw) break;
+      ++number;
       const std::string upper = sjisUpper(*raw);
-      if (upper == "}") break;
+      if (upper == "}") {
+        ended = true;
+        break;
+      }
       if (upper.empty() || upper == "{") continue;
       lines.push_back(splitLine(upper));
+    }
+    if (!ended && pos >= script.size() && !shortReported) {
+      shortReported = true;
+      result.problems.push_back({number,
+                                 "\"" + sjisToUtf8(name) + "\" names " +
+                                     std::to_string(block.header.pageCount) +
+                                     " pages in SET, the script holds " + std::to_string(p) +
+                                     (lines.empty() ? "" : " and part of one more"),
+                                 {}});
     }
   }
   return result;

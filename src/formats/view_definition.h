@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "formats/definition_lines.h"
 
 namespace zorvel {
 
@@ -76,6 +77,10 @@ struct ViewReadResult {
   // A field that must be a decimal integer and is not: the reading stopped there. The text
   // names the line (UTF-8 is not promised: the line is the script's own bytes).
   std::optional<std::string> error;
+  int errorLine = 0;  // the script line (from 1) of `error`
+  // What the block holds but the viewer will not show: a header without its "}", fewer pages
+  // than "SET" names, more pages than a viewer holds.
+  std::vector<DefinitionProblem> problems;
 };
 
 // Reads block `name` (letter case ignored) from a restored definition script.

@@ -21,10 +21,16 @@ class Reader {
  public:
   explicit Reader(EffectSequence& out) : out_(out) {}
 
+  void atLine(int line) { line_ = line; }
+  void problem(std::string text) {
+    out_.problems.push_back(std::move(text));
+    out_.problemLines.push_back(line_);
+  }
+
   // False once the sequence is complete or broken: nothing more is read.
   bool add(EffectEntry entry) {
     if (out_.entries.size() >= kMaxEffectEntries) {
-      if (!cut_) out_.problems.push_back("more than 200 entries: the rest is left out");
+      if (!cut_) problem("more than 200 entries: the rest is left out");
       cut_ = true;
       return false;
     }
@@ -34,7 +40,7 @@ class Reader {
   std::optional<int> convert(std::string_view field) {
     std::optional<int> v = number(field);
     if (!v) {
-      out_.problems.push_back("\"" + std::string(field) + "\" is not a number");
+      problem("\"" + std::string(field) + "\" is not a number");
       out_.failed = true;
     }
     return v;
@@ -57,7 +63,7 @@ class Reader {
         e.colour = colourFromDigits(code.substr(1, 3));
         if (code.size() == 5) e.level = colourDigit(code[4]);
       } else {
-        out_.problems.push_back("flash code \"" + std::string(code) + "\" is left out");
+        problem("flash code \"" + std::string(code) + "\" is left out");
         continue;
       }
       if (!add(e)) return;
@@ -101,6 +107,7 @@ class Reader {
  private:
   EffectSequence& out_;
   bool cut_ = false;
+  int line_ = 0;
 };
 
 }  // namespace
@@ -109,7 +116,9 @@ EffectSequence readEffectSequence(ByteView definition, std::string_view name) {
   EffectSequence out;
   const std::string wanted = ":" + sjisUpper(name);
   uint32_t pos = 0;
+  int number = 0;
   while (std::optional<std::string_view> line = readDefinitionLine(definition, pos)) {
+    ++number;
     if (sjisUpper(*line) == wanted) {
       out.found = true;
       break;
@@ -118,11 +127,12 @@ EffectSequence readEffectSequence(ByteView definition, std::string_view name) {
   if (!out.found) return out;
   Reader reader(out);
   while (std::optional<std::string_view> line = readDefinitionLine(definition, pos)) {
+    reader.atLine(++number);
     // A cut entry can end a line in the first byte of a two-byte character; whatever that byte
     // would have been, it is not part of a code or a number.
     const std::string_view whole = sjisWholeCharacters(*line);
     if (whole.size() < line->size()) {
-      out.problems.push_back("a line ends in half a character: the byte is left out");
+      reader.problem("a line ends in half a character: the byte is left out");
       line = whole;
     }
     if (line->empty()) continue;

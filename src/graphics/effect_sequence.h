@@ -37,6 +37,8 @@ struct EffectSequence {
   // Why the sequence is empty or shorter than written (a number that does not convert, more than
   // 200 entries, a flash code of an unknown length); empty when it was read whole.
   std::vector<std::string> problems;
+  // The script line (from 1) of each problem, for an author's checks.
+  std::vector<int> problemLines;
   // A field that must be a number is not: the effect is not played at all.
   bool failed = false;
 };

@@ -41,6 +41,16 @@ Rect cornersFrom(std::string_view line, int firstField) {
                  number(commaField(line, firstField + 3)));
 }
 
+// Whether the C library's reading of `text` finds a number at all.
+bool hasNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+std::string quoted(std::string_view text) { return "\"" + sjisToUtf8(text) + "\""; }
+
 }  // namespace
 
 ClickRegion parseClickRegion(std::string_view line) {
@@ -84,14 +94,50 @@ std::optional<ClickMapDefinition> readClickMap(ByteView script, std::string_view
   // The region count is on the line after the one holding the name.
   uint32_t pos = uint32_t(at);
   if (!readDefinitionLine(script, pos)) return std::nullopt;
+  int lineNumber = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\0'));
   auto countLine = readDefinitionLine(script, pos);
   ClickMapDefinition map;
-  if (!countLine) return map;
-  const int wanted = std::clamp(number(*countLine), 0, ChoiceTable::kMaxChoices);
+  if (!countLine) {
+    map.problems.push_back({lineNumber, "the map has no region count line after its name", {}});
+    return map;
+  }
+  ++lineNumber;
+  const int written = number(*countLine);
+  if (!hasNumber(*countLine) || written < 0 || written > ChoiceTable::kMaxChoices)
+    map.problems.push_back({lineNumber,
+                            "the region count " + quoted(*countLine) +
+                                " is not a number from 0 to " +
+                                std::to_string(ChoiceTable::kMaxChoices),
+                            {}});
+  const int wanted = std::clamp(written, 0, ChoiceTable::kMaxChoices);
   while (map.count < wanted) {
     auto line = readDefinitionLine(script, pos);
-    if (!line) break;
+    if (!line) {
+      map.problems.push_back({lineNumber,
+                              "the map names " + std::to_string(wanted) +
+                                  " regions, the script ends after " + std::to_string(map.count),
+                              {}});
+      break;
+    }
+    ++lineNumber;
     map.regions[size_t(map.count++)] = parseClickRegion(*line);
+    if (!line->empty() && (*line)[0] == '$') {
+      if (line->size() < 4)
+        map.problems.push_back(
+            {lineNumber, "a colour region is written $RGB,CURSOR: " + quoted(*line), {}});
+      continue;
+    }
+    const bool twoAreas = !line->empty() && (*line)[0] == '#';
+    for (int field = 1; field <= (twoAreas ? 8 : 4); ++field) {
+      if (hasNumber(commaField(*line, field))) continue;
+      map.problems.push_back(
+          {lineNumber,
+           "the region " + quoted(*line) + " needs " +
+               (twoAreas ? "LABEL,X1,Y1,X2,Y2,SX1,SY1,SX2,SY2" : "LABEL,X1,Y1,X2,Y2") + ": field " +
+               std::to_string(field + 1) + " is not a number",
+           {}});
+      break;
+    }
   }
   return map;
 }

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/bitmap.h"
 #include "base/bytes.h"
+#include "formats/definition_lines.h"
 #include "state/choice_table.h"
 
 namespace zorvel {
@@ -27,6 +29,9 @@ struct ClickRegion {
 struct ClickMapDefinition {
   std::array<ClickRegion, ChoiceTable::kMaxChoices> regions;
   int count = 0;  // regions read (the count line, at most 32, fewer when the script runs out)
+  // Lines taken otherwise than written: a count that is not a number or past 32, fewer region
+  // lines than the count, a rectangle corner that is not a number.
+  std::vector<DefinitionProblem> problems;
 };
 
 // The map `name` of a restored "map" script: found at the first ":" anywhere in the script that

@@ -9,16 +9,24 @@ namespace zrv {
 namespace {
 
 constexpr const char* kLintHelp =
-    "usage: zrv lint GAME_DIR\n"
-    "Checks the scripts of the game in GAME_DIR and prints one line per finding,\n"
-    "FILE:LINE: message, FILE being the script's source file (zr_data/NAME.txt):\n"
-    "  unknown commands; go, call, chain and if jumps to labels or scripts that do not\n"
-    "  exist; pictures (bg, gra, grb, spr and their masks, ovr, partsload, direct), sounds\n"
-    "  (se, seloop, cv), music tracks (M01…), movies and effects that the game does not\n"
-    "  hold; lines longer than 2047 bytes; choice texts too long to be offered; text that\n"
-    "  runs past the message window's rows (MOJI_MAX_X bytes a row, MOJI_MAX_Y rows) or\n"
-    "  those of the full-screen layout.\n"
-    "Exit status: 0 when nothing was found, 1 otherwise.\n";
+    "usage: zrv lint [--werror] GAME_DIR\n"
+    "Checks the game in GAME_DIR and prints one line per finding, FILE:LINE: LEVEL: message,\n"
+    "FILE being the script's source file (zr_data/NAME.txt) and LEVEL one of:\n"
+    "  error    what the player will meet as a fault: unknown commands (with the nearest\n"
+    "           known one); go, call, chain and if jumps to labels or scripts that do not\n"
+    "           exist; pictures, sounds, music tracks (M01…), movies and effects that the game\n"
+    "           does not hold (with the nearest name it holds); sprites without their mask\n"
+    "           (B01 needs M01, unless TACHI_TYPE:1); lines longer than 2047 bytes;\n"
+    "           choice texts too long to be offered; definition-script lines that stop a\n"
+    "           reader (\"_config\" integers, effects, viewers, credits scripts, endroll)\n"
+    "  warning  what will look wrong: text past the message window's rows (MOJI_MAX_X bytes a\n"
+    "           row, MOJI_MAX_Y rows) or those of the full-screen layout; system pictures\n"
+    "           that the scripts need (sys_tw1, sys_clickw, sys_qbtn for text, sys_sw and\n"
+    "           sys_sw2 for choices, sys_sw_m1 and sys_sw_m1om in full-screen mode, sys_meter,\n"
+    "           ss_kaiso) and the configuration pictures; definition-script lines a reader\n"
+    "           passes over (unknown \"_config\" keys, click maps, recollection, seltree, sroll)\n"
+    "  note     what may be meant: labels nothing jumps to, V and F variables read but never set\n"
+    "Exit status: 1 when there is an error (or, with --werror, a warning), 0 otherwise.\n";
 
 }  // namespace
 
@@ -27,12 +35,22 @@ int cmdLint(const Args& args) {
     std::fputs(kLintHelp, stdout);
     return 0;
   }
-  if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-'))
-    return fail("lint: expects GAME_DIR (zrv lint --help)");
-  LintResult result = lintGame(args[0]);
+  bool werror = false;
+  std::vector<std::string> rest;
+  for (const std::string& a : args) {
+    if (a == "--werror")
+      werror = true;
+    else
+      rest.push_back(a);
+  }
+  if (rest.size() != 1 || (rest[0].size() > 1 && rest[0][0] == '-'))
+    return fail("lint: expects [--werror] GAME_DIR (zrv lint --help)");
+  LintResult result = lintGame(rest[0]);
   if (!result.fatal.empty()) return fail("lint: " + result.fatal);
   for (const LintFinding& f : result.findings) std::printf("%s\n", f.text().c_str());
-  return result.findings.empty() ? 0 : 1;
+  const int errors = result.count(LintLevel::Error);
+  const int warnings = result.count(LintLevel::Warning);
+  return errors > 0 || (werror && warnings > 0) ? 1 : 0;
 }
 
 }  // namespace zrv

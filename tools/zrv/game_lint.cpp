@@ -2,29 +2,44 @@
 //
 // Index
 //   Script set         the scripts of zr_data.zrv as stored, the definition, the credits scripts
+//   Suggestions        edit distance, nearestName
 //   Resources          needPicture, needSprite, needSound, needLabel, needScriptAndLabel
 //   Commands           lintCommand and the commands with arguments worth checking
+//   Variables          reads and writes of V and F, the notes of variables nothing sets
 //   Text and layout    the page a text line fills, inline tags, choices
+//   System pictures    the pictures the engine loads for what the scripts use
+//   Definition scripts each one read by its own reader, its problems with their lines
+//   Labels             the notes of labels nothing jumps to
 //   Public             lintGame
 #include "game_lint.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "base/bytes.h"
 #include "base/files.h"
 #include "base/sjis.h"
 #include "formats/archive_set.h"
 #include "formats/archive_writer.h"
+#include "formats/credits_scripts.h"
+#include "formats/definition_lines.h"
 #include "formats/game_definition.h"
+#include "formats/recollection_definition.h"
+#include "formats/selection_tree_definition.h"
+#include "formats/view_definition.h"
+#include "graphics/effect_sequence.h"
 #include "graphics/scene_arguments.h"
+#include "script/click_map.h"
 #include "script/commands/commands.h"
 #include "script/script_store.h"
+#include "state/system_variables.h"
 #include "text/text_grid.h"
 
 namespace zrv {
@@ -51,6 +66,71 @@ std::string utf8(std::string_view sjis) { return sjisToUtf8(sjis); }
 
 std::string quote(std::string_view sjis) { return "\"" + utf8(sjis) + "\""; }
 
+// ---- Suggestions ----
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Insertions, deletions, changes and swaps of two neighbours each count one: the slips of a
+// hand on a keyboard.
+size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i)
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t change = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
+          lower(a[i - 2]) == lower(b[j - 1]))
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+std::string didYouMean(std::string_view word, const std::vector<std::string>& candidates) {
+  const std::string nearest = nearestName(word, candidates);
+  return nearest.empty() ? std::string() : "; did you mean " + quote(nearest) + "?";
+}
+
+// Archive entries are named for their kind by their first letter (A backgrounds, B sprites, O
+// overlays, SE effects…): a name of another kind is no misspelling of this one.
+std::string didYouMeanEntry(std::string_view word, const std::vector<std::string>& entries) {
+  std::vector<std::string> sameKind;
+  for (const std::string& e : entries)
+    if (!word.empty() && !e.empty() && lower(e[0]) == lower(word[0])) sameKind.push_back(e);
+  return didYouMean(word, sameKind);
+}
+
+// Engine-written variables a script may read without setting them: the answers of the preset
+// dialogs (V200–V202) and the status meter's selector and levels (V800 on).
+bool engineWritesV(int n) { return (n >= 200 && n <= 202) || n >= 800; }
+
+// Calls `visit(bank, number)` for every V, P and F term of an expression or condition.
+template <typename Visit>
+void forEachVariable(std::string_view text, Visit&& visit) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t c = uint8_t(text[i]);
+    if (isSjisLeadByte(c)) {
+      ++i;
+      continue;
+    }
+    const char bank = char(c & ~0x20);
+    if ((bank != 'V' && bank != 'P' && bank != 'F') || i + 3 >= text.size() ||
+        (i > 0 && std::isalpha(uint8_t(text[i - 1]))))
+      continue;
+    int n = 0;
+    bool digits = true;
+    for (size_t k = 1; k <= 3; ++k) {
+      const char d = text[i + k];
+      if (d < '0' || d > '9') digits = false;
+      n = n * 10 + (d - '0');
+    }
+    if (!digits) continue;
+    visit(bank, n);
+    i += 3;
+  }
+}
+
 // The entry names of a script archive as its file holds them (the index upper-cases them), by
 // entry offset, so findings can name the source file with its letter case.
 std::map<std::pair<uint32_t, uint32_t>, std::string> storedNames(const ArchiveIndex& index) {
@@ -70,11 +150,40 @@ std::map<std::pair<uint32_t, uint32_t>, std::string> storedNames(const ArchiveIn
 }
 
 struct Script {
-  std::string name;  // upper-cased, as looked up
-  std::string file;  // "zr_data/main.txt"
-  Bytes bytes;       // restored
+  std::string name;   // upper-cased, as looked up
+  std::string shown;  // as the archive stores it
+  std::string file;   // "zr_data/main.txt"
+  Bytes bytes;        // restored
   bool definition = false;
 };
+
+// Where a finding about the whole game is reported: the first line that needs what is missing.
+struct Place {
+  const Script* script = nullptr;
+  int line = 0;
+};
+
+struct SystemPicture {
+  const char* name;
+  const char* what;  // what will look wrong without it
+};
+
+constexpr SystemPicture kTextPictures[] = {
+    {"sys_tw1", "the message window will be clear"},
+    {"sys_clickw", "no click-wait mark will show at the end of a page"},
+    {"sys_qbtn", "the quick-button bar will show no buttons"},
+};
+constexpr SystemPicture kWindowChoicePictures[] = {
+    {"sys_sw", "the choices will be bare text"},
+    {"sys_sw2", "the pointed choice will not light up"},
+};
+constexpr SystemPicture kFullChoicePictures[] = {
+    {"sys_sw_m1", "the full-screen choices will be bare text"},
+    {"sys_sw_m1om", "the pointed full-screen choice will not light up"},
+};
+constexpr SystemPicture kMeterPictures[] = {{"sys_meter", "the status meter will stay blank"}};
+constexpr SystemPicture kRecollectionPictures[] = {
+    {"ss_kaiso", "the recollection screen will be drawn on black"}};
 
 class Linter {
  public:
@@ -92,8 +201,18 @@ class Linter {
                            definition_.secondarySe,  definition_.secondaryAnim};
     // The secondary data directory is a player's setting; a game is checked as it ships.
     archives_.openMediaArchives(gameDir_, "NULL", counts);
+    collectNames();
     markCreditsScripts();
     for (const Script& s : scripts_) lintScript(s);
+    lintDefinitionScripts();
+    lintSystemPictures();
+    lintVariables();
+    lintLabels();
+    std::stable_sort(result_.findings.begin(), result_.findings.end(),
+                     [&](const LintFinding& a, const LintFinding& b) {
+                       const int fa = fileOrder(a.file), fb = fileOrder(b.file);
+                       return fa != fb ? fa < fb : a.line < b.line;
+                     });
     return std::move(result_);
   }
 
@@ -112,16 +231,35 @@ class Linter {
         negateInPlace(*bytes);
         auto it = stored.find({index.offset(i), index.entrySize(i)});
         const std::string shown = it != stored.end() ? it->second : index.name(i);
-        scripts_.push_back({index.name(i), folder + "/" + utf8(shown) + ".txt", std::move(*bytes),
-                            kDefinitionScripts.count(index.name(i)) > 0});
+        scripts_.push_back({index.name(i), utf8(shown), folder + "/" + utf8(shown) + ".txt",
+                            std::move(*bytes), kDefinitionScripts.count(index.name(i)) > 0});
       }
     }
+  }
+
+  int fileOrder(const std::string& file) const {
+    for (size_t i = 0; i < scripts_.size(); ++i)
+      if (scripts_[i].file == file) return int(i);
+    return int(scripts_.size());
+  }
+
+  void collectNames() {
+    for (ArchiveId id : {ArchiveId::Gra, ArchiveId::Gra2, ArchiveId::Gra3, ArchiveId::Gjp})
+      addNames(id, pictureNames_);
+    for (ArchiveId id : {ArchiveId::Wav1, ArchiveId::Wav2, ArchiveId::Wav3, ArchiveId::Wav4,
+                         ArchiveId::Wav5, ArchiveId::Se0, ArchiveId::Se1, ArchiveId::Se2,
+                         ArchiveId::Ogg1, ArchiveId::Ogg2, ArchiveId::Ogg3})
+      addNames(id, soundNames_);
+    for (const Script& s : scripts_) scriptNames_.push_back(s.shown);
+  }
+  void addNames(ArchiveId id, std::vector<std::string>& names) {
+    const ArchiveIndex& index = archives_.get(id);
+    for (int i = 0; i < index.size(); ++i) names.push_back(index.name(i));
   }
 
   // Credits scripts are definition scripts too; they are known by the "roll " commands that run
   // them.
   void markCreditsScripts() {
-    std::set<std::string> credits;
     for (const Script& s : scripts_) {
       if (s.definition) continue;
       uint32_t pos = 0;
@@ -130,11 +268,12 @@ class Linter {
         pos += uint32_t(line.size()) + 1;
         if (line.empty() || (line[0] != '*' && line[0] != '@')) continue;
         const CommandRow* row = findCommand(commandTable(), line.substr(1));
-        if (row && row->keyword == "roll ") credits.insert(sjisUpper(commandArgument(*row, line)));
+        if (row && row->keyword == "roll ")
+          creditsScripts_.insert(sjisUpper(commandArgument(*row, line)));
       }
     }
     for (Script& s : scripts_)
-      if (credits.count(s.name)) s.definition = true;
+      if (creditsScripts_.count(s.name)) s.definition = true;
   }
 
   const Script* script(std::string_view name) const {
@@ -150,24 +289,36 @@ class Linter {
     GameDefinitionResult read = readGameDefinition(config->bytes);
     definition_ = read.definition;
     if (read.error)
-      report(config->file, read.error->line,
-             utf8(read.error->key) + " needs an integer, not " + quote(read.error->value));
+      report(config->file, read.error->line, LintLevel::Error,
+             utf8(read.error->key) + " needs an integer, not " + quote(read.error->value) +
+                 "; the game will not start");
+    std::vector<std::string> keys;
+    for (std::string_view k : gameDefinitionKeys()) keys.emplace_back(k);
+    for (const DefinitionProblem& p : read.problems)
+      report(config->file, p.line, LintLevel::Warning,
+             p.message + (p.unknownName.empty() ? "" : didYouMean(p.unknownName, keys)));
   }
 
-  void report(const std::string& file, int line, std::string message) {
-    result_.findings.push_back({file, line, std::move(message)});
+  void report(const std::string& file, int line, LintLevel level, std::string message) {
+    result_.findings.push_back({file, line, level, std::move(message)});
   }
-  void report(std::string message) { report(current_->file, line_, std::move(message)); }
+  void error(std::string message) {
+    report(current_->file, line_, LintLevel::Error, std::move(message));
+  }
+  void warning(std::string message) {
+    report(current_->file, line_, LintLevel::Warning, std::move(message));
+  }
 
   // ---- Resources ----
 
   void needPicture(std::string_view what, std::string_view name) {
     if (name.empty()) {
-      report(std::string(what) + ": no picture named");
+      error(std::string(what) + ": no picture named");
       return;
     }
     if (!archives_.findPicture(name))
-      report(std::string(what) + ": no picture archive holds " + quote(name));
+      error(std::string(what) + ": no picture archive holds " + quote(name) +
+            didYouMeanEntry(name, pictureNames_));
   }
 
   void needSprite(std::string_view what, std::string_view name) {
@@ -176,41 +327,75 @@ class Linter {
     if (definition_.spriteLayout != 1 && archives_.findPicture(name)) {
       std::string mask = "M" + std::string(name.substr(1));
       if (!archives_.findPicture(mask))
-        report(std::string(what) + ": the sprite " + quote(name) + " has no mask picture " +
-               quote(mask));
+        error(std::string(what) + ": the sprite " + quote(name) + " has no mask picture " +
+              quote(mask) + ", so it will not show");
     }
   }
 
   void needSound(std::string_view what, std::string_view name) {
     if (name.empty())
-      report(std::string(what) + ": no sound named");
+      error(std::string(what) + ": no sound named");
     else if (!archives_.findVoiceOrEffect(name, true, true))
-      report(std::string(what) + ": no voice or effect archive holds " + quote(name));
+      error(std::string(what) + ": no voice or effect archive holds " + quote(name) +
+            didYouMeanEntry(name, soundNames_));
+  }
+
+  std::vector<std::string> labelsOf(const Script& s) const {
+    std::vector<std::string> labels;
+    uint32_t pos = 0;
+    while (pos < s.bytes.size()) {
+      const std::string_view line = scriptLineAt(s.bytes, pos);
+      pos += uint32_t(line.size()) + 1;
+      if (line.size() > 1 && line[0] == ':') labels.push_back(utf8(line.substr(1)));
+    }
+    return labels;
   }
 
   void needLabel(std::string_view what, const Script& in, std::string_view label) {
-    if (label.empty())
-      report(std::string(what) + ": no label named");
-    else if (findLabel(in.bytes, label) < 0)
-      report(std::string(what) + ": no label " + quote(label) +
-             (&in == current_ ? " in this script" : " in the script " + quote(in.name)));
+    if (label.empty()) {
+      error(std::string(what) + ": no label named");
+      return;
+    }
+    reached_.insert({in.name, sjisUpper(label)});
+    if (findLabel(in.bytes, label) < 0)
+      error(std::string(what) + ": no label " + quote(label) +
+            (&in == current_ ? " in this script" : " in the script " + quote(in.name)) +
+            didYouMean(utf8(label), labelsOf(in)));
   }
 
   // "NAME" or "NAME:LABEL" of call and chain.
   void needScriptAndLabel(std::string_view what, std::string_view argument) {
     const size_t end = argument.find_first_of(" :");
     const std::string_view name = argument.substr(0, end);
-    if (name.size() >= 2 && name[0] == '$') return;  // a name held in a string variable
+    if (name.size() >= 2 && name[0] == '$') {
+      // A name held in a string variable: the label may be in any script.
+      if (end != std::string_view::npos && argument[end] == ':')
+        reachedAnywhere_.insert(sjisUpper(argument.substr(end + 1)));
+      return;
+    }
     const Script* target = script(name);
     if (!target) {
-      report(std::string(what) + ": no script " + quote(name));
+      error(std::string(what) + ": no script " + quote(name) + didYouMean(name, scriptNames_));
       return;
     }
     if (end != std::string_view::npos && argument[end] == ':')
       needLabel(what, *target, argument.substr(end + 1));
   }
 
+  void use(const char* picture) {
+    if (!firstUse_.count(picture)) firstUse_[picture] = {current_, line_};
+  }
+
   // ---- Commands ----
+
+  std::vector<std::string> commandWords() const {
+    std::vector<std::string> words;
+    for (const CommandRow& row : commandTable()) {
+      const std::string_view k = row.keyword;
+      words.emplace_back(k.substr(0, k.find_last_not_of(' ') + 1));
+    }
+    return words;
+  }
 
   void lintCommand(std::string_view line, int depth = 0) {
     const std::string_view body = line.substr(1);
@@ -220,7 +405,9 @@ class Linter {
       std::string message = "unknown command " + quote(word);
       if (findCommand(commandTable(), std::string(word) + " ") && word.size() == body.size())
         message += " (the command is written with a blank after it)";
-      report(message);
+      else
+        message += didYouMean(word, commandWords());
+      error(message);
       return;
     }
     const std::string_view arg = commandArgument(*row, line);
@@ -256,27 +443,38 @@ class Linter {
       char name[16];
       std::snprintf(name, sizeof name, "M%02d", track);
       if (track > 0 && !archives_.findMusic(name))
-        report("music: no music archive holds the track " + std::string(name));
+        error("music: no music archive holds the track " + std::string(name));
     } else if (is({"go"})) {
       needLabel(what, *current_, arg);
     } else if (is({"call", "chain"})) {
       needScriptAndLabel(what, arg);
     } else if (is({"if"})) {
       ifCommand(line, depth);
+    } else if (is({"calc"})) {
+      assignments(arg);
     } else if (is({"movie"})) {
-      if (!findNoCase(gameDir_, arg))
-        report("movie: no file " + quote(arg) + " in the game folder");
+      if (!findNoCase(gameDir_, arg)) error("movie: no file " + quote(arg) + " in the game folder");
     } else if (is({"roll"})) {
-      if (!script(arg)) report("roll: no credits script " + quote(arg));
+      if (!script(arg))
+        error("roll: no credits script " + quote(arg) + didYouMean(arg, scriptNames_));
     } else if (is({"effect"})) {
       effectCommand(arg);
+    } else if (is({"clickmap"})) {
+      clickmapCommand(arg);
+    } else if (is({"kaisou"})) {
+      for (const SystemPicture& p : kRecollectionPictures) use(p.name);
     } else if (is({"mode"})) {
       const bool full = leadingNumber(arg).value_or(0) == 1;
       if (full != fullScreen_) resetPage();
       fullScreen_ = full;
-    } else if (is({"select", "clickmap", "seltree", "tw_set", "win_close", "end"})) {
-      resetPage();
     }
+    if (is({"select"})) {
+      for (const SystemPicture& p : fullScreen_
+                                        ? std::span<const SystemPicture>(kFullChoicePictures)
+                                        : std::span<const SystemPicture>(kWindowChoicePictures))
+        use(p.name);
+    }
+    if (is({"select", "clickmap", "seltree", "tw_set", "win_close", "end"})) resetPage();
     if (is({"call", "chain"})) resetPage();
   }
 
@@ -288,8 +486,8 @@ class Linter {
     else if (first == 'b')
       needSprite(what, name);
     else if (first != 's')
-      report(what + ": " + quote(name) +
-             " is neither a background (A…), a sprite (B…) nor a colour (S…)");
+      error(what + ": " + quote(name) +
+            " is neither a background (A…), a sprite (B…) nor a colour (S…)");
   }
 
   void spriteLine(const std::string& what, std::string_view arg) {
@@ -316,32 +514,98 @@ class Linter {
     const size_t close = line.find(')');
     if (line.find('(') == std::string_view::npos || close == std::string_view::npos ||
         close > 200) {
-      report("if: the condition is not written in parentheses");
+      error("if: the condition is not written in parentheses");
       return;
     }
+    readsIn(line.substr(0, close));
     size_t rest = close + 1;
     while (rest < line.size() && line[rest] == ' ') ++rest;
     if (rest >= line.size()) {
-      report("if: nothing follows the condition");
+      error("if: nothing follows the condition");
       return;
     }
     if ((line[rest] == '*' || line[rest] == '@') && depth < 4)
       lintCommand(line.substr(rest), depth + 1);
-    else if (line[rest] != '!' && line[rest] != '*' && line[rest] != '@')
+    else if (line[rest] == '!')
+      assignments(line.substr(rest + 1));
+    else if (line[rest] != '*' && line[rest] != '@')
       needLabel("if", *current_, line.substr(rest));
   }
 
   void effectCommand(std::string_view name) {
     const Script* effects = script("effect");
     if (!effects) {
-      report("effect: the game has no effect definition script \"effect\"");
+      error("effect: the game has no effect definition script \"effect\"");
       return;
     }
     const std::string wanted = ":" + sjisUpper(name);
+    std::vector<std::string> names;
     uint32_t pos = 0;
-    while (auto line = readDefinitionLine(effects->bytes, pos))
+    while (auto line = readDefinitionLine(effects->bytes, pos)) {
       if (sjisUpper(*line) == wanted) return;
-    report("effect: the effect definition has no sequence " + quote(name));
+      if (line->size() > 1 && (*line)[0] == ':') names.push_back(utf8(line->substr(1)));
+    }
+    error("effect: the effect definition has no sequence " + quote(name) +
+          didYouMean(utf8(name), names));
+  }
+
+  void clickmapCommand(std::string_view name) {
+    const Script* maps = script("map");
+    if (!maps) {
+      error("clickmap: the game has no click-map definition script \"map\"");
+      return;
+    }
+    if (!readClickMap(maps->bytes, name))
+      error("clickmap: the click-map definition has no map " + quote(name));
+  }
+
+  // ---- Variables ----
+
+  void readsIn(std::string_view text) {
+    forEachVariable(text, [&](char bank, int n) {
+      const std::pair<char, int> key{bank == 'P' ? 'V' : bank, n};
+      if (!reads_.count(key)) reads_[key] = {current_, line_};
+    });
+  }
+
+  // The ";"-separated assignments of "!" lines and calc: what each one sets, what it reads.
+  void assignments(std::string_view text) {
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find(';', start);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view one = text.substr(start, end - start);
+      while (!one.empty() && (one[0] == ' ' || one[0] == '\t')) one.remove_prefix(1);
+      const size_t equals = one.find('=');
+      if (!one.empty() && equals != std::string_view::npos) {
+        const char bank = char(one[0] & ~0x20);
+        const std::string_view target = one.substr(0, equals);
+        int n = 0;
+        bool digits = target.size() >= 2;
+        for (size_t k = 1; k < target.size(); ++k) {
+          if (target[k] == ' ') continue;
+          if (target[k] < '0' || target[k] > '9') digits = false;
+          n = n * 10 + (target[k] - '0');
+        }
+        if (digits && (bank == 'V' || bank == 'F')) writes_.insert({bank, n});
+        if (digits && bank == 'P') pointerWrites_ = true;
+        if (digits && bank == 'S' && n == int(Sys::StatusMeter))
+          for (const SystemPicture& p : kMeterPictures) use(p.name);
+        readsIn(one.substr(equals + 1));
+      }
+      start = end + 1;
+    }
+  }
+
+  void lintVariables() {
+    for (const auto& [key, place] : reads_) {
+      if (writes_.count(key)) continue;
+      if (key.first == 'V' && (pointerWrites_ || engineWritesV(key.second))) continue;
+      char name[8];
+      std::snprintf(name, sizeof name, "%c%03d", key.first, key.second);
+      report(place.script->file, place.line, LintLevel::Note,
+             std::string(name) + " is read but no script sets it, so it is always 0");
+    }
   }
 
   // ---- Text and its layout ----
@@ -364,13 +628,13 @@ class Linter {
     if (rows > 0 && cursor_.row >= rows && !pageReported_) {
       pageReported_ = true;
       if (fullScreen_)
-        report("text runs past the last row of the full-screen layout (row " +
-               std::to_string(cursor_.row) + "; rows 0 to " + std::to_string(rows - 1) +
-               " are shown)");
+        warning("text runs past the last row of the full-screen layout (row " +
+                std::to_string(cursor_.row) + "; rows 0 to " + std::to_string(rows - 1) +
+                " are shown)");
       else
-        report("text runs past the last row of the message window (row " +
-               std::to_string(cursor_.row) + "; rows 1 to " + std::to_string(rows - 1) +
-               " hold text)");
+        warning("text runs past the last row of the message window (row " +
+                std::to_string(cursor_.row) + "; rows 1 to " + std::to_string(rows - 1) +
+                " hold text)");
     }
     advanceCursor(cursor_, width, wide_ && !fullScreen_);
   }
@@ -405,6 +669,9 @@ class Linter {
         break;
       case InlineTag::Cv:
         needSound("cv", tag.substr(3));
+        break;
+      case InlineTag::Expression:
+        readsIn(tag.substr(1));
         break;
       case InlineTag::String: {
         const auto d = leadingNumber(tag.substr(1));
@@ -467,15 +734,16 @@ class Linter {
     if (!text.empty() && text[0] == '(') {
       const size_t close = text.find(')');
       if (close == std::string_view::npos) {
-        report("the choice's condition has no closing parenthesis");
+        error("the choice's condition has no closing parenthesis");
         return;
       }
+      readsIn(text.substr(0, close));
       text.remove_prefix(close + 1);
     }
     if (!text.empty() && text[0] == ':') return;  // a named block of switch
     if (text.size() >= 64)
-      report("the choice text is " + std::to_string(text.size()) +
-             " bytes; a choice holds at most 63, so it is not offered");
+      error("the choice text is " + std::to_string(text.size()) +
+            " bytes; a choice holds at most 63, so it is not offered");
   }
 
   void lintScript(const Script& s) {
@@ -489,8 +757,8 @@ class Linter {
       pos += uint32_t(line.size()) + 1;
       ++line_;
       if (line.size() > kLongestLine) {
-        report("the line is " + std::to_string(line.size()) + " bytes; the engine reads at most " +
-               std::to_string(kLongestLine) + " of a line");
+        error("the line is " + std::to_string(line.size()) + " bytes; the engine reads at most " +
+              std::to_string(kLongestLine) + " of a line");
         continue;
       }
       if (s.definition) continue;
@@ -509,9 +777,15 @@ class Linter {
         lintCommand(line);
         return;
       case '!':
+        assignments(line.substr(1));
+        return;
       case ';':
         return;
       case ':':
+        if (line.size() > 1)
+          labels_.push_back({current_, line_, sjisUpper(line.substr(1)), utf8(line.substr(1))});
+        resetPage();
+        return;
       case '}':
         // A label or a block end is reached from elsewhere: what the page holds there is not
         // known from the lines above it.
@@ -532,15 +806,242 @@ class Linter {
         if (fullScreen_) textLine(line.substr(1));
         return;
       default:
+        for (const SystemPicture& p : kTextPictures) use(p.name);
         textLine(line);
     }
   }
+
+  // ---- System pictures ----
+
+  void lintSystemPictures() {
+    const std::span<const SystemPicture> tables[] = {kTextPictures, kWindowChoicePictures,
+                                                     kFullChoicePictures, kMeterPictures,
+                                                     kRecollectionPictures};
+    for (std::span<const SystemPicture> table : tables)
+      for (const SystemPicture& p : table) {
+        auto it = firstUse_.find(p.name);
+        if (it == firstUse_.end() || archives_.findPicture(p.name)) continue;
+        report(it->second.script->file, it->second.line, LintLevel::Warning,
+               "no system picture \"" + std::string(p.name) + "\": " + p.what);
+      }
+    // The configuration screen's pictures are named in "_config"; without them it stays black.
+    const Script* config = script("_config");
+    if (!config) return;
+    struct Named {
+      const std::string& name;
+      const char* what;
+    } named[] = {{definition_.configPictures[0], "the configuration screen will be black"},
+                 {definition_.configPictures[1],
+                  "the pointed buttons of the configuration screen will turn black"},
+                 {definition_.configVolumeKnob, "the volume bars will have no knob"}};
+    for (const Named& n : named) {
+      if (n.name.empty() || archives_.findPicture(n.name)) continue;
+      report(config->file, configLine(*config, n.name), LintLevel::Warning,
+             "no picture archive holds " + quote(n.name) + ": " + n.what);
+    }
+  }
+
+  static int configLine(const Script& config, const std::string& name) {
+    uint32_t pos = 0;
+    int number = 0;
+    while (auto line = readDefinitionLine(config.bytes, pos)) {
+      ++number;
+      if (sjisStartsWithNoCase(*line, "CFG_") && line->find(name) != std::string_view::npos)
+        return number;
+    }
+    return 1;
+  }
+
+  // ---- Definition scripts ----
+
+  void definitionProblems(const Script& s, LintLevel level,
+                          const std::vector<DefinitionProblem>& problems) {
+    for (const DefinitionProblem& p : problems) report(s.file, p.line, level, p.message);
+  }
+
+  // The ":NAME" lines of a definition script, with their line numbers.
+  static std::vector<std::pair<std::string, int>> blockNames(const Script& s) {
+    std::vector<std::pair<std::string, int>> names;
+    uint32_t pos = 0;
+    int number = 0;
+    while (auto line = readDefinitionLine(s.bytes, pos)) {
+      ++number;
+      if (line->size() > 1 && (*line)[0] == ':')
+        names.push_back({std::string(line->substr(1)), number});
+    }
+    return names;
+  }
+
+  // A script and label named by a definition ("name" or "name:label").
+  void needTarget(const Script& in, int line, std::string_view what, std::string_view target) {
+    current_ = &in;
+    line_ = line;
+    needScriptAndLabel(what, target);
+  }
+
+  void lintDefinitionScripts() {
+    if (const Script* s = script("effect")) {
+      for (const auto& [name, line] : blockNames(*s)) {
+        const EffectSequence seq = readEffectSequence(s->bytes, name);
+        for (size_t i = 0; i < seq.problems.size(); ++i)
+          report(s->file, i < seq.problemLines.size() ? seq.problemLines[i] : line,
+                 seq.failed ? LintLevel::Error : LintLevel::Warning,
+                 "effect " + quote(name) + ": " + seq.problems[i] +
+                     (seq.failed ? "; the effect will not play" : ""));
+      }
+    }
+    if (const Script* s = script("view")) {
+      for (const auto& [name, line] : blockNames(*s)) {
+        // The common buttons, the gallery list and the scene table are read as the engine reads
+        // them; every other block is a viewer.
+        ViewReadMode mode = ViewReadMode::kViewer;
+        if (sjisEqualsNoCase(name, "VIEW_0")) mode = ViewReadMode::kButtons;
+        if (sjisEqualsNoCase(name, "VIEW_1") || sjisEqualsNoCase(name, "VIEW_2"))
+          mode = ViewReadMode::kPagesOnly;
+        const ViewReadResult read = readViewBlock(s->bytes, name, mode);
+        if (read.error)
+          report(s->file, read.errorLine, LintLevel::Error,
+                 "view " + quote(name) + ": " + utf8(*read.error));
+        definitionProblems(*s, LintLevel::Warning, read.problems);
+      }
+      markViewerScenes(*s);
+    }
+    if (const Script* s = script("map")) {
+      for (const auto& [name, line] : blockNames(*s)) {
+        const auto map = readClickMap(s->bytes, name);
+        if (map) definitionProblems(*s, LintLevel::Warning, map->problems);
+      }
+    }
+    if (const Script* s = script("sys_flashbak")) {
+      const RecollectionDefinition d = readRecollectionDefinition(s->bytes);
+      definitionProblems(*s, LintLevel::Warning, d.problems);
+      for (size_t i = 0; i < d.lines.size() && i < d.sourceLines.size(); ++i)
+        if (!d.lines[i].scene.empty())
+          needTarget(*s, d.sourceLines[i], "recollection", d.lines[i].scene);
+    }
+    if (const Script* s = script("seltree")) {
+      const SelectionTreeDefinition d = readSelectionTreeDefinition(s->bytes);
+      definitionProblems(*s, LintLevel::Warning, d.problems);
+      for (size_t t = 0; t < d.trees.size() && t < d.sourceLines.size(); ++t)
+        for (size_t i = 1; i < d.trees[t].size() && i < d.sourceLines[t].size(); ++i)
+          if (!d.trees[t][i].target.empty())
+            needTarget(*s, d.sourceLines[t][i], "seltree", d.trees[t][i].target);
+    }
+    if (const Script* s = script("sroll")) {
+      const StaffScrollText text = readStaffScroll(s->bytes);
+      const int last = int(text.lines.size());
+      if (!text.closed)
+        report(s->file, std::max(1, last), LintLevel::Warning,
+               "the staff scroll has no closing line \"}\": every line to the end is scrolled");
+      if (text.cut)
+        report(s->file, int(kMaxCreditsTextLines) + 1, LintLevel::Warning,
+               "the staff scroll holds more than " + std::to_string(kMaxCreditsTextLines) +
+                   " lines: the rest is left out");
+    }
+    if (const Script* s = script("endroll")) lintEndRoll(*s);
+    for (const std::string& name : creditsScripts_)
+      if (const Script* s = script(name)) lintCreditsScript(*s);
+  }
+
+  // The viewer replays scenes named "script:label" in its page lines' values: those labels are
+  // reached.
+  void markViewerScenes(const Script& view) {
+    uint32_t pos = 0;
+    while (auto line = readDefinitionLine(view.bytes, pos)) {
+      const size_t colon = line->find(':');
+      if (colon == std::string_view::npos) continue;
+      const std::string_view value = line->substr(colon + 1);
+      const int fields = 1 + int(std::count(value.begin(), value.end(), ','));
+      for (int i = 0; i < fields; ++i) {
+        const std::string_view field = commaField(value, i);
+        const size_t at = field.find(':');
+        if (at == std::string_view::npos) continue;
+        if (const Script* target = script(field.substr(0, at)))
+          reached_.insert({target->name, sjisUpper(field.substr(at + 1))});
+      }
+    }
+  }
+
+  void lintEndRoll(const Script& s) {
+    const EndRollScript roll = readEndRoll(s.bytes);
+    uint32_t pos = 0;
+    if (auto first = readDefinitionLine(s.bytes, pos); first && !parseDecimalInt(*first))
+      report(s.file, 1, LintLevel::Error,
+             "the first line is the frame period in milliseconds, not " + quote(*first));
+    for (int line : roll.refusedLines)
+      report(s.file, line, LintLevel::Error,
+             "a picture line is written NAME,NUMBER; this one is left out");
+    int number = 1;
+    for (const EndRollPicture& p : roll.pictures) {
+      // The pictures follow the period line in order; refused lines sit between them.
+      ++number;
+      while (std::find(roll.refusedLines.begin(), roll.refusedLines.end(), number) !=
+             roll.refusedLines.end())
+        ++number;
+      current_ = &s;
+      line_ = number;
+      needPicture("endroll", p.name);
+    }
+  }
+
+  void lintCreditsScript(const Script& s) {
+    std::vector<std::string> keywords(kCreditsKeywords.begin(), kCreditsKeywords.end());
+    uint32_t pos = 0;
+    current_ = &s;
+    line_ = 0;
+    while (auto raw = readDefinitionLine(s.bytes, pos)) {
+      ++line_;
+      const CreditsLine line = readCreditsLine(*raw);
+      if (!line.command) continue;
+      if (std::find(keywords.begin(), keywords.end(), line.keyword) == keywords.end()) {
+        error("unknown credits command " + quote(line.keyword) +
+              didYouMean(line.keyword, keywords));
+        continue;
+      }
+      if (line.keyword == "GRA") needPicture("GRA", readCreditsPicture(line.argument).name);
+      if (line.keyword == "MUSIC") {
+        const int track = leadingNumber(line.argument).value_or(0);
+        char name[16];
+        std::snprintf(name, sizeof name, "M%02d", track);
+        if (track > 0 && !archives_.findMusic(name))
+          error("MUSIC: no music archive holds the track " + std::string(name));
+      }
+    }
+  }
+
+  // ---- Labels ----
+
+  void lintLabels() {
+    for (const Label& l : labels_) {
+      if (reached_.count({l.script->name, l.name}) || reachedAnywhere_.count(l.name)) continue;
+      report(
+          l.script->file, l.line, LintLevel::Note,
+          "the label \"" + l.shown + "\" is never jumped to (no go, if, call or chain names it)");
+    }
+  }
+
+  struct Label {
+    const Script* script;
+    int line;
+    std::string name;  // upper-cased
+    std::string shown;
+  };
 
   fs::path gameDir_;
   ArchiveSet archives_;
   GameDefinition definition_;
   std::vector<Script> scripts_;
+  std::set<std::string> creditsScripts_;
   LintResult result_;
+  std::vector<std::string> pictureNames_, soundNames_, scriptNames_;
+
+  std::map<std::string, Place> firstUse_;        // system picture → first line needing it
+  std::map<std::pair<char, int>, Place> reads_;  // V or F and its number → first read
+  std::set<std::pair<char, int>> writes_;
+  bool pointerWrites_ = false;  // a P term sets a V that is not named
+  std::vector<Label> labels_;
+  std::set<std::pair<std::string, std::string>> reached_;  // script, label (upper-cased)
+  std::set<std::string> reachedAnywhere_;
 
   const Script* current_ = nullptr;
   int line_ = 0;
@@ -551,6 +1052,37 @@ class Linter {
 };
 
 }  // namespace
+
+const char* lintLevelName(LintLevel level) {
+  switch (level) {
+    case LintLevel::Error:
+      return "error";
+    case LintLevel::Warning:
+      return "warning";
+    case LintLevel::Note:
+      return "note";
+  }
+  return "error";
+}
+
+int LintResult::count(LintLevel level) const {
+  return int(std::count_if(findings.begin(), findings.end(),
+                           [&](const LintFinding& f) { return f.level == level; }));
+}
+
+std::string nearestName(std::string_view word, const std::vector<std::string>& candidates) {
+  // One slip in a short word, two in a longer one; more is another word.
+  const size_t limit = word.size() <= 4 ? 1 : 2;
+  std::string best;
+  size_t bestDistance = limit + 1;
+  for (const std::string& c : candidates) {
+    const size_t d = editDistance(word, c);
+    if (d == 0 || d >= bestDistance || d >= c.size()) continue;
+    best = c;
+    bestDistance = d;
+  }
+  return best;
+}
 
 LintResult lintGame(const fs::path& gameDir) { return Linter(gameDir).run(); }
 
