@@ -194,7 +194,7 @@ TEST(DocumentedExamples, AWrongExampleIsFoundAtItsDocumentLine) {
   for (const std::string& f : findings) {
     EXPECT_EQ(f.rfind("SLIP.md:", 0), 0u) << "a finding outside the wrong example: " << f;
     mask = mask || f.rfind("SLIP.md:4: ", 0) == 0;
-    label = label || f.rfind("SLIP.md:5: go: no label \"nowhere\"", 0) == 0;
+    label = label || f.rfind("SLIP.md:5: error: go: no label \"nowhere\"", 0) == 0;
   }
   EXPECT_TRUE(mask) << joined(findings);
   EXPECT_TRUE(label) << joined(findings);
