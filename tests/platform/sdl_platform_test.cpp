@@ -415,6 +415,53 @@ TEST_F(DummyDisplay, MinimisedDrawsNothingUntilShownAgain) {
   EXPECT_TRUE(*after == b);
 }
 
+// Between whole factors the picture is scaled nearest to the largest whole multiple and linear
+// from there: a hard edge softens over at most two window pixels, where linear filtering alone
+// would spread it over three at 2.5×.
+TEST_F(DummyDisplay, SharpScalingKeepsEdgesWithinTwoPixels) {
+  struct Case {
+    double factor;
+    int windowW, windowH;  // the picture's size plus the strip at its UI scale
+  };
+  const Case cases[] = {{1.5, 1200, 900 + 24}, {2.5, 2000, 1500 + 48}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "factor " << c.factor);
+    auto p = open("");
+    ASSERT_NE(p, nullptr);
+    FakeEngine engine(*p);
+    // Black left of column 401 and above row 301, white elsewhere.
+    Bitmap edge(kPictureWidth, kPictureHeight);
+    for (int y = 0; y < kPictureHeight; ++y)
+      for (int x = 0; x < kPictureWidth; ++x)
+        edge.setPixel(x, y, x < 401 || y < 301 ? 0x000000 : 0xffffff);
+    std::optional<Bitmap> shown;
+    engine.pass = [&](int n) {
+      if (n == 1) {
+        p->present(edge, {0, 0, kPictureWidth, kPictureHeight});
+        p->postEvent(eventAt(p->ticks(), EventVerb::Resize, c.windowW, c.windowH));
+      }
+      if (n == 10) {
+        shown = p->capturePicture();
+        p->requestClose();
+      }
+    };
+    EXPECT_EQ(p->run(), 0);
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_EQ(shown->width(), int(kPictureWidth * c.factor));
+    ASSERT_EQ(shown->height(), int(kPictureHeight * c.factor));
+    auto grey = [](Colour v) { return v != 0x000000 && v != 0xffffff; };
+    int across = 0, down = 0;
+    const int row = shown->height() * 3 / 4, column = shown->width() * 3 / 4;
+    for (int x = 0; x < shown->width(); ++x) across += grey(shown->pixel(x, row) & 0xffffff);
+    for (int y = 0; y < shown->height(); ++y) down += grey(shown->pixel(column, y) & 0xffffff);
+    EXPECT_LE(across, 2);
+    EXPECT_LE(down, 2);
+    // The edge is where it belongs.
+    EXPECT_EQ(shown->pixel(int(399 * c.factor), row) & 0xffffff, 0x000000u);
+    EXPECT_EQ(shown->pixel(int(403 * c.factor), row) & 0xffffff, 0xffffffu);
+  }
+}
+
 TEST_F(DummyDisplay, RepaintsFromTheKeptPictureWithoutTheEngine) {
   auto p = open("");
   ASSERT_NE(p, nullptr);

@@ -172,6 +172,7 @@ SdlPlatform::~SdlPlatform() {
   closeSound();
   cursors_.reset();  // SDL's cursors go before its video
   ui_.reset();       // ImGui's font texture belongs to the renderer
+  scaler_.release();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -341,9 +342,6 @@ void SdlPlatform::relayout() {
   outW_ = w;
   outH_ = h;
   layout_ = layoutWindow(w, h, kind_ == DisplayKind::Window);
-  // Sharp when the picture is a whole multiple; smooth in between, where nearest sampling
-  // would make rows and columns of uneven thickness.
-  SDL_SetTextureScaleMode(texture_, layout_.sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   needRender_ = true;
   uiLayoutStale_ = true;
 }
@@ -877,9 +875,7 @@ void SdlPlatform::render() {
       SDL_Rect clip{p.x, p.y, p.w, p.h};
       SDL_Rect dst{p.x + offsetX_ * p.w / kPictureWidth, p.y + offsetY_ * p.h / kPictureHeight, p.w,
                    p.h};
-      SDL_RenderSetClipRect(renderer_, &clip);
-      SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-      SDL_RenderSetClipRect(renderer_, nullptr);
+      scaler_.draw(renderer_, texture_, kPictureWidth, kPictureHeight, dst, &clip);
     }
     ui_->draw();
     ++frameStats_.full;

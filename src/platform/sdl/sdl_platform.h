@@ -17,6 +17,7 @@
 #include "platform/freetype_glyph_source.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_cursors.h"
+#include "platform/sdl/sharp_scaler.h"
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/ui_overlay.h"
 #include "platform/sdl/window_layout.h"
@@ -169,6 +170,7 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SdlCursors> cursors_ = std::make_unique<SdlCursors>();
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SharpScaler scaler_;
   std::unique_ptr<UiOverlay> ui_;
   EngineHandlers* handlers_ = nullptr;
 
