@@ -462,6 +462,28 @@ TEST_F(DummyDisplay, SharpScalingKeepsEdgesWithinTwoPixels) {
   }
 }
 
+// The stored window scale sizes a window the player had resized, never larger than the
+// desktop (the dummy one is 1024 × 768), and gives way to a scale given on the command line.
+TEST_F(DummyDisplay, WindowScaleSettingFitsTheDesktopAndGivesWayToTheCommandLine) {
+  struct Case {
+    int commandLine;  // 0: none given
+    int setting;
+    int width, height;
+  };
+  const Case cases[] = {{0, 1, 800, 624}, {0, 3, 800, 624}, {1, 1, 1000, 700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "--scale " << c.commandLine << ", setting " << c.setting);
+    auto p = open("", c.commandLine);
+    ASSERT_NE(p, nullptr);
+    p->setWindowPlacement({10, 10, 1000, 700});
+    p->setWindowScale(c.setting);
+    auto placement = p->windowPlacement();
+    ASSERT_TRUE(placement.has_value());
+    EXPECT_EQ(placement->w, c.width);
+    EXPECT_EQ(placement->h, c.height);
+  }
+}
+
 TEST_F(DummyDisplay, RepaintsFromTheKeptPictureWithoutTheEngine) {
   auto p = open("");
   ASSERT_NE(p, nullptr);

@@ -181,14 +181,7 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::create() {
   scale_ = options_.scale;
-  if (scale_ <= 0) {
-    // The largest whole multiple whose window (with room for its frame) fits the work area.
-    SDL_Rect usable{0, 0, 0, 0};
-    scale_ = 1;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-      scale_ = std::max(
-          1, std::min(usable.w / kPictureWidth, (usable.h - 40) / (kPictureHeight + kStripHeight)));
-  }
+  if (scale_ <= 0) scale_ = fittingScale(0);
   window_ = SDL_CreateWindow("Zorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kPictureWidth * scale_, (kPictureHeight + kStripHeight) * scale_,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

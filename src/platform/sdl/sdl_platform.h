@@ -78,6 +78,7 @@ class SdlPlatform final : public Platform {
   int desktopWidth() const override;
   std::optional<Rect> windowPlacement() const override;
   void setWindowPlacement(Rect r) override;
+  void setWindowScale(int scale) override;
   void setPointerPosition(int x, int y) override;
   void pointerPosition(int& x, int& y) const override;
   void registerCursor(int number, const CursorAnimation& cursor) override;
@@ -137,6 +138,7 @@ class SdlPlatform final : public Platform {
 
   explicit SdlPlatform(const SdlOptions& options);
   bool create();
+  static int fittingScale(int display);
   void relayout();
   PixelPoint windowToPixel(int x, int y) const;
   bool overStrip(PixelPoint p) const;
