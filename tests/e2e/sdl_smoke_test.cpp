@@ -111,8 +111,13 @@ TEST(SdlSmoke, XServerShowsTheSamePictureWithEitherRendererAndNoOpenGLWithoutAGp
     // The libraries mapped once the picture is up, read while the game still runs.
     std::ostringstream script;
     script << "export XDG_RUNTIME_DIR='" << d.string() << "' XDG_CONFIG_HOME='"
-           << (d / "config").string() << "' SDL_AUDIODRIVER=dummy\n"
-           << (*c.renderDriver ? "export SDL_RENDER_DRIVER=" + std::string(c.renderDriver) + "\n"
+           << (d / "config").string()
+           << "' SDL_AUDIODRIVER=dummy\n"
+           // Mesa's GL driver is unloaded at exit, so under the sanitizers its own leaks show
+           // with no library a suppression could name.
+           << (*c.renderDriver ? "export SDL_RENDER_DRIVER=" + std::string(c.renderDriver) +
+                                     "\nexport ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                                     "detect_leaks=0\"\n"
                                : std::string("unset SDL_RENDER_DRIVER\n"))
            << "'" << (binDir() / "zorvel").string() << "' --log info --window --scale " << c.scale
            << " --events '" << (d / "window.events").string() << "' '" << game.string() << "' 2>'"
