@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
   } else {
     SdlOptions so;
     so.scale = cl.scale;
+    so.software = cl.software;
     so.events = std::move(events);
     so.fontFile = cl.fontFile;
     auto sdl = SdlPlatform::open(so);

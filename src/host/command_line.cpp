@@ -35,6 +35,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
       o.fullScreen = false;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--software") {
+      o.software = true;
     } else if (a == "--scale") {
       auto v = value("a number");
       long long n = 0;
@@ -99,6 +101,7 @@ std::string commandLineHelp() {
          "current directory, or the installed demo when it holds no game).\n\n"
          "  --fullscreen, --window   display choice, kept as the SMode setting\n"
          "  --scale N                window size as a multiple of 800 x 624 (1 to 16)\n"
+         "  --software               draw without the GPU (the default where it has none)\n"
          "  --config-dir DIR         where settings.ini is kept\n"
          "  --save-dir DIR           where saves and system data are kept\n"
          "  --log LEVEL              error, warn (default), info or debug\n"

@@ -19,6 +19,7 @@ struct CommandLine {
   bool gameDirGiven = false;
   std::optional<bool> fullScreen;  // --fullscreen / --window
   int scale = 0;                   // --scale N (0: fit the desktop)
+  bool software = false;           // --software: SDL's software renderer whatever the GPU
   std::optional<std::filesystem::path> configDir;
   std::optional<std::filesystem::path> saveDir;
   LogLevel logLevel = LogLevel::Warn;

@@ -175,6 +175,7 @@ bool Engine::startUp() {
     writeSetting("SMode", settings.displayMode);
   }
   restoreWindowPlacement();
+  if (settings.windowScale > 0) platform.setWindowScale(settings.windowScale);
   platform.setCaption(definition.title);
   vars.setS(Sys::NamesChanged,
             playerNamesChanged(settings.playerName, settings.playerName2, definition) ? 1 : 0);

@@ -104,6 +104,9 @@ class Platform {
   // is taken at once in a window, or kept for the return from full screen.
   virtual std::optional<Rect> windowPlacement() const { return std::nullopt; }
   virtual void setWindowPlacement(Rect) {}
+  // The window's size as a multiple of 800 × 624, as large as asked but within the desktop's
+  // usable area; a size the player gave on the command line stays.
+  virtual void setWindowScale(int) {}
   virtual void setPointerPosition(int x, int y) = 0;  // picture coordinates
   virtual void pointerPosition(int& x, int& y) const = 0;
   // The mouse cursors: `registerCursor` makes cursor `number` (above 0) from its pictures, and

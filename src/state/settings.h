@@ -54,6 +54,9 @@ struct Settings {
   int plainFont = 0;           // the dialog's drawing choice; glyphs are always anti-aliased
   int fontSize = 19;
   int fontBold = 0;
+  // The window's size at start as a multiple of 800 × 624, within the desktop; 0: the largest
+  // that fits. --scale goes before it.
+  int windowScale = 0;
   std::string playerName;   // default: the game definition's first default name
   std::string playerName2;  // default: its second
   int lastSaveSlot = 0;

@@ -2,6 +2,7 @@
 // and by events as the events file gives them.
 #include "platform/sdl/sdl_platform.h"
 
+#include <SDL.h>
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -306,6 +307,180 @@ TEST_F(DummyDisplay, ShowsThePresentedPictureExactly) {
     EXPECT_EQ(got->width(), scaled.width());
     EXPECT_EQ(got->height(), scaled.height());
     EXPECT_TRUE(*got == scaled);
+  }
+}
+
+// At rest nothing is drawn; a small change is drawn alone, where it belongs, without the strip
+// being built again; and the pointer over the picture costs the strip no frame, over it one.
+TEST_F(DummyDisplay, DrawsOnlyWhatChanged) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    test::TempDir dir;
+    std::string shot = (dir / "shot.png").string();
+    auto p = open("", scale);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->softwareRenderer());
+    FakeEngine engine(*p);
+    Bitmap a = pattern(1), b = pattern(60);
+    const Rect mark{700, 560, 24, 24};
+    FrameStats atRest, afterMark, afterPictureMoves;
+    engine.pass = [&](int n) {
+      if (n == 1) p->present(a, {0, 0, kPictureWidth, kPictureHeight});
+      if (n == 40) atRest = p->frameStats();
+      if (n == 80) {
+        EXPECT_EQ(p->frameStats().full, atRest.full) << "drawn again with nothing changed";
+        EXPECT_EQ(p->frameStats().partial, atRest.partial);
+        p->present(b, mark);
+      }
+      if (n == 81) {
+        afterMark = p->frameStats();
+        for (int i = 0; i < 5; ++i) {
+          ScriptedEvent e = eventAt(p->ticks(), EventVerb::Move, 200 + 20 * i, 300);
+          p->postEvent(e);
+        }
+      }
+      if (n == 90) {
+        afterPictureMoves = p->frameStats();
+        p->postEvent(eventAt(p->ticks(), EventVerb::Move, 20, -10));  // over the strip
+      }
+      if (n == 100) {
+        ScriptedEvent e = eventAt(p->ticks(), EventVerb::Shot);
+        e.text = shot;
+        p->postEvent(e);
+        p->postEvent(eventAt(p->ticks() + 30, EventVerb::Quit));
+      }
+    };
+    EXPECT_EQ(p->run(), 0);
+    EXPECT_EQ(afterMark.partial, atRest.partial + 1);
+    EXPECT_EQ(afterMark.full, atRest.full);
+    EXPECT_EQ(afterMark.ui, atRest.ui);
+    EXPECT_EQ(afterPictureMoves.ui, afterMark.ui) << "pointer moves over the picture";
+    EXPECT_EQ(afterPictureMoves.full, afterMark.full);
+    EXPECT_GT(p->frameStats().ui, afterPictureMoves.ui) << "the pointer over the strip";
+
+    // What the screen holds after the small update is the whole picture as presented.
+    Bitmap expected = a;
+    expected.copyFrom(b, mark, mark.x, mark.y);
+    Bitmap scaled(kPictureWidth * scale, kPictureHeight * scale);
+    for (int y = 0; y < scaled.height(); ++y)
+      for (int x = 0; x < scaled.width(); ++x)
+        scaled.setPixel(x, y, expected.pixel(x / scale, y / scale));
+    auto got = readPng(shot);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_TRUE(*got == scaled);
+  }
+}
+
+// Minimised, the window draws nothing of what is presented; shown again, it draws it all.
+TEST_F(DummyDisplay, MinimisedDrawsNothingUntilShownAgain) {
+  auto p = open("");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  Bitmap a = pattern(5), b = pattern(77);
+  auto windowEvent = [](uint8_t which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    SDL_PushEvent(&e);
+  };
+  FrameStats minimised, beforeRestore;
+  std::optional<Bitmap> after;
+  int ticksWhileMinimised = 0;
+  engine.pass = [&](int n) {
+    if (n == 1) p->present(a, {0, 0, kPictureWidth, kPictureHeight});
+    if (n == 20) windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    if (n == 21) {
+      minimised = p->frameStats();
+      ticksWhileMinimised = int(engine.tickTimes.size());
+    }
+    if (n > 21 && n < 60) p->present(n % 2 ? a : b, {10 * (n % 7), 40, 24, 24});
+    if (n == 60) {
+      beforeRestore = p->frameStats();
+      ticksWhileMinimised = int(engine.tickTimes.size()) - ticksWhileMinimised;
+      p->present(b, {0, 0, kPictureWidth, kPictureHeight});
+      windowEvent(SDL_WINDOWEVENT_RESTORED);
+    }
+    if (n == 62) {
+      after = p->capturePicture();
+      p->requestClose();
+    }
+  };
+  EXPECT_EQ(p->run(), 0);
+  EXPECT_EQ(beforeRestore.full, minimised.full);
+  EXPECT_EQ(beforeRestore.partial, minimised.partial);
+  EXPECT_EQ(beforeRestore.ui, minimised.ui);
+  EXPECT_GT(ticksWhileMinimised, 0) << "the timer stops with the window";
+  EXPECT_GT(p->frameStats().full, beforeRestore.full);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_TRUE(*after == b);
+}
+
+// Between whole factors the picture is scaled nearest to the largest whole multiple and linear
+// from there: a hard edge softens over at most two window pixels, where linear filtering alone
+// would spread it over three at 2.5×.
+TEST_F(DummyDisplay, SharpScalingKeepsEdgesWithinTwoPixels) {
+  struct Case {
+    double factor;
+    int windowW, windowH;  // the picture's size plus the strip at its UI scale
+  };
+  const Case cases[] = {{1.5, 1200, 900 + 24}, {2.5, 2000, 1500 + 48}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "factor " << c.factor);
+    auto p = open("");
+    ASSERT_NE(p, nullptr);
+    FakeEngine engine(*p);
+    // Black left of column 401 and above row 301, white elsewhere.
+    Bitmap edge(kPictureWidth, kPictureHeight);
+    for (int y = 0; y < kPictureHeight; ++y)
+      for (int x = 0; x < kPictureWidth; ++x)
+        edge.setPixel(x, y, x < 401 || y < 301 ? 0x000000 : 0xffffff);
+    std::optional<Bitmap> shown;
+    engine.pass = [&](int n) {
+      if (n == 1) {
+        p->present(edge, {0, 0, kPictureWidth, kPictureHeight});
+        p->postEvent(eventAt(p->ticks(), EventVerb::Resize, c.windowW, c.windowH));
+      }
+      if (n == 10) {
+        shown = p->capturePicture();
+        p->requestClose();
+      }
+    };
+    EXPECT_EQ(p->run(), 0);
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_EQ(shown->width(), int(kPictureWidth * c.factor));
+    ASSERT_EQ(shown->height(), int(kPictureHeight * c.factor));
+    auto grey = [](Colour v) { return v != 0x000000 && v != 0xffffff; };
+    int across = 0, down = 0;
+    const int row = shown->height() * 3 / 4, column = shown->width() * 3 / 4;
+    for (int x = 0; x < shown->width(); ++x) across += grey(shown->pixel(x, row) & 0xffffff);
+    for (int y = 0; y < shown->height(); ++y) down += grey(shown->pixel(column, y) & 0xffffff);
+    EXPECT_LE(across, 2);
+    EXPECT_LE(down, 2);
+    // The edge is where it belongs.
+    EXPECT_EQ(shown->pixel(int(399 * c.factor), row) & 0xffffff, 0x000000u);
+    EXPECT_EQ(shown->pixel(int(403 * c.factor), row) & 0xffffff, 0xffffffu);
+  }
+}
+
+// The stored window scale sizes a window the player had resized, never larger than the
+// desktop (the dummy one is 1024 × 768), and gives way to a scale given on the command line.
+TEST_F(DummyDisplay, WindowScaleSettingFitsTheDesktopAndGivesWayToTheCommandLine) {
+  struct Case {
+    int commandLine;  // 0: none given
+    int setting;
+    int width, height;
+  };
+  const Case cases[] = {{0, 1, 800, 624}, {0, 3, 800, 624}, {1, 1, 1000, 700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "--scale " << c.commandLine << ", setting " << c.setting);
+    auto p = open("", c.commandLine);
+    ASSERT_NE(p, nullptr);
+    p->setWindowPlacement({10, 10, 1000, 700});
+    p->setWindowScale(c.setting);
+    auto placement = p->windowPlacement();
+    ASSERT_TRUE(placement.has_value());
+    EXPECT_EQ(placement->w, c.width);
+    EXPECT_EQ(placement->h, c.height);
   }
 }
 

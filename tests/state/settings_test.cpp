@@ -154,7 +154,7 @@ TEST(Settings, EveryStoredIntegerReachesItsOwnField) {
       "CONFIG_MODE", "DatePanel", "TXWStyle",      "CV_THROUGH",     "CV1",
       "CV2",         "Vol1",      "Vol2",          "Vol3",           "Vol4",
       "FONTAA",      "FONTSIZE",  "FONTBold",      "LastSaveSlot",   "TXBG_R",
-      "TXBG_G",      "TXBG_B",    "TXBG_A",        "TXBG_A2"};
+      "TXBG_G",      "TXBG_B",    "TXBG_A",        "TXBG_A2",        "WindowScale"};
   std::string text = "[Software\\Maker\\game]\n";
   for (size_t i = 0; i < std::size(names); ++i)
     text += std::string(names[i]) + "=" + std::to_string(100 + i) + "\n";
@@ -180,7 +180,7 @@ TEST(Settings, EveryStoredIntegerReachesItsOwnField) {
       s.extraChannelVolume, s.plainFont,        s.fontSize,
       s.fontBold,           s.lastSaveSlot,     s.windowRed,
       s.windowGreen,        s.windowBlue,       s.windowAlpha,
-      s.fullTextAlpha};
+      s.fullTextAlpha,      s.windowScale};
   ASSERT_EQ(fields.size(), std::size(names));
   for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i], int(100 + i)) << names[i];
   EXPECT_EQ(s.effectCategories, (std::array<int, 5>{200, 201, 202, 203, 204}));

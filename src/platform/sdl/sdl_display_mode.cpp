@@ -58,6 +58,30 @@ void SdlPlatform::setDisplayKind(DisplayKind kind) {
   relayout();
 }
 
+int SdlPlatform::fittingScale(int display) {
+  // The largest whole multiple whose window (with room for its frame) fits the work area.
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
+  return std::max(
+      1, std::min(usable.w / kPictureWidth, (usable.h - 40) / (kPictureHeight + kStripHeight)));
+}
+
+void SdlPlatform::setWindowScale(int scale) {
+  if (options_.scale > 0 || scale <= 0) return;
+  // Never larger than the desktop, so a setting made on a large monitor still opens a whole
+  // window on a small one.
+  scale = std::min(scale, fittingScale(std::max(0, SDL_GetWindowDisplayIndex(window_))));
+  scale_ = scale;
+  const Rect size{0, 0, kPictureWidth * scale, (kPictureHeight + kStripHeight) * scale};
+  if (kind_ != DisplayKind::Window) {
+    savedWindow_.w = size.w;
+    savedWindow_.h = size.h;
+    return;
+  }
+  SDL_SetWindowSize(window_, size.w, size.h);
+  relayout();
+}
+
 int SdlPlatform::desktopWidth() const {
   SDL_DisplayMode mode;
   int display = std::max(0, SDL_GetWindowDisplayIndex(window_));

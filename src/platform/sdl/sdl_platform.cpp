@@ -19,6 +19,7 @@
 #include "base/sjis.h"
 #include "platform/sdl/ime_text_box.h"
 #include "platform/sdl/imgui_text_box.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/ui_font.h"
 #include "platform/sdl/x11_title.h"
@@ -166,9 +167,12 @@ SdlPlatform::SdlPlatform(const SdlOptions& options)
 }
 
 SdlPlatform::~SdlPlatform() {
+  logDebug("the window drew ", frameStats_.full, " whole frames and ", frameStats_.partial,
+           " changed rectangles, and built the strip ", frameStats_.ui, " times");
   closeSound();
   cursors_.reset();  // SDL's cursors go before its video
   ui_.reset();       // ImGui's font texture belongs to the renderer
+  scaler_.release();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -177,14 +181,7 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::create() {
   scale_ = options_.scale;
-  if (scale_ <= 0) {
-    // The largest whole multiple whose window (with room for its frame) fits the work area.
-    SDL_Rect usable{0, 0, 0, 0};
-    scale_ = 1;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-      scale_ = std::max(
-          1, std::min(usable.w / kPictureWidth, (usable.h - 40) / (kPictureHeight + kStripHeight)));
-  }
+  if (scale_ <= 0) scale_ = fittingScale(0);
   window_ = SDL_CreateWindow("Zorvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kPictureWidth * scale_, (kPictureHeight + kStripHeight) * scale_,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -195,19 +192,26 @@ bool SdlPlatform::create() {
   SDL_SetWindowMinimumSize(window_, kPictureWidth / 2, (kPictureHeight + kStripHeight) / 2);
 
   const char* driver = SDL_GetCurrentVideoDriver();
-  bool software =
-      driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  const RendererChoice choice = chooseRenderer(probeRendererFacts(window_, options_.software));
   // No vsync: the engine paces itself, and a present that waits for the display would slow
   // every effect loop down to the refresh rate.
-  if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (choice.accelerated) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) {
+    // Straight into the window's own surface: with acceleration SDL would put a GL renderer
+    // behind that surface and load OpenGL after all.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     logError("cannot draw in the window: ", SDL_GetError());
     return false;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0)
-    logInfo("window on the ", driver ? driver : "?", " video driver, ", info.name, " renderer");
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    softwareRenderer_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    logInfo("window on the ", driver ? driver : "?", " video driver, ", info.name, " renderer (",
+            choice.reason, ")");
+  }
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING,
                                kPictureWidth, kPictureHeight);
   if (!texture_) {
@@ -331,10 +335,8 @@ void SdlPlatform::relayout() {
   outW_ = w;
   outH_ = h;
   layout_ = layoutWindow(w, h, kind_ == DisplayKind::Window);
-  // Sharp when the picture is a whole multiple; smooth in between, where nearest sampling
-  // would make rows and columns of uneven thickness.
-  SDL_SetTextureScaleMode(texture_, layout_.sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   needRender_ = true;
+  uiLayoutStale_ = true;
 }
 
 PixelPoint SdlPlatform::windowToPixel(int x, int y) const {
@@ -488,6 +490,17 @@ void SdlPlatform::handleSdlEvent(const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           paintPending_ = true;
+          needRender_ = true;
+          hidden_ = false;
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          hidden_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          hidden_ = false;
           needRender_ = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -774,58 +787,94 @@ void SdlPlatform::present(const Bitmap& paintBox, Rect area) {
 }
 
 bool SdlPlatform::needsRender() const {
+  // Out of sight nothing is drawn: what is presented meanwhile waits in shown_ and dirty_ for
+  // the window to come back, and the loop sleeps between timer ticks.
+  if (hidden_) return !pendingShots_.empty();
   return needRender_ || !dirty_.empty() || ui_->wantsFrame() || !pendingShots_.empty();
+}
+
+bool SdlPlatform::canDrawPart() const {
+  // Only the software renderer keeps the window's pixels between presents (its target is the
+  // window surface itself), and only a whole-number scale maps a changed rectangle onto whole
+  // window pixels that no neighbour's filtering reaches into.
+  return softwareRenderer_ && !needRender_ && !ui_->wantsFrame() && modalDepth_ == 0 &&
+         !ui_->coversPicture(layout_) && layout_.sharp && offsetX_ == 0 && offsetY_ == 0 &&
+         !layout_.picture.empty();
 }
 
 void SdlPlatform::render() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w != outW_ || h != outH_) relayout();
+  const bool readBack = !pendingShots_.empty() || captureTarget_;
+  const bool part = canDrawPart();
+  // Nothing changed: a read-back takes the window surface as it is.
+  const bool nothing = part && dirty_.empty();
   needRender_ = false;
 
+  const Rect changed = dirty_;
   if (!dirty_.empty()) {
     SDL_Rect r{dirty_.x, dirty_.y, dirty_.w, dirty_.h};
     SDL_UpdateTexture(texture_, &r, shown_.row(dirty_.y) + size_t(dirty_.x) * 3, shown_.stride());
     dirty_ = {};
   }
 
-  uint32_t now = ticks();
-  float dt = float(now - lastFrame_) / 1000.0f;
-  lastFrame_ = now;
-  std::vector<UiAction> actions = ui_->frame(layout_, dt);
-  bool wantsText = ui_->wantsTextInput();
-  if (wantsText != textInput_) {
-    textInput_ = wantsText;
-    if (wantsText) {
-      SDL_StartTextInput();
-    } else {
-      SDL_StopTextInput();
-      setImeComposition({});
-    }
-  }
-  if (wantsText && imeBoxArea().shown) {
-    // The input method's candidate list opens under the box being typed into.
-    const ImeBoxArea& a = imeBoxArea();
-    SDL_Rect r{a.x, a.y, a.w, a.h};
-    SDL_SetTextInputRect(&r);
-  }
-
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   const Rect& p = layout_.picture;
-  if (!p.empty()) {
-    // A shake moves the picture inside its area; what it uncovers stays black.
-    SDL_Rect clip{p.x, p.y, p.w, p.h};
-    SDL_Rect dst{p.x + offsetX_ * p.w / kPictureWidth, p.y + offsetY_ * p.h / kPictureHeight, p.w,
-                 p.h};
-    SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  std::vector<UiAction> actions;
+  SDL_Rect partRect{};
+  if (nothing) {
+  } else if (part) {
+    // Only the changed rectangle, drawn where the full picture would put it.
+    const int k = p.w / kPictureWidth;
+    SDL_Rect src{changed.x, changed.y, changed.w, changed.h};
+    partRect = {p.x + changed.x * k, p.y + changed.y * k, changed.w * k, changed.h * k};
+    SDL_RenderSetClipRect(renderer_, &partRect);
+    SDL_RenderCopy(renderer_, texture_, &src, &partRect);
     SDL_RenderSetClipRect(renderer_, nullptr);
-  }
-  ui_->draw();
+    ++frameStats_.partial;
+  } else {
+    // The tool strip and menus are built again only when something of theirs changed; the
+    // picture drawn again under them reuses the frame built last.
+    if (ui_->wantsFrame() || !ui_->built() || uiLayoutStale_) {
+      uiLayoutStale_ = false;
+      uint32_t now = ticks();
+      float dt = float(now - lastFrame_) / 1000.0f;
+      lastFrame_ = now;
+      actions = ui_->frame(layout_, dt);
+      ++frameStats_.ui;
+      bool wantsText = ui_->wantsTextInput();
+      if (wantsText != textInput_) {
+        textInput_ = wantsText;
+        if (wantsText) {
+          SDL_StartTextInput();
+        } else {
+          SDL_StopTextInput();
+          setImeComposition({});
+        }
+      }
+      if (wantsText && imeBoxArea().shown) {
+        // The input method's candidate list opens under the box being typed into.
+        const ImeBoxArea& a = imeBoxArea();
+        SDL_Rect r{a.x, a.y, a.w, a.h};
+        SDL_SetTextInputRect(&r);
+      }
+    }
 
-  if ((!pendingShots_.empty() || captureTarget_) && !p.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (!p.empty()) {
+      // A shake moves the picture inside its area; what it uncovers stays black.
+      SDL_Rect clip{p.x, p.y, p.w, p.h};
+      SDL_Rect dst{p.x + offsetX_ * p.w / kPictureWidth, p.y + offsetY_ * p.h / kPictureHeight, p.w,
+                   p.h};
+      scaler_.draw(renderer_, texture_, kPictureWidth, kPictureHeight, dst, &clip);
+    }
+    ui_->draw();
+    ++frameStats_.full;
+  }
+
+  if (readBack && !p.empty()) {
     Bitmap shot(p.w, p.h);
     SDL_Rect r{p.x, p.y, p.w, p.h};
     bool ok =
@@ -841,7 +890,12 @@ void SdlPlatform::render() {
   }
   pendingShots_.clear();
   captureTarget_ = nullptr;
-  SDL_RenderPresent(renderer_);
+  if (part && !nothing) {
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(window_, &partRect, 1);
+  } else if (!nothing) {
+    SDL_RenderPresent(renderer_);
+  }
   dispatch(actions);
 }
 

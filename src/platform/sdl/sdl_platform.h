@@ -17,6 +17,7 @@
 #include "platform/freetype_glyph_source.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_cursors.h"
+#include "platform/sdl/sharp_scaler.h"
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/ui_overlay.h"
 #include "platform/sdl/window_layout.h"
@@ -38,6 +39,14 @@ struct SdlOptions {
   // audio device (it would play at the real rate, so sounds would end at the wrong virtual time)
   // and mixes as the clock moves instead.
   TimeSource* time = nullptr;
+  bool software = false;  // SDL's software renderer even where a GPU would draw
+};
+
+// What the window has drawn, for tests and measurements.
+struct FrameStats {
+  int full = 0;     // the whole window drawn and presented
+  int partial = 0;  // only a changed rectangle of the picture drawn and put on screen
+  int ui = 0;       // the tool strip and menus built again
 };
 
 // The reply an events-file `answer` gives a message box: "ok"/"yes" or "cancel"/"no" (an OK-only
@@ -69,6 +78,7 @@ class SdlPlatform final : public Platform {
   int desktopWidth() const override;
   std::optional<Rect> windowPlacement() const override;
   void setWindowPlacement(Rect r) override;
+  void setWindowScale(int scale) override;
   void setPointerPosition(int x, int y) override;
   void pointerPosition(int& x, int& y) const override;
   void registerCursor(int number, const CursorAnimation& cursor) override;
@@ -112,6 +122,8 @@ class SdlPlatform final : public Platform {
   int messageBoxes() const { return messageBoxes_; }
   size_t pendingAnswers() const { return answers_.size(); }
   const WindowLayout& layout() const { return layout_; }
+  const FrameStats& frameStats() const { return frameStats_; }
+  bool softwareRenderer() const { return softwareRenderer_; }
   // The game cursor in force (0 the arrow) and the SDL cursor of its frame shown now.
   const SdlCursors& cursors() const { return *cursors_; }
   // How many characters of a UTF-8 text the UI font cannot show.
@@ -126,6 +138,7 @@ class SdlPlatform final : public Platform {
 
   explicit SdlPlatform(const SdlOptions& options);
   bool create();
+  static int fittingScale(int display);
   void relayout();
   PixelPoint windowToPixel(int x, int y) const;
   bool overStrip(PixelPoint p) const;
@@ -144,6 +157,7 @@ class SdlPlatform final : public Platform {
   void serviceTimerAndPaint();
   void handleClose();
   bool needsRender() const;
+  bool canDrawPart() const;
   void render();
   void dispatch(const std::vector<UiAction>& actions);
   void closeMenusForModal();
@@ -158,6 +172,7 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SdlCursors> cursors_ = std::make_unique<SdlCursors>();
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SharpScaler scaler_;
   std::unique_ptr<UiOverlay> ui_;
   EngineHandlers* handlers_ = nullptr;
 
@@ -171,6 +186,11 @@ class SdlPlatform final : public Platform {
   Bitmap shown_;  // the last presented picture, so repaints never need the engine
   Rect dirty_;    // what of it the texture has not seen yet
   bool needRender_ = true;
+  bool softwareRenderer_ = false;
+  bool uiLayoutStale_ = true;
+  bool hidden_ = false;  // minimised or hidden: nothing is drawn until it shows again  // the
+                         // strip's last frame was built for another layout
+  FrameStats frameStats_;
   std::vector<std::string> pendingShots_;
   std::optional<Bitmap>* captureTarget_ = nullptr;
 

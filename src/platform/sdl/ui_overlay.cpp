@@ -167,11 +167,17 @@ void UiOverlay::buildFont(int uiScale) {
   changed();
 }
 
+bool UiOverlay::overControls(float x, float y) const {
+  return menuOpen() || !messages_.empty() || dialog_ || (stripVisible_ && inside(stripArea_, x, y));
+}
+
 void UiOverlay::pointerMoved(float x, float y) {
   if (x == mouseX_ && y == mouseY_) return;
+  // A pointer moving over the picture alone changes nothing ImGui draws: no frame for it.
+  const bool matters = overControls(mouseX_, mouseY_) || overControls(x, y);
   mouseX_ = x;
   mouseY_ = y;
-  changed();
+  if (matters) changed();
 }
 
 void UiOverlay::pointerButton(int button, bool down) {
@@ -208,6 +214,9 @@ void UiOverlay::text(const char* utf8) {
 void UiOverlay::setItem(MenuItem item, MenuItemState state) {
   size_t i = size_t(item);
   if (i >= items_.size()) return;
+  const MenuItemState& was = items_[i];
+  if (was.enabled == state.enabled && was.visible == state.visible && was.checked == state.checked)
+    return;
   items_[i] = state;
   changed();
 }
@@ -323,6 +332,7 @@ std::vector<UiAction> UiOverlay::frame(const WindowLayout& layout, float deltaSe
       out.push_back(UiAction::dialogReply(*reply));
   }
   ImGui::Render();
+  built_ = true;
   wantsText_ = io.WantTextInput;
   if (framesWanted_ > 0) --framesWanted_;
   if (!out.empty()) changed();
@@ -330,13 +340,14 @@ std::vector<UiAction> UiOverlay::frame(const WindowLayout& layout, float deltaSe
 }
 
 void UiOverlay::draw() {
-  if (!ready_) return;
+  if (!ready_ || !built_) return;
   ImGui::SetCurrentContext(context_);
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
 void UiOverlay::drawStrip(const WindowLayout& layout, std::vector<UiAction>& out) {
   const Rect& strip = layout.strip;
+  stripArea_ = stripVisible_ ? strip : Rect{};
   if (!stripVisible_ || strip.empty()) return;
   float u = float(layout.uiScale);
   ImGui::SetNextWindowPos(ImVec2(float(strip.x), float(strip.y)));

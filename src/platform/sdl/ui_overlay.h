@@ -109,9 +109,17 @@ class UiOverlay {
 
   // True while another frame would look different (input arrived, a menu or box just opened).
   bool wantsFrame() const { return framesWanted_ > 0; }
-  // Builds one frame for the layout; then draw() renders it onto the current target.
+  bool built() const { return built_; }
+  // Builds one frame for the layout; then draw() renders it onto the current target, as often
+  // as the picture under it is drawn again (the frame stays until the next one is built).
   std::vector<UiAction> frame(const WindowLayout& layout, float deltaSeconds);
   void draw();
+  // Whether anything of the overlay lies over the picture: an open menu, box or dialog, or the
+  // strip drawn over the top of a full-screen picture.
+  bool coversPicture(const WindowLayout& layout) const {
+    return menuOpen() || !messages_.empty() || dialog_ ||
+           (stripVisible_ && layout.strip.y + layout.strip.h > layout.picture.y);
+  }
 
   // Where an item was drawn in the last frame, in window pixels.
   std::optional<Rect> itemArea(MenuItem item) const { return areas_[size_t(item)]; }
@@ -127,6 +135,8 @@ class UiOverlay {
   };
 
   void changed() { framesWanted_ = 3; }
+  // Where a pointer changes what the overlay shows (hover, press), in the last frame's terms.
+  bool overControls(float x, float y) const;
   void buildFont(int uiScale);
   void drawStrip(const WindowLayout& layout, std::vector<UiAction>& out);
   void drawMenu(const char* id, MenuState& state, float x, float y, Rect& area,
@@ -146,6 +156,8 @@ class UiOverlay {
   float wheel_ = 0;
   bool wantsText_ = false;
   int framesWanted_ = 3;
+  bool built_ = false;  // a frame has been built, so draw() has something to render
+  Rect stripArea_;      // where the strip was laid out in the last frame; empty while hidden
 
   std::array<MenuItemState, kMenuItemCount> items_{};
   std::array<std::optional<Rect>, kMenuItemCount> areas_{};
