@@ -214,7 +214,6 @@ class SdlPlatform final : public Platform {
   uint32_t audioDevice_ = 0;
   bool virtualSound_ = false;  // mixed by mixToNow, not by a device
   uint64_t mixedFrames_ = 0;
-  std::vector<int16_t> mixScratch_;
   // Lost and gained with the window's input focus (the dummy driver never reports either).
   bool focused_ = true;
   std::string modalKind_;
