@@ -5,13 +5,17 @@
 # waiting and peak resident memory, and the ratios ours / peer. A benchmark, not a test.
 #   bench/peer/measure.sh [BUILD_DIR] [RUNS] [IDLE_SECONDS]
 # ZORVEL_BIN=FILE measures another zorvel binary (an older build, say) with this build's zrv;
-# MEASURE_RAW=1 prints every run as well.
+# PEER=FILE runs another peer binary (PEER= none); MEASURE_RAW=1 prints every run as well.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
 idle=${3:-5}
-peer=$(command -v onscripter || { [ -x /usr/games/onscripter ] && echo /usr/games/onscripter; } || true)
+if [ -n "${PEER+set}" ]; then
+  peer=$PEER  # PEER= leaves the peer out
+else
+  peer=$(command -v onscripter || { [ -x /usr/games/onscripter ] && echo /usr/games/onscripter; } || true)
+fi
 font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
 marker=fa0af0  # the colour of make_page.py's square
 
@@ -53,8 +57,8 @@ measure() {  # NAME COMMAND...: RUNS lines of watch's output in $work/NAME
   for i in $(seq "$runs"); do
     rm -rf "$work/state"
     mkdir -p "$work/state"
-    HOME=$work/state XDG_CONFIG_HOME=$work/state XDG_DATA_HOME=$work/state \
-      "$work/watch" "$marker" "$idle" "$@" >>"$work/runs-$name" 2>/dev/null ||
+    HOME=$work/state XDG_CONFIG_HOME=$work/state XDG_DATA_HOME=$work/state XDG_RUNTIME_DIR=$work/state \
+      "$work/watch" "$marker" "$idle" "$@" >>"$work/runs-$name" ||
       echo "measure: $name run $i failed" >&2
   done
 }
