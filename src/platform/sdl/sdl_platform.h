@@ -116,6 +116,8 @@ class SdlPlatform final : public Platform {
   const SdlCursors& cursors() const { return *cursors_; }
   // How many characters of a UTF-8 text the UI font cannot show.
   int missingUiGlyphs(std::string_view utf8) const { return ui_->missingGlyphs(utf8); }
+  int unrasterisedUiGlyphsShown() const { return ui_->unrasterisedGlyphsShown(); }
+  size_t rasterisedUiGlyphs() const { return ui_->rasterisedGlyphs(); }
 
  private:
   struct DeferredUp {
