@@ -84,7 +84,7 @@ for field in first_frame_ms idle_cpu_pct peak_rss_kb; do
   theirs=$([ -n "$peer" ] && median theirs "$field" || echo -)
   printf '%-26s %12s %12s %8s\n' "$field" "$ours" "$theirs" "$(ratio "$ours" "$theirs")"
 done
-[ -n "$peer" ] || echo "(the peer engine is not installed: apt-get install onscripter)"
+[ -n "$peer" ] || echo "(no peer measured: it is installed by apt-get install onscripter)"
 if [ -n "${MEASURE_RAW:-}" ]; then
   echo "--- every run"
   for name in ours theirs; do [ -f "$work/runs-$name" ] && sed "s/^/$name: /" "$work/runs-$name"; done
