@@ -124,6 +124,9 @@ void LazyGlyphs::addPlaceholders(ImFont& font) const {
   const float advance = wide ? wide->AdvanceX : font.FallbackAdvanceX;
   for (size_t c = 0; c < kCodePoints; ++c) {
     if (!inFont_[c] || font.FindGlyphNoFallback(ImWchar(c))) continue;
+    // Glyph numbers are 16 bits with the top one meaning none; a font beyond that keeps the
+    // rest to its fallback.
+    if (font.Glyphs.Size >= 0xFFFE) break;
     ImFontGlyph g{};
     g.Codepoint = unsigned(c);
     g.Visible = 1;
