@@ -10,15 +10,8 @@ void Bitmap::resize(int width, int height) {
   if (width <= 0 || height <= 0) width = height = 0;
   width_ = width;
   height_ = height;
-  const size_t bytes = size_t(width) * size_t(height) * 3;
-  if (bytes == pixels_.size()) {
-    // The same size again: its pages are most likely in use already, and a fill saves the
-    // allocation.
-    std::fill(pixels_.begin(), pixels_.end(), uint8_t(0));
-    return;
-  }
   // New zeroed storage rather than a fill of the old: see ZeroedAllocator.
-  Pixels black(bytes);
+  Pixels black(size_t(width) * size_t(height) * 3);
   pixels_.swap(black);
 }
 
