@@ -10,7 +10,9 @@ void Bitmap::resize(int width, int height) {
   if (width <= 0 || height <= 0) width = height = 0;
   width_ = width;
   height_ = height;
-  pixels_.assign(size_t(width) * size_t(height) * 3, 0);
+  // New zeroed storage rather than a fill of the old: see ZeroedAllocator.
+  Pixels black(size_t(width) * size_t(height) * 3);
+  pixels_.swap(black);
 }
 
 Colour Bitmap::pixel(int x, int y) const {

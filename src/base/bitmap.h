@@ -2,8 +2,12 @@
 // row with no padding. Every layer and loaded picture of the engine is one of these.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace zorvel {
@@ -22,8 +26,45 @@ struct Rect {
   bool empty() const { return w <= 0 || h <= 0; }
 };
 
+// Storage that comes zeroed from calloc and is not written again when a vector is sized: a large
+// block is then fresh zero pages from the system, touched only where a picture is drawn, so a
+// layer that is never drawn costs neither the time of a fill nor resident memory.
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  // Sizing a vector value-initialises its elements; calloc already made them zero.
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const ZeroedAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// Pixels compare with plain byte vectors by their contents.
+template <class T>
+bool operator==(const std::vector<T, ZeroedAllocator<T>>& a, const std::vector<T>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
 class Bitmap {
  public:
+  using Pixels = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
+
   Bitmap() = default;
   Bitmap(int width, int height) { resize(width, height); }
 
@@ -39,8 +80,8 @@ class Bitmap {
   uint8_t* data() { return pixels_.data(); }
   const uint8_t* data() const { return pixels_.data(); }
   size_t byteSize() const { return pixels_.size(); }
-  std::vector<uint8_t>& bytes() { return pixels_; }
-  const std::vector<uint8_t>& bytes() const { return pixels_; }
+  Pixels& bytes() { return pixels_; }
+  const Pixels& bytes() const { return pixels_; }
 
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   // Checked pixel access: outside the bitmap, get gives black and set does nothing.
@@ -56,7 +97,7 @@ class Bitmap {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t> pixels_;
+  Pixels pixels_;
 };
 
 }  // namespace zorvel

@@ -187,19 +187,24 @@ std::optional<ArchiveIndexParse> readArchiveIndex(const fs::path& path, ArchiveL
   int fd = path.empty() ? -1 : openRegular(path, fileSize);
   if (fd < 0) return std::nullopt;
 
+  // One read brings the header and, for all but the largest archives, the whole table after it:
+  // the table's size is known only from the header, so a first read of a generous size saves
+  // the second one. What lies beyond the table is allowed and ignored by the parser.
+  constexpr uint64_t kFirstRead = 64 << 10;
   const uint32_t headerSize = archiveHeaderSize(layout);
-  Bytes data(size_t(std::min<uint64_t>(headerSize, fileSize)));
+  Bytes data(size_t(std::min<uint64_t>(std::max<uint64_t>(headerSize, kFirstRead), fileSize)));
   data.resize(readAt(fd, 0, data.data(), data.size()));
-  // Read the table only when the header is usable and the table fits in the file; otherwise the
-  // parser reports the header from these bytes alone.
-  if (data.size() == headerSize) {
-    Header h = readHeader(data, layout);
+  // Read the rest of the table only when the header is usable and the table fits in the file;
+  // otherwise the parser reports the header from these bytes alone.
+  if (data.size() >= headerSize) {
+    Header h = readHeader(ByteView(data).first(headerSize), layout);
     const uint64_t tableSize = (uint64_t(h.width) + 8) * h.count;
+    const size_t have = data.size();
     if (h.problem.empty() && tableSize <= fileSize - headerSize &&
-        tableSize <= kMaxIndexTableSize) {
+        tableSize <= kMaxIndexTableSize && headerSize + tableSize > have) {
       data.resize(headerSize + size_t(tableSize));
-      size_t got = readAt(fd, headerSize, data.data() + headerSize, size_t(tableSize));
-      data.resize(headerSize + got);
+      size_t got = readAt(fd, have, data.data() + have, data.size() - have);
+      data.resize(have + got);
     }
   }
   ::close(fd);

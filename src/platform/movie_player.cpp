@@ -10,15 +10,110 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 #include "base/log.h"
 
 namespace zorvel {
+namespace {
+
+// The FFmpeg libraries are opened at the first movie, not linked: they pull in some hundred and
+// fifty shared libraries of codecs, whose loading and relocation would otherwise weigh on every
+// start of a game that may never play a movie. The headers are those of the libraries' major
+// versions, so the names below resolve to the functions the code was compiled against.
+#define ZORVEL_FFMPEG_FUNCTIONS             \
+  X(avcodec, avcodec_free_context)          \
+  X(avcodec, avcodec_alloc_context3)        \
+  X(avcodec, avcodec_parameters_to_context) \
+  X(avcodec, avcodec_open2)                 \
+  X(avcodec, avcodec_receive_frame)         \
+  X(avcodec, avcodec_send_packet)           \
+  X(avcodec, av_packet_alloc)               \
+  X(avcodec, av_packet_free)                \
+  X(avcodec, av_packet_unref)               \
+  X(avformat, av_find_best_stream)          \
+  X(avformat, avformat_open_input)          \
+  X(avformat, avformat_find_stream_info)    \
+  X(avformat, avformat_close_input)         \
+  X(avformat, av_read_frame)                \
+  X(avutil, av_frame_free)                  \
+  X(avutil, av_frame_clone)                 \
+  X(avutil, av_frame_unref)                 \
+  X(avutil, av_frame_alloc)                 \
+  X(avutil, av_rescale_q)                   \
+  X(avutil, av_log_set_level)               \
+  X(avutil, av_channel_layout_default)      \
+  X(swscale, sws_getContext)                \
+  X(swscale, sws_scale)                     \
+  X(swscale, sws_freeContext)               \
+  X(swresample, swr_get_out_samples)        \
+  X(swresample, swr_convert)                \
+  X(swresample, swr_free)                   \
+  X(swresample, swr_alloc_set_opts2)        \
+  X(swresample, swr_init)
+
+#define ZORVEL_FFMPEG_STRINGIFY2(x) #x
+#define ZORVEL_FFMPEG_STRINGIFY(x) ZORVEL_FFMPEG_STRINGIFY2(x)
+
+struct FfmpegApi {
+#define X(lib, name) decltype(&::name) name = nullptr;
+  ZORVEL_FFMPEG_FUNCTIONS
+#undef X
+};
+
+// Opens the libraries once; nullptr (said once in the log) when one of them or one of their
+// functions is missing, and then no movie plays.
+const FfmpegApi* ffmpegApi() {
+  static const FfmpegApi* api = []() -> const FfmpegApi* {
+    struct Library {
+      const char* tag;
+      const char* file;
+      void* handle;
+    } libraries[] = {
+        {"avutil", "libavutil.so." ZORVEL_FFMPEG_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), nullptr},
+        {"swresample", "libswresample.so." ZORVEL_FFMPEG_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
+         nullptr},
+        {"swscale", "libswscale.so." ZORVEL_FFMPEG_STRINGIFY(LIBSWSCALE_VERSION_MAJOR), nullptr},
+        {"avcodec", "libavcodec.so." ZORVEL_FFMPEG_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), nullptr},
+        {"avformat", "libavformat.so." ZORVEL_FFMPEG_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), nullptr},
+    };
+    for (Library& l : libraries) {
+      l.handle = dlopen(l.file, RTLD_NOW | RTLD_LOCAL);
+      if (!l.handle) {
+        logWarn("movies cannot play: ", dlerror());
+        return nullptr;
+      }
+    }
+    auto handleOf = [&](std::string_view tag) {
+      for (const Library& l : libraries)
+        if (tag == l.tag) return l.handle;
+      return static_cast<void*>(nullptr);
+    };
+    // Kept for the rest of the run: the libraries are never closed.
+    static FfmpegApi loaded;
+#define X(lib, name)                                                               \
+  loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(handleOf(#lib), #name)); \
+  if (!loaded.name) {                                                              \
+    logWarn("movies cannot play: lib" #lib " has no " #name);                      \
+    return nullptr;                                                                \
+  }
+    ZORVEL_FFMPEG_FUNCTIONS
+#undef X
+    return &loaded;
+  }();
+  return api;
+}
+
+}  // namespace
 
 struct MoviePlayer::State {
+  explicit State(const FfmpegApi& api) : ff(api) {}
+  const FfmpegApi& ff;
   AVFormatContext* format = nullptr;
   AVCodecContext* video = nullptr;
   AVCodecContext* audio = nullptr;
@@ -38,24 +133,24 @@ struct MoviePlayer::State {
   size_t soundRead = 0;
 
   ~State() {
-    for (auto& f : videoQueue) av_frame_free(&f.second);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    sws_freeContext(scaler);
-    swr_free(&resampler);
-    avcodec_free_context(&video);
-    avcodec_free_context(&audio);
-    if (format) avformat_close_input(&format);
+    for (auto& f : videoQueue) ff.av_frame_free(&f.second);
+    ff.av_frame_free(&frame);
+    ff.av_packet_free(&packet);
+    ff.sws_freeContext(scaler);
+    ff.swr_free(&resampler);
+    ff.avcodec_free_context(&video);
+    ff.avcodec_free_context(&audio);
+    if (format) ff.avformat_close_input(&format);
   }
 
   AVCodecContext* openDecoder(AVMediaType type, int& index) {
     const AVCodec* codec = nullptr;
-    int i = av_find_best_stream(format, type, -1, -1, &codec, 0);
+    int i = ff.av_find_best_stream(format, type, -1, -1, &codec, 0);
     if (i < 0 || !codec) return nullptr;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    if (!ctx || avcodec_parameters_to_context(ctx, format->streams[i]->codecpar) < 0 ||
-        avcodec_open2(ctx, codec, nullptr) < 0) {
-      avcodec_free_context(&ctx);
+    AVCodecContext* ctx = ff.avcodec_alloc_context3(codec);
+    if (!ctx || ff.avcodec_parameters_to_context(ctx, format->streams[i]->codecpar) < 0 ||
+        ff.avcodec_open2(ctx, codec, nullptr) < 0) {
+      ff.avcodec_free_context(&ctx);
       return nullptr;
     }
     index = i;
@@ -67,29 +162,30 @@ struct MoviePlayer::State {
     if (pts == AV_NOPTS_VALUE) return shownTime + 1;
     const AVStream* st = format->streams[stream];
     if (st->start_time != AV_NOPTS_VALUE) pts -= st->start_time;
-    return av_rescale_q(pts, st->time_base, AVRational{1, 1000});
+    return ff.av_rescale_q(pts, st->time_base, AVRational{1, 1000});
   }
 
   void takeVideoFrames() {
-    while (avcodec_receive_frame(video, frame) == 0) {
-      AVFrame* copy = av_frame_clone(frame);
+    while (ff.avcodec_receive_frame(video, frame) == 0) {
+      AVFrame* copy = ff.av_frame_clone(frame);
       if (copy) videoQueue.emplace_back(frameMs(frame, videoStream), copy);
-      av_frame_unref(frame);
+      ff.av_frame_unref(frame);
     }
   }
 
   void takeAudioFrames() {
-    while (avcodec_receive_frame(audio, frame) == 0) {
-      int outFrames = swr_get_out_samples(resampler, frame->nb_samples);
+    while (ff.avcodec_receive_frame(audio, frame) == 0) {
+      int outFrames = ff.swr_get_out_samples(resampler, frame->nb_samples);
       if (outFrames > 0) {
         size_t at = sound.size();
         sound.resize(at + size_t(outFrames) * 2);
         uint8_t* out = reinterpret_cast<uint8_t*>(sound.data() + at);
-        int got = swr_convert(resampler, &out, outFrames,
-                              const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        int got =
+            ff.swr_convert(resampler, &out, outFrames,
+                           const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
         sound.resize(at + size_t(std::max(got, 0)) * 2);
       }
-      av_frame_unref(frame);
+      ff.av_frame_unref(frame);
     }
   }
 
@@ -97,23 +193,23 @@ struct MoviePlayer::State {
   // nothing is left to read.
   bool pump() {
     if (demuxEnded) return false;
-    int r = av_read_frame(format, packet);
+    int r = ff.av_read_frame(format, packet);
     if (r < 0) {
       demuxEnded = true;
       if (video) {
-        avcodec_send_packet(video, nullptr);
+        ff.avcodec_send_packet(video, nullptr);
         takeVideoFrames();
       }
       if (audio) {
-        avcodec_send_packet(audio, nullptr);
+        ff.avcodec_send_packet(audio, nullptr);
         takeAudioFrames();
         // What the resampler still holds.
-        int rest = swr_get_out_samples(resampler, 0);
+        int rest = ff.swr_get_out_samples(resampler, 0);
         if (rest > 0) {
           size_t at = sound.size();
           sound.resize(at + size_t(rest) * 2);
           uint8_t* out = reinterpret_cast<uint8_t*>(sound.data() + at);
-          int got = swr_convert(resampler, &out, rest, nullptr, 0);
+          int got = ff.swr_convert(resampler, &out, rest, nullptr, 0);
           sound.resize(at + size_t(std::max(got, 0)) * 2);
         }
       }
@@ -121,19 +217,19 @@ struct MoviePlayer::State {
     }
     // A packet the decoder refuses (damage) is dropped; what decodes around it still plays.
     if (packet->stream_index == videoStream && video) {
-      if (avcodec_send_packet(video, packet) == AVERROR(EAGAIN)) {
+      if (ff.avcodec_send_packet(video, packet) == AVERROR(EAGAIN)) {
         takeVideoFrames();
-        avcodec_send_packet(video, packet);
+        ff.avcodec_send_packet(video, packet);
       }
       takeVideoFrames();
     } else if (packet->stream_index == audioStream && audio) {
-      if (avcodec_send_packet(audio, packet) == AVERROR(EAGAIN)) {
+      if (ff.avcodec_send_packet(audio, packet) == AVERROR(EAGAIN)) {
         takeAudioFrames();
-        avcodec_send_packet(audio, packet);
+        ff.avcodec_send_packet(audio, packet);
       }
       takeAudioFrames();
     }
-    av_packet_unref(packet);
+    ff.av_packet_unref(packet);
     return true;
   }
 };
@@ -143,18 +239,24 @@ MoviePlayer::~MoviePlayer() = default;
 
 std::unique_ptr<MoviePlayer> MoviePlayer::open(const std::filesystem::path& file, int width,
                                                int height, int audioRate) {
-  auto s = std::make_unique<State>();
+  const FfmpegApi* api = ffmpegApi();
+  if (!api) {
+    logWarn("movie ", file.string(), ": the FFmpeg libraries are missing");
+    return nullptr;
+  }
+  const FfmpegApi& ff = *api;
+  auto s = std::make_unique<State>(ff);
   s->width = std::max(width, 1);
   s->height = std::max(height, 1);
   s->rate = std::max(audioRate, 8000);
   // What fails is said once in our own log; the library's own lines would only repeat it.
-  av_log_set_level(AV_LOG_FATAL);
-  if (avformat_open_input(&s->format, file.c_str(), nullptr, nullptr) < 0) {
+  ff.av_log_set_level(AV_LOG_FATAL);
+  if (ff.avformat_open_input(&s->format, file.c_str(), nullptr, nullptr) < 0) {
     s->format = nullptr;
     logWarn("movie ", file.string(), ": cannot be opened");
     return nullptr;
   }
-  if (avformat_find_stream_info(s->format, nullptr) < 0) {
+  if (ff.avformat_find_stream_info(s->format, nullptr) < 0) {
     logWarn("movie ", file.string(), ": no stream information");
     return nullptr;
   }
@@ -162,22 +264,22 @@ std::unique_ptr<MoviePlayer> MoviePlayer::open(const std::filesystem::path& file
   s->audio = s->openDecoder(AVMEDIA_TYPE_AUDIO, s->audioStream);
   if (s->video) {
     s->scaler =
-        sws_getContext(s->video->width, s->video->height, s->video->pix_fmt, s->width, s->height,
-                       AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        ff.sws_getContext(s->video->width, s->video->height, s->video->pix_fmt, s->width, s->height,
+                          AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s->scaler || s->video->width <= 0 || s->video->height <= 0) {
-      avcodec_free_context(&s->video);
+      ff.avcodec_free_context(&s->video);
       s->videoStream = -1;
     }
   }
   if (s->audio) {
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout in = s->audio->ch_layout;
-    if (in.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, in.nb_channels);
-    if (swr_alloc_set_opts2(&s->resampler, &stereo, AV_SAMPLE_FMT_S16, s->rate, &in,
-                            s->audio->sample_fmt, s->audio->sample_rate, 0, nullptr) < 0 ||
-        swr_init(s->resampler) < 0) {
-      swr_free(&s->resampler);
-      avcodec_free_context(&s->audio);
+    if (in.order == AV_CHANNEL_ORDER_UNSPEC) ff.av_channel_layout_default(&in, in.nb_channels);
+    if (ff.swr_alloc_set_opts2(&s->resampler, &stereo, AV_SAMPLE_FMT_S16, s->rate, &in,
+                               s->audio->sample_fmt, s->audio->sample_rate, 0, nullptr) < 0 ||
+        ff.swr_init(s->resampler) < 0) {
+      ff.swr_free(&s->resampler);
+      ff.avcodec_free_context(&s->audio);
       s->audioStream = -1;
     }
   }
@@ -185,8 +287,8 @@ std::unique_ptr<MoviePlayer> MoviePlayer::open(const std::filesystem::path& file
     logWarn("movie ", file.string(), ": neither its picture nor its sound can be decoded");
     return nullptr;
   }
-  s->packet = av_packet_alloc();
-  s->frame = av_frame_alloc();
+  s->packet = ff.av_packet_alloc();
+  s->frame = ff.av_frame_alloc();
   if (!s->packet || !s->frame) return nullptr;
   return std::unique_ptr<MoviePlayer>(new MoviePlayer(std::move(s)));
 }
@@ -197,6 +299,7 @@ int MoviePlayer::audioRate() const { return s_->rate; }
 
 bool MoviePlayer::videoFrameAt(uint32_t ms, Bitmap& out) {
   State& s = *s_;
+  const FfmpegApi& ff = s.ff;
   if (!s.video) return false;
   AVFrame* latest = nullptr;
   int64_t latestMs = 0;
@@ -208,7 +311,7 @@ bool MoviePlayer::videoFrameAt(uint32_t ms, Bitmap& out) {
     if (s.videoQueue.front().first > int64_t(ms) && latest) break;
     if (s.videoQueue.front().first > int64_t(ms) && s.shownTime >= 0) break;
     // The first frame shows at once, whatever its time says.
-    av_frame_free(&latest);
+    ff.av_frame_free(&latest);
     latest = s.videoQueue.front().second;
     latestMs = s.videoQueue.front().first;
     s.videoQueue.pop_front();
@@ -217,9 +320,9 @@ bool MoviePlayer::videoFrameAt(uint32_t ms, Bitmap& out) {
   if (out.width() != s.width || out.height() != s.height) out.resize(s.width, s.height);
   uint8_t* dst[4] = {out.row(0), nullptr, nullptr, nullptr};
   int stride[4] = {out.stride(), 0, 0, 0};
-  sws_scale(s.scaler, latest->data, latest->linesize, 0, latest->height, dst, stride);
+  ff.sws_scale(s.scaler, latest->data, latest->linesize, 0, latest->height, dst, stride);
   s.shownTime = latestMs;
-  av_frame_free(&latest);
+  ff.av_frame_free(&latest);
   return true;
 }
 

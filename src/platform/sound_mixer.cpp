@@ -162,6 +162,34 @@ void SoundMixer::mixBuffer(Buffer& b, int64_t* acc, size_t frames) {
   }
 }
 
+void SoundMixer::advanceBuffer(Buffer& b, size_t frames) {
+  const uint64_t end = uint64_t(b.frames) << 32;
+  // mixBuffer adds the step once a frame, wrapping a loop by the modulo and ending a one-shot at
+  // the first frame that reaches the end; both come out the same from the sum of the steps. The
+  // sum is taken in slices small enough that it cannot overflow (a step is below 2^51).
+  constexpr size_t kSlice = size_t(1) << 12;
+  while (frames > 0) {
+    const size_t n = std::min(frames, kSlice);
+    frames -= n;
+    const uint64_t target = b.position + b.step * uint64_t(n);
+    if (target < end) {
+      b.position = target;
+    } else if (b.loop) {
+      b.position = target % end;
+    } else {
+      b.playing = false;
+      b.position = 0;
+      return;
+    }
+  }
+}
+
+void SoundMixer::advance(size_t frames) {
+  std::lock_guard lock(mutex_);
+  for (auto& [id, b] : buffers_)
+    if (b.playing && b.frames > 0) advanceBuffer(b, frames);
+}
+
 void SoundMixer::mix(int16_t* out, size_t frames) {
   std::lock_guard lock(mutex_);
   scratch_.assign(frames * 2, 0);

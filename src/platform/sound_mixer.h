@@ -50,6 +50,9 @@ class SoundMixer final : public SoundDevice {
   // its first, a one-shot's into silence), scaled by its gain, summed, scaled by the master gain
   // and clipped to 16 bits. Integer arithmetic throughout: the same calls give the same bytes.
   void mix(int16_t* out, size_t frames);
+  // Moves every playing buffer on by `frames` frames exactly as mix() would (the same positions,
+  // the same one-shots ended), without making the sound: for a clock that nobody listens to.
+  void advance(size_t frames);
 
   size_t bufferCount() const;
 
@@ -65,6 +68,7 @@ class SoundMixer final : public SoundDevice {
     bool loop = false;
   };
   void mixBuffer(Buffer& b, int64_t* acc, size_t frames);
+  static void advanceBuffer(Buffer& b, size_t frames);
 
   const int deviceRate_;
   mutable std::mutex mutex_;

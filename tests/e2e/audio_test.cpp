@@ -199,6 +199,46 @@ TEST_F(AudioGameRun, SoundsComeAtTheirTimesAndLevels) {
   EXPECT_EQ(mismatches, 0u);
 }
 
+TEST_F(AudioGameRun, SoundMixedOnlyUpToTheLastWavPlaysTheSameGame) {
+  // Once the last wav is written the clock only moves the buffers on: the voice still ends when
+  // it would have been heard to end, so the wait on it lets the script go on at the same tick,
+  // and the span that was recorded is the same bytes as the whole mix.
+  writeGame(
+      "@music 1\n@sleep 300\n@cv V2\n@wait_v_end\n@se E1\n!S026=8\n@cv V1\nあ\n\\\n@sleep 3000\n");
+  std::string dumps;
+  for (uint32_t t = 1400; t <= 3400; t += 40)
+    dumps += std::to_string(t) + " dump " + (dir / ("d" + std::to_string(t))).string() + "\n";
+  auto readDumps = [&] {
+    std::vector<std::string> all;
+    for (uint32_t t = 1400; t <= 3400; t += 40) {
+      auto bytes = readFile(dir / ("d" + std::to_string(t)));
+      all.emplace_back(bytes ? std::string(bytes->begin(), bytes->end()) : "");
+    }
+    return all;
+  };
+  const auto whole = play(4000, dumps);
+  const auto heard = readDumps();
+  ASSERT_FALSE(whole.empty());
+  ASSERT_NE(heard.front(), heard.back()) << "the dumps do not cover the voices' ends";
+
+  // The same run with its only wav at 200 ms.
+  HeadlessRunOptions o;
+  o.until = 4010;
+  o.events = "200 wav " + (dir / "early.wav").string() + "\n" + dumps;
+  o.fontFile = kFont;
+  o.settingsFile = dir / "settings.ini";
+  run = runHeadless(dir / "game", o);
+  auto bytes = readFile(dir / "early.wav");
+  ASSERT_TRUE(bytes);
+  auto wav = readWav(*bytes);
+  ASSERT_TRUE(wav.sound);
+  const auto& early = wav.sound->samples;
+  EXPECT_EQ(readDumps(), heard);
+  ASSERT_FALSE(early.empty());
+  ASSERT_LE(early.size(), whole.size());
+  EXPECT_TRUE(std::equal(early.begin(), early.end(), whole.begin()));
+}
+
 TEST_F(AudioGameRun, FadeEndsOnThePredictedTick) {
   // Music at −5 dB fading by 1 dB a tick: fade level −501, then −601 on the first tick … and
   // below −3000 on the 25th, which stops it.

@@ -241,6 +241,27 @@ TEST(ArchiveIndex, ReadEntryReadsWholeEntriesAndRechecksTheFile) {
   EXPECT_EQ(readEntry(index, 0), std::nullopt);
 }
 
+TEST(ArchiveIndex, OpenArchiveReadsTablesSmallerAndLargerThanItsFirstReadWhole) {
+  // The index is read with one generous read and the rest of a longer table after it: a table
+  // that ends inside that first read, one just past it and one many times its size all come
+  // back whole, and the entries behind them read as written.
+  test::TempDir dir;
+  for (int count : {1, 1630, 1640, 6000}) {
+    SCOPED_TRACE(count);
+    std::vector<ArchiveFileEntry> entries;
+    for (int i = 0; i < count; ++i)
+      entries.push_back({"E" + std::to_string(i), bytesOf("entry " + std::to_string(i))});
+    const fs::path path = dir / ("zr_se" + std::to_string(count) + ".zrv");
+    writeBytes(path, archiveBytes(ArchiveLayout::Media, entries, 32));
+    ArchiveIndex index = openArchive(path, ArchiveLayout::Media);
+    ASSERT_EQ(index.size(), count);
+    for (int i : {0, count / 2, count - 1}) {
+      EXPECT_EQ(index.name(i), "E" + std::to_string(i));
+      EXPECT_EQ(readEntry(index, i), bytesOf("entry " + std::to_string(i)));
+    }
+  }
+}
+
 // A media archive of one header and `count` records of `width`-byte names, the first record
 // naming an entry at `offset` of `size` bytes, made `fileSize` long without writing its bytes.
 fs::path sparseArchive(const fs::path& path, uint32_t count, uint32_t width, uint32_t offset,

@@ -17,9 +17,11 @@
 #include "base/log_hook.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
+#include "imgui.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/window_layout.h"
+#include "state/texts.h"
 #include "support/test_support.h"
 
 namespace zorvel {
@@ -1015,6 +1017,66 @@ TEST_F(DummyDisplay, UiFontShowsEveryLabel) {
     EXPECT_EQ(p->missingUiGlyphs(menuItemLabel(MenuItem(i))), 0) << menuItemLabel(MenuItem(i));
   EXPECT_EQ(p->missingUiGlyphs("キャンセル ゲームを終了しますか？ ゲームデータを読み込めません。"),
             0);
+}
+
+// Draws a text of the dialog's own (what a save comment or a typed name would be) and replies
+// "ok" at its third frame.
+class TextView : public SdlDialogView {
+ public:
+  explicit TextView(std::string utf8) : text_(std::move(utf8)) {}
+  std::optional<std::string> draw(ModalDialog&, const Rect& picture, int) override {
+    ImGui::SetNextWindowPos(ImVec2(float(picture.x + 40), float(picture.y + 40)));
+    ImGui::Begin("##text", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::TextUnformatted(text_.c_str());
+    ImGui::Button(text_.c_str());
+    ImGui::End();
+    if (++frames_ == 3) return "ok";
+    return std::nullopt;
+  }
+
+ private:
+  std::string text_;
+  int frames_ = 0;
+};
+
+TEST_F(DummyDisplay, UiFontRasterisesEachGlyphWhenTheWindowFirstShowsIt) {
+  // Every box text of the engine, a text only a dialog knows, and the right-click menu: each
+  // frame shown has every glyph it draws in the atlas, and the atlas holds only what was shown.
+  const std::vector<std::string> boxes = {texts::kCannotReadGameData, texts::kConfirmQuit,
+                                          texts::kAskReturnToTitle, texts::kAskQuickLoad,
+                                          texts::kSaveFailed};
+  std::string events;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    events += std::to_string(200 * (i + 1)) + " answer ok\n";
+  auto p = open(events);
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  const std::string dialogText = "\xE7\x81\xAF\xE5\x8F\xB0\xE5\xAE\x88 \xE9\xAC\xB1";  // 灯台守 鬱
+  const size_t atStart = p->rasterisedUiGlyphs();
+  size_t beforeDialog = 0;
+  engine.pass = [&](int n) {
+    if (n == 2) p->openPopupMenu(100, 100);
+    if (n == 4) {
+      p->closePopupMenu();
+      for (const std::string& text : boxes)
+        p->messageBox(text, texts::kConfirmCaption, MessageButtons::OkCancel,
+                      MessageIcon::Question);
+      beforeDialog = p->rasterisedUiGlyphs();
+      p->setDialogView("name entry", std::make_unique<TextView>(dialogText));
+      FakeDialog dialog("name entry");
+      p->runModal(dialog);
+      EXPECT_EQ(dialog.replies, std::vector<std::string>{"ok"});
+      p->requestClose();
+    }
+  };
+  EXPECT_EQ(p->run(), 0);
+  EXPECT_EQ(p->unrasterisedUiGlyphsShown(), 0);
+  for (const std::string& text : boxes) EXPECT_EQ(p->missingUiGlyphs(sjisToUtf8(text)), 0);
+  EXPECT_EQ(p->missingUiGlyphs(dialogText), 0);
+  // The boxes brought their own characters, the dialog its four; nothing else was rasterised.
+  EXPECT_GT(beforeDialog, atStart);
+  EXPECT_EQ(p->rasterisedUiGlyphs(), beforeDialog + 4);
+  EXPECT_LT(p->rasterisedUiGlyphs(), 400u);
 }
 
 // Every scale --scale accepts (1 to 16) opens, and the tool strip keeps its place and size over

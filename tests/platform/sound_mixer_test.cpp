@@ -161,6 +161,60 @@ TEST(SoundMixer, PlayPositionInBytesFollowsTheMix) {
   EXPECT_FALSE(m.isPlaying(loop));
 }
 
+TEST(SoundMixer, AdvancingWithoutMixingLeavesEveryBufferWhereMixingWould) {
+  // Each buffer alone and all of them together, moved on in uneven slices by one mixer that
+  // mixes and one that only advances; what both mix afterwards must be the same bytes, which
+  // holds only when the fractional positions and the ended one-shots agree.
+  struct Case {
+    int channels, rate;
+    size_t frames;
+    bool loop;
+  } cases[] = {
+      {1, 22050, 3000, false},   // ends inside the span
+      {2, 48000, 1777, true},    // a step that is no whole fraction of a frame
+      {1, 11025, 1, false},      // one frame: ends on the first device frame
+      {1, 384000, 3, true},      // a step longer than the whole buffer
+      {2, 44100, 8192, false},   // ends exactly where a slice ends
+      {1, 32000, 900000, true},  // longer than the span: never wraps
+  };
+  const size_t slices[] = {1, 4095, 4096, 10000, 7, 3};
+  auto setUp = [&](SoundMixer& m, const std::vector<size_t>& which) {
+    std::vector<SoundBufferId> ids;
+    for (size_t k : which) {
+      const Case& c = cases[k];
+      SoundBufferId id =
+          load(m, sine(c.frames, c.channels, 377, uint32_t(c.rate), 9000), c.channels, c.rate);
+      m.setVolume(id, -300 * int(k));
+      m.play(id, c.loop);
+      ids.push_back(id);
+    }
+    return ids;
+  };
+  std::vector<std::vector<size_t>> groups;
+  for (size_t k = 0; k < std::size(cases); ++k) groups.push_back({k});
+  groups.push_back({0, 1, 2, 3, 4, 5});
+  for (const auto& group : groups) {
+    SCOPED_TRACE(testing::Message() << "first case " << group.front() << " of " << group.size());
+    SoundMixer mixed(44100), advanced(44100);
+    auto a = setUp(mixed, group);
+    auto b = setUp(advanced, group);
+    for (size_t n : slices) {
+      mixFrames(mixed, n);
+      advanced.advance(n);
+      for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(mixed.isPlaying(a[i]), advanced.isPlaying(b[i])) << "after a slice of " << n;
+        ASSERT_EQ(mixed.playPosition(a[i]), advanced.playPosition(b[i])) << "slice " << n;
+      }
+    }
+    // Ended one-shots play again from where they stand, so every buffer shows its position.
+    for (size_t i = 0; i < a.size(); ++i) {
+      mixed.play(a[i], cases[group[i]].loop);
+      advanced.play(b[i], cases[group[i]].loop);
+    }
+    EXPECT_EQ(mixFrames(mixed, 5000), mixFrames(advanced, 5000));
+  }
+}
+
 TEST(SoundMixer, SumsPlayingBuffersAndClips) {
   SoundMixer m(22050);
   SoundBufferId a = load(m, std::vector<int16_t>(10, 30000), 1, 22050);

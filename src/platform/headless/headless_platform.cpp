@@ -47,9 +47,8 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
       shown_(kPictureWidth, kPictureHeight),
       sound_(std::make_unique<SoundMixer>()),
       glyphs_(std::make_unique<FreeTypeGlyphSource>(options_.fontFile)) {
-  recordSound_ = options_.recordSound;
-  for (const ScriptedEvent& ev : options_.events)
-    recordSound_ = recordSound_ || ev.verb == EventVerb::Wav;
+  for (const ScriptedEvent& ev : options_.events) wavsLeft_ += ev.verb == EventVerb::Wav;
+  recordSound_ = options_.recordSound || wavsLeft_ > 0;
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;
@@ -81,6 +80,9 @@ void HeadlessPlatform::postEvent(ScriptedEvent event) {
   auto first = options_.events.begin() + ptrdiff_t(nextEvent_);
   auto at = std::upper_bound(first, options_.events.end(), event.time,
                              [](uint32_t t, const ScriptedEvent& e) { return t < e.time; });
+  // A wav posted while the recording still runs keeps it running; one posted after it stopped
+  // writes what there is, as the recording cannot be made again.
+  if (event.verb == EventVerb::Wav && recordSound_) ++wavsLeft_;
   options_.events.insert(at, std::move(event));
 }
 
@@ -90,9 +92,13 @@ void HeadlessPlatform::advanceClock(uint32_t ms) {
   const uint64_t target = uint64_t(now_) * uint64_t(sound_->deviceRate()) / 1000;
   while (mixedFrames_ < target) {
     size_t n = size_t(std::min<uint64_t>(target - mixedFrames_, 4096));
-    mixScratch_.resize(n * 2);
-    sound_->mix(mixScratch_.data(), n);
-    if (recordSound_) recording_.insert(recording_.end(), mixScratch_.begin(), mixScratch_.end());
+    if (recordSound_) {
+      mixScratch_.resize(n * 2);
+      sound_->mix(mixScratch_.data(), n);
+      recording_.insert(recording_.end(), mixScratch_.begin(), mixScratch_.end());
+    } else {
+      sound_->advance(n);
+    }
     mixedFrames_ += n;
   }
 }
@@ -187,6 +193,7 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
     case EventVerb::Wav:
       if (!writeStereoWav(ev.text, recording_, uint32_t(sound_->deviceRate())))
         logError("events line ", ev.line, ": cannot write ", ev.text);
+      if (wavsLeft_ > 0 && --wavsLeft_ == 0 && !options_.recordSound) recordSound_ = false;
       break;
     case EventVerb::Dump: {
       std::ofstream out(ev.text, std::ios::binary);

@@ -23,7 +23,9 @@ struct HeadlessOptions {
   std::vector<ScriptedEvent> events;
   std::optional<uint32_t> until;  // stop at this virtual time; default: after the last event
   std::string fontFile;           // used for every face when set
-  bool recordSound = false;       // keep the mix (always kept when an event writes a wav)
+  // Keep the whole mix. Without it the sound is mixed only until the last wav event has written
+  // it; after that (and all along when no event writes one) the clock only moves the buffers on.
+  bool recordSound = false;
   bool refuseFullScreen = false;  // a display that cannot show the game full screen
 };
 
@@ -172,6 +174,7 @@ class HeadlessPlatform final : public Platform {
   bool stripFrozen_ = false;
   std::unique_ptr<SoundMixer> sound_;
   bool recordSound_ = false;
+  size_t wavsLeft_ = 0;  // wav events not yet delivered
   uint64_t mixedFrames_ = 0;
   std::vector<int16_t> recording_;
   std::vector<int16_t> mixScratch_;

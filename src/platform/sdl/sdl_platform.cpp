@@ -316,14 +316,10 @@ void SdlPlatform::sleep(uint32_t ms) {
 
 void SdlPlatform::mixToNow() {
   if (!virtualSound_) return;
-  // Mixed in slices so a long sleep needs no large scratch buffer.
+  // Nothing hears this sound: the buffers only move on, as mixing would move them.
   const uint64_t target = uint64_t(ticks()) * uint64_t(mixer_->deviceRate()) / 1000;
-  while (mixedFrames_ < target) {
-    const size_t n = size_t(std::min<uint64_t>(target - mixedFrames_, 4096));
-    mixScratch_.resize(n * 2);
-    mixer_->mix(mixScratch_.data(), n);
-    mixedFrames_ += n;
-  }
+  if (mixedFrames_ < target) mixer_->advance(size_t(target - mixedFrames_));
+  mixedFrames_ = std::max(mixedFrames_, target);
 }
 
 void SdlPlatform::relayout() {

@@ -128,6 +128,8 @@ class SdlPlatform final : public Platform {
   const SdlCursors& cursors() const { return *cursors_; }
   // How many characters of a UTF-8 text the UI font cannot show.
   int missingUiGlyphs(std::string_view utf8) const { return ui_->missingGlyphs(utf8); }
+  int unrasterisedUiGlyphsShown() const { return ui_->unrasterisedGlyphsShown(); }
+  size_t rasterisedUiGlyphs() const { return ui_->rasterisedGlyphs(); }
 
  private:
   struct DeferredUp {
@@ -234,7 +236,6 @@ class SdlPlatform final : public Platform {
   uint32_t audioDevice_ = 0;
   bool virtualSound_ = false;  // mixed by mixToNow, not by a device
   uint64_t mixedFrames_ = 0;
-  std::vector<int16_t> mixScratch_;
   // Lost and gained with the window's input focus (the dummy driver never reports either).
   bool focused_ = true;
   std::string modalKind_;

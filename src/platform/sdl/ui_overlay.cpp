@@ -104,6 +104,10 @@ void UiOverlay::init(SDL_Renderer* renderer, const std::string& fontFile) {
   if (!fontFile.empty()) {
     if (auto data = readFile(fontFile)) fontData_ = std::move(*data);
   }
+  // The strip shows its labels at once: those glyphs are there from the first frame.
+  std::string seed = "OK\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB";
+  for (int i = 0; i < kMenuItemCount; ++i) seed += menuItemLabel(MenuItem(i));
+  glyphs_.start(fontData_, seed);
   buildFont(1);
 }
 
@@ -118,18 +122,10 @@ void UiOverlay::buildFont(int uiScale) {
   if (!fontData_.empty()) {
     ImFontConfig cfg;
     cfg.FontDataOwnedByAtlas = false;
-    // The Japanese ranges leave out the symbols the settings dialog's notes use ("※").
-    static const ImWchar* ranges = [] {
-      static ImVector<ImWchar> built;
-      ImFontGlyphRangesBuilder builder;
-      builder.AddRanges(ImGui::GetIO().Fonts->GetGlyphRangesJapanese());
-      builder.AddChar(0x203B);
-      builder.BuildRanges(&built);
-      return built.Data;
-    }();
     io.Fonts->AddFontFromMemoryTTF(fontData_.data(), int(fontData_.size()),
-                                   kFontPixels * float(rasterScale), &cfg, ranges);
+                                   kFontPixels * float(rasterScale), &cfg, glyphs_.ranges());
     built = io.Fonts->Build();
+    if (built) glyphs_.addPlaceholders(*io.Fonts->Fonts[0]);
   }
   if (!built) {
     // Not a font FreeType can read: ImGui's own, so the window still works.
@@ -295,6 +291,30 @@ std::vector<UiAction> UiOverlay::frame(const WindowLayout& layout, float deltaSe
   if (!ready_) return out;
   ImGui::SetCurrentContext(context_);
   if (layout.uiScale != fontScale_) buildFont(layout.uiScale);
+  // A frame that showed a glyph not yet in the atlas is not drawn: the glyph is added, the atlas
+  // rebuilt between frames, and the frame built again (once more after the last addition, so
+  // that windows sized by their text take the real widths), as consecutive frames would.
+  constexpr int kMaxPasses = 6;
+  int settle = 0;  // passes still owed after the atlas last grew
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    buildFrame(layout, pass == 0 ? deltaSeconds : 0.001f, out);
+    // The last pass is drawn whatever it found: its draw data must keep the atlas it was made
+    // with; the glyphs then come in the next frame.
+    if (glyphs_.takeShown(*ImGui::GetDrawData()) && pass + 1 < kMaxPasses) {
+      buildFont(fontScale_);
+      settle = 1;
+      continue;
+    }
+    if (settle-- <= 0) break;
+  }
+  unrasterisedShown_ += LazyGlyphs::placeholdersIn(*ImGui::GetDrawData());
+  if (framesWanted_ > 0) --framesWanted_;
+  if (!out.empty()) changed();
+  return out;
+}
+
+void UiOverlay::buildFrame(const WindowLayout& layout, float deltaSeconds,
+                           std::vector<UiAction>& out) {
   ImGuiIO& io = ImGui::GetIO();
   int width = std::max(layout.strip.w, layout.picture.x + layout.picture.w);
   int height = std::max(layout.strip.h, layout.picture.y + layout.picture.h);
@@ -334,9 +354,6 @@ std::vector<UiAction> UiOverlay::frame(const WindowLayout& layout, float deltaSe
   ImGui::Render();
   built_ = true;
   wantsText_ = io.WantTextInput;
-  if (framesWanted_ > 0) --framesWanted_;
-  if (!out.empty()) changed();
-  return out;
 }
 
 void UiOverlay::draw() {
@@ -488,6 +505,8 @@ void UiOverlay::drawMessage(const WindowLayout& layout, std::vector<UiAction>& o
   ImGui::End();
   if (chosen) out.push_back(UiAction::message(*chosen));
 }
+
+size_t UiOverlay::rasterisedGlyphs() const { return glyphs_.wanted(); }
 
 int UiOverlay::missingGlyphs(std::string_view utf8) const {
   if (!ready_) return int(utf8.size());

@@ -14,6 +14,7 @@
 #include "base/bytes.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/sdl/ui_font.h"
 #include "platform/sdl/window_layout.h"
 
 struct SDL_Renderer;
@@ -125,6 +126,10 @@ class UiOverlay {
   std::optional<Rect> itemArea(MenuItem item) const { return areas_[size_t(item)]; }
   // How many characters of a UTF-8 text the UI font has no glyph for.
   int missingGlyphs(std::string_view utf8) const;
+  // Characters the frames so far drew before their glyphs were rasterised (shown as nothing).
+  int unrasterisedGlyphsShown() const { return unrasterisedShown_; }
+  // How many characters the atlas rasterises (they are added as the window first shows them).
+  size_t rasterisedGlyphs() const;
 
  private:
   enum class MenuState { Closed, Opening, Open };
@@ -138,6 +143,7 @@ class UiOverlay {
   // Where a pointer changes what the overlay shows (hover, press), in the last frame's terms.
   bool overControls(float x, float y) const;
   void buildFont(int uiScale);
+  void buildFrame(const WindowLayout& layout, float deltaSeconds, std::vector<UiAction>& out);
   void drawStrip(const WindowLayout& layout, std::vector<UiAction>& out);
   void drawMenu(const char* id, MenuState& state, float x, float y, Rect& area,
                 const std::vector<std::vector<MenuItem>>& groups, std::vector<UiAction>& out);
@@ -148,6 +154,8 @@ class UiOverlay {
   bool ready_ = false;
   std::string fontFile_;
   Bytes fontData_;  // ImGui reads the font from here; it must outlive the atlas
+  LazyGlyphs glyphs_;
+  int unrasterisedShown_ = 0;
   int fontScale_ = 0;
 
   float mouseX_ = -1e9f, mouseY_ = -1e9f;
