@@ -69,6 +69,7 @@ constexpr std::array kSettingKeys{
     SettingKey{"TXBG_B", &S::windowBlue},
     SettingKey{"TXBG_A", &S::windowAlpha},
     SettingKey{"TXBG_A2", &S::fullTextAlpha},
+    SettingKey{"PauseMusicUnfocused", &S::pauseMusicUnfocused},
 };
 
 // "SE" and 3 with one digit is "SE3"; "GV" and 3 with two digits is "GV03".
