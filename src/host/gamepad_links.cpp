@@ -72,7 +72,17 @@ std::vector<Rect> GamepadLinks::hitAreas() {
     return {answers.begin(), answers.end()};
   }
   if (e.host.backlogActive || e.host.screenMode != ScreenMode::Game) return {};
-  return choiceAreas(e);
+  std::vector<Rect> areas = choiceAreas(e);
+  // The bar answers the pointer beside a page and beside choices in the window, as it does for
+  // the mouse; the page itself is where a click turns it.
+  if (e.wait.choiceKind == ChoiceKind::None)
+    if (std::optional<Rect> page = e.quickButtons.pageArea()) areas.push_back(*page);
+  if (e.wait.choiceKind == ChoiceKind::None || e.wait.choiceKind == ChoiceKind::Window ||
+      e.wait.choiceKind == ChoiceKind::FullScreenText) {
+    const std::vector<Rect> bar = e.quickButtons.barAreas();
+    areas.insert(areas.end(), bar.begin(), bar.end());
+  }
+  return areas;
 }
 
 void GamepadLinks::padCommand(PadAction action, bool pressed) {

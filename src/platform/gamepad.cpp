@@ -110,7 +110,9 @@ std::optional<size_t> nextHitArea(const std::vector<Rect>& areas, int x, int y, 
   for (size_t i = 0; i < areas.size(); ++i) {
     if (inside(areas[i])) continue;
     auto [ahead, aside] = along(areas[i]);
-    if (ahead <= 0) continue;
+    // Only what lies within 45 degrees of the direction: a button far off to the side of the top
+    // row is not "above" it.
+    if (ahead <= 0 || aside > ahead) continue;
     // Sideways distance weighs more, so that a row straight below wins over a nearer one off to
     // the side.
     const long score = ahead + 2 * aside;
