@@ -37,13 +37,14 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// The path as the notice shows it: the home folder as "~", in Shift-JIS; the bare file name
+// The path as the notice shows it: the home folder as a tilde, in Shift-JIS; the bare file name
 // when the path holds characters Shift-JIS has no form for.
 std::string shownPath(const fs::path& file, const char* home) {
   std::string text = file.string();
   if (home && *home) {
     const std::string h = fs::path(home).lexically_normal().string();
-    if (text.starts_with(h + "/")) text = "~" + text.substr(h.size());
+    // The full-width tilde: Shift-JIS has the ASCII one's place for an overline.
+    if (text.starts_with(h + "/")) text = "\xEF\xBD\x9E" + text.substr(h.size());
   }
   Utf8ToSjisResult sjis = utf8ToSjis(text);
   if (sjis.ok) return sjis.text;
