@@ -60,8 +60,18 @@ std::string_view SaveLoadList::actionText() const {
   return mode_ == SaveLoadMode::Save ? saveLoadTexts::kSave : saveLoadTexts::kLoad;
 }
 
+const Bitmap* SaveLoadList::thumbnail(int row) {
+  if (row < 0 || row >= int(rows_.size()) || rows_[size_t(row)].empty()) return nullptr;
+  const int slot = rows_[size_t(row)].slot;
+  auto it = thumbnails_.find(slot);
+  if (it == thumbnails_.end()) it = thumbnails_.emplace(slot, storage_.readThumbnail(slot)).first;
+  return it->second ? &*it->second : nullptr;
+}
+
 void SaveLoadList::fill() {
   const int last = mode_ == SaveLoadMode::Save ? kLastSaveRow : kLastLoadRow;
+  // A save or a delete changed the files: their pictures are read again.
+  thumbnails_.clear();
   rows_.clear();
   rows_.reserve(size_t(last));
   for (int slot = 1; slot <= last; ++slot) {
