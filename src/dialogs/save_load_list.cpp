@@ -177,6 +177,7 @@ void SaveLoadList::deleteButton() {
   if (selected_ < 0 || selected_ >= int(rows_.size())) return;
   SaveLoadRow& row = rows_[size_t(selected_)];
   storage_.remove(row.slot);
+  thumbnails_.erase(row.slot);
   row.columns[1] = std::string(saveLoadTexts::kEmptySlot);
   row.columns[2].clear();
   row.columns[3].clear();
