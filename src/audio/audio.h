@@ -107,9 +107,6 @@ class Audio {
   void holdMusic();
   void releaseMusic();
   bool musicHeld() const { return musicHeld_; }
-  // The play position in the buffer of the music that is loaded (the stream, else decoded
-  // music); nothing when neither is.
-  std::optional<size_t> musicPosition() const;
   // The level of the whole mix (not stored; the settings dialog and configuration screen set it).
   int masterVolume() const { return masterVolume_; }
   void setMasterVolume(int hundredthsDb);

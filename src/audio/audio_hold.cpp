@@ -32,14 +32,4 @@ void Audio::releaseMusic() {
   streamWasPlaying_ = decodedWasPlaying_ = false;
 }
 
-std::optional<size_t> Audio::musicPosition() const {
-  if (!available_) return std::nullopt;
-  for (int channel : {kMusicStreamChannel, kDecodedMusicChannel}) {
-    if (channel == kDecodedMusicChannel && !decodedMusic_) continue;
-    const SoundBufferId id = channels_[size_t(channel)];
-    if (id != kNoSoundBuffer) return device_->playPosition(id);
-  }
-  return std::nullopt;
-}
-
 }  // namespace zorvel

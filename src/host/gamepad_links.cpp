@@ -56,6 +56,8 @@ std::vector<Rect> choiceAreas(Engine& e) {
       }
       break;
     case ChoiceKind::SelectionTree:
+      areas = e.selectionTree.hitAreas();
+      break;
     case ChoiceKind::None:
       break;
   }
@@ -71,6 +73,8 @@ std::vector<Rect> GamepadLinks::hitAreas() {
     auto answers = Notices::answerAreas();
     return {answers.begin(), answers.end()};
   }
+  if (e.host.screenMode == ScreenMode::Recollection && !e.host.backlogActive)
+    return e.recollection.hitAreas();
   if (e.host.backlogActive || e.host.screenMode != ScreenMode::Game) return {};
   std::vector<Rect> areas = choiceAreas(e);
   // The bar answers the pointer beside a page and beside choices in the window, as it does for

@@ -69,10 +69,6 @@ std::string Engine::dumpState() {
   out << ",\"wait\":{\"state\":" << int(wait.waitState) << ",\"ticks\":" << wait.waitTicks << "}";
   out << ",\"fullScreen\":" << (display.fullScreen() ? 1 : 0);
   out << ",\"screenMode\":" << int(host.screenMode) << ",\"choiceKind\":" << int(wait.choiceKind);
-  // Where the music is in its buffer (-1 when none plays), and whether the focus holds it.
-  const std::optional<size_t> musicAt = audio.musicPosition();
-  out << ",\"music\":{\"position\":" << (musicAt ? int64_t(*musicAt) : int64_t(-1))
-      << ",\"held\":" << (audio.musicHeld() ? "true" : "false") << "}";
   out << ",\"backlog\":{\"open\":" << (backlogViews.backlogOpen() ? "true" : "false")
       << ",\"top\":" << backlogViews.backlogTop() << "},\"review\":" << backlogViews.reviewDepth()
       << ",\"hidden\":" << (backlogViews.windowHidden() ? "true" : "false")

@@ -2,67 +2,59 @@
 // it is only when the player's setting asks for it, to go on from there with the focus back.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
-#include <sstream>
+#include <algorithm>
+#include <cstdlib>
 
 #include "e2e/e2e_support.h"
 
 namespace zorvel::test {
 namespace {
 
-struct MusicState {
-  long position = -1;
-  bool held = false;
-};
-
-std::optional<MusicState> readMusic(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string s = text.str();
-  std::smatch m;
-  if (!std::regex_search(s, m, std::regex("\"music\":\\{\"position\":(-?\\d+),\"held\":(\\w+)")))
-    return std::nullopt;
-  return MusicState{std::stol(m[1]), m[2] == "true"};
-}
-
 TEST(Focus, MusicWaitsBehindAnotherProgramOnlyWhenTheSettingAsks) {
   const fs::path demo = binDir() / ".." / "games" / "demo";
   ASSERT_TRUE(fs::exists(demo / "zr_data.zrv")) << "build the demo_game target first";
-  for (int setting : {0, 1}) {
-    TempDir dir;
-    SettingsStore(dir / "settings.ini")
-        .writeInt("Software\\Zorvel", "lighthouse", "PauseMusicUnfocused", setting);
-    const uint32_t times[] = {2900, 3300, 3900, 4600};
-    auto dump = [&](uint32_t t) {
-      return std::to_string(t) + " dump " + (dir / (std::to_string(t) + ".json")).string() + "\n";
-    };
+  // The title's music, with the sound kept audible in the background (DirectSoundGlobal), so the
+  // mix shows whether the music went on.
+  auto play = [&](int pauseSetting, TempDir& dir) {
+    SettingsStore store(dir / "settings.ini");
+    EXPECT_TRUE(store.writeInt("Software\\Zorvel", "lighthouse", "DirectSoundGlobal", 1));
+    EXPECT_TRUE(
+        store.writeInt("Software\\Zorvel", "lighthouse", "PauseMusicUnfocused", pauseSetting));
     const std::string events =
-        dump(2900) + "3000 focus out\n" + dump(3300) + dump(3900) + "4000 focus in\n" + dump(4600);
+        "3000 focus out\n4000 focus in\n5000 wav " + (dir / "mix.wav").string() + "\n";
     HeadlessRun run = runHeadless(demo, {.events = events,
-                                         .until = 4700,
+                                         .until = 5000,
                                          .settingsFile = dir / "settings.ini",
                                          .saveDir = dir / "save",
                                          .fontFile = {}});
-    const std::string what = "setting " + std::to_string(setting);
-    for (const std::string& w : run.warnings) ADD_FAILURE() << what << " warning: " << w;
-    ASSERT_EQ(run.engine->settings.pauseMusicUnfocused, setting) << what;
-    std::vector<MusicState> at;
-    for (uint32_t t : times) {
-      std::optional<MusicState> m = readMusic(dir / (std::to_string(t) + ".json"));
-      ASSERT_TRUE(m) << what << " at " << t;
-      ASSERT_GE(m->position, 0) << what << ": no music at " << t;
-      at.push_back(*m);
-    }
-    EXPECT_FALSE(at[0].held) << what;
-    // Behind the other program: held in place only when asked, moving on otherwise.
-    EXPECT_EQ(at[1].held, setting == 1) << what;
-    EXPECT_EQ(at[1].position == at[2].position, setting == 1) << what;
-    // With the focus back it goes on (a looping buffer may have come round, so only "moved").
-    EXPECT_FALSE(at[3].held) << what;
-    EXPECT_NE(at[3].position, at[2].position) << what;
-  }
+    for (const std::string& w : run.warnings) ADD_FAILURE() << "warning: " << w;
+    EXPECT_EQ(run.engine->settings.pauseMusicUnfocused, pauseSetting);
+    EXPECT_FALSE(run.engine->audio.musicHeld());
+    return std::make_pair(run.platform->recordedSound(), run.platform->soundRate());
+  };
+  TempDir plainDir, pausedDir;
+  const auto [plain, rate] = play(0, plainDir);
+  const auto [paused, pausedRate] = play(1, pausedDir);
+  ASSERT_EQ(rate, pausedRate);
+  // Stereo samples from `ms` for `length` ms.
+  auto slice = [&](const std::vector<int16_t>& mix, int ms, int length) {
+    const size_t from = size_t(ms) * size_t(rate) / 1000 * 2;
+    const size_t count = size_t(length) * size_t(rate) / 1000 * 2;
+    EXPECT_LE(from + count, mix.size());
+    return std::vector<int16_t>(mix.begin() + ptrdiff_t(from),
+                                mix.begin() + ptrdiff_t(std::min(mix.size(), from + count)));
+  };
+  auto loudest = [](const std::vector<int16_t>& s) {
+    int peak = 0;
+    for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+    return peak;
+  };
+  // Without the setting the music plays on behind the other program, as it always did.
+  EXPECT_GT(loudest(slice(plain, 3100, 800)), 500);
+  // With it, silence while away, then the music from exactly where it stopped.
+  EXPECT_EQ(loudest(slice(paused, 3100, 800)), 0);
+  EXPECT_EQ(slice(paused, 4000, 500), slice(plain, 3000, 500));
+  EXPECT_EQ(slice(paused, 2000, 1000), slice(plain, 2000, 1000));
 }
 
 }  // namespace
