@@ -65,7 +65,8 @@ class GamepadTargets {
 
 // The area the pointer jumps to from (x, y) in direction (dx, dy) (one of them ±1, the other 0):
 // the nearest whose centre lies that way (within 45 degrees), rows and columns close to the
-// pointer's first; when none does, round to the far side. An index into `areas`, nothing when it is empty.
+// pointer's first; when none does, round to the far side. An index into `areas`, nothing when it is
+// empty.
 std::optional<size_t> nextHitArea(const std::vector<Rect>& areas, int x, int y, int dx, int dy);
 
 // The point inside an area the pointer goes to.
