@@ -165,9 +165,10 @@ void Gamepad::act(PadAction action, bool down) {
       handlers_.onMouseUp(x, y, MouseButton::Right);
       break;
     case PadAction::HoldSkip:
-      if (down == skipHeld_) break;
+      // As the click: a press while held lets go first (its release went to a dialog).
+      if (skipHeld_) targets_.padCommand(action, false);
       skipHeld_ = down;
-      targets_.padCommand(action, down);
+      if (down) targets_.padCommand(action, true);
       break;
     case PadAction::HideWindow:
     case PadAction::Backlog:

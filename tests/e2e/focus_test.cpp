@@ -36,10 +36,11 @@ TEST(Focus, MusicWaitsBehindAnotherProgramOnlyWhenTheSettingAsks) {
   const auto [plain, rate] = play(0, plainDir);
   const auto [paused, pausedRate] = play(1, pausedDir);
   ASSERT_EQ(rate, pausedRate);
+  const int sampleRate = rate;  // a lambda cannot capture a structured binding everywhere
   // Stereo samples from `ms` for `length` ms.
   auto slice = [&](const std::vector<int16_t>& mix, int ms, int length) {
-    const size_t from = size_t(ms) * size_t(rate) / 1000 * 2;
-    const size_t count = size_t(length) * size_t(rate) / 1000 * 2;
+    const size_t from = size_t(ms) * size_t(sampleRate) / 1000 * 2;
+    const size_t count = size_t(length) * size_t(sampleRate) / 1000 * 2;
     EXPECT_LE(from + count, mix.size());
     return std::vector<int16_t>(mix.begin() + ptrdiff_t(from),
                                 mix.begin() + ptrdiff_t(std::min(mix.size(), from + count)));
