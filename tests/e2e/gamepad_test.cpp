@@ -231,5 +231,31 @@ TEST(Gamepad, PlaysTheDemoFromTheTitleToItsFirstChoiceAndChooses) {
   EXPECT_EQ(chosen->v1, 2) << "the answer chosen is not the second";
 }
 
+TEST(Gamepad, BackQuickSavesOnlyWhenTheQuestionIsAnsweredYes) {
+  ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
+  // Into the story, Back on its first page, then the answer by the pad: left to はい and A, or B.
+  const struct {
+    const char* answer;
+    bool saved;
+  } cases[] = {{"4100 pad dpleft\n4200 pad a\n", true}, {"4100 pad b\n", false}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string events = std::string("1600 pad dpdown\n1800 pad a\n4000 pad back\n") +
+                               c.answer + "6000 dump " + (dir / "after.json").string() + "\n";
+    HeadlessRun run = runHeadless(demoDir(), {.events = events,
+                                              .until = 6100,
+                                              .settingsFile = dir / "settings.ini",
+                                              .saveDir = dir / "save",
+                                              .fontFile = {}});
+    for (const std::string& w : run.warnings) ADD_FAILURE() << "warning: " << w;
+    EXPECT_EQ(fs::exists(dir / "save" / "save" / "save99.dat"), c.saved) << c.answer;
+    // Either way the question has gone and the story goes on.
+    EXPECT_EQ(run.engine->host.promptKind, PromptKind::None) << c.answer;
+    std::optional<DumpState> after = readDump(dir / "after.json");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->choiceKind, 0) << c.answer;
+  }
+}
+
 }  // namespace
 }  // namespace zorvel::test
