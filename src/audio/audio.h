@@ -102,6 +102,10 @@ class Audio {
   void pauseSound();
   void resumeSound();
   bool paused() const { return paused_; }
+  // The music (the stream and decoded music) stops where it is, and later goes on from there.
+  void holdMusic();
+  void releaseMusic();
+  bool musicHeld() const { return musicHeld_; }
   // The level of the whole mix (not stored; the settings dialog and configuration screen set it).
   int masterVolume() const { return masterVolume_; }
   void setMasterVolume(int hundredthsDb);
@@ -209,6 +213,13 @@ class Audio {
   // A music start put off while another program was in front.
   int deferredTrack_ = 0;
   int deferredTicks_ = 0;
+
+  // Held music: which of the two music channels was playing when it stopped, and whether
+  // channel 5 holds decoded music (which loops) rather than an animation's sound.
+  bool musicHeld_ = false;
+  bool streamWasPlaying_ = false;
+  bool decodedWasPlaying_ = false;
+  bool decodedMusic_ = false;
 
   // The movie that plays (its grace counter; 0 when none).
   int movieGrace_ = 0;

@@ -109,8 +109,10 @@ bool Audio::playDecodedMusic(ByteView oggEntry, std::string_view entry) {
     return false;
   }
   if (!sound->complete) reportDamagedSound(entry, decodedPart(*sound));
-  return loadChannel(kDecodedMusicChannel, sound->pcm,
-                     PcmFormat{sound->channels, int(sound->sampleRate), 16}, musicLevel_, true);
+  decodedMusic_ =
+      loadChannel(kDecodedMusicChannel, sound->pcm,
+                  PcmFormat{sound->channels, int(sound->sampleRate), 16}, musicLevel_, true);
+  return decodedMusic_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,6 +146,7 @@ bool Audio::playAnimationSound(ByteView wadyFile) {
   if (!decoded) return false;
   PcmFormat format{header->format.channels, int(header->format.samplesPerSecond),
                    header->format.bitsPerSample};
+  decodedMusic_ = false;
   return loadChannel(kDecodedMusicChannel, decoded->pcm, format, parts_.settings.effectVolume,
                      false);
 }

@@ -60,8 +60,18 @@ std::string_view SaveLoadList::actionText() const {
   return mode_ == SaveLoadMode::Save ? saveLoadTexts::kSave : saveLoadTexts::kLoad;
 }
 
+const Bitmap* SaveLoadList::thumbnail(int row) {
+  if (row < 0 || row >= int(rows_.size()) || rows_[size_t(row)].empty()) return nullptr;
+  const int slot = rows_[size_t(row)].slot;
+  auto it = thumbnails_.find(slot);
+  if (it == thumbnails_.end()) it = thumbnails_.emplace(slot, storage_.readThumbnail(slot)).first;
+  return it->second ? &*it->second : nullptr;
+}
+
 void SaveLoadList::fill() {
   const int last = mode_ == SaveLoadMode::Save ? kLastSaveRow : kLastLoadRow;
+  // A save or a delete changed the files: their pictures are read again.
+  thumbnails_.clear();
   rows_.clear();
   rows_.reserve(size_t(last));
   for (int slot = 1; slot <= last; ++slot) {
@@ -167,6 +177,7 @@ void SaveLoadList::deleteButton() {
   if (selected_ < 0 || selected_ >= int(rows_.size())) return;
   SaveLoadRow& row = rows_[size_t(selected_)];
   storage_.remove(row.slot);
+  thumbnails_.erase(row.slot);
   row.columns[1] = std::string(saveLoadTexts::kEmptySlot);
   row.columns[2].clear();
   row.columns[3].clear();

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/bitmap.h"
 #include "base/bytes.h"
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -55,6 +57,8 @@ class SlotStorage {
   virtual void remove(int slot) = 0;
   // The list's status line after a save or comment that could not be written (Shift-JIS).
   virtual std::string_view saveFailedText() const = 0;
+  // The 160 × 120 picture of the scene kept in the slot; nothing without a whole file.
+  virtual std::optional<Bitmap> readThumbnail(int /*slot*/) { return std::nullopt; }
 };
 
 // Kept for the whole run, across openings of the dialog.
@@ -91,6 +95,9 @@ class SaveLoadList final : public ModalDialog {
   const std::vector<SaveLoadRow>& rows() const { return rows_; }
   // The shown position of a slot's row; nothing when the list does not have it.
   std::optional<int> rowOfSlot(int slot) const;
+  // The thumbnail kept in the slot of a shown row (read once until the list changes); null for
+  // an empty slot, a file without a whole picture or a row the list does not have.
+  const Bitmap* thumbnail(int row);
 
   int selectedRow() const { return selected_; }
   // A click or an arrow key: the row is remembered and its comment goes to the comment box.
@@ -129,6 +136,7 @@ class SaveLoadList final : public ModalDialog {
   SlotStorage& storage_;
   SaveLoadMemory& memory_;
   std::vector<SaveLoadRow> rows_;
+  std::map<int, std::optional<Bitmap>> thumbnails_;  // by slot
   int selected_ = -1;
   std::string comment_;
   std::string status_;

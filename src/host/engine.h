@@ -27,6 +27,7 @@
 #include "graphics/window_graphics.h"
 #include "host/config_links.h"
 #include "host/credits_links.h"
+#include "host/gamepad_links.h"
 #include "host/graphics_links.h"
 #include "host/saving_links.h"
 #include "host/script_links.h"
@@ -94,6 +95,11 @@ class Engine final : public EngineHandlers {
   void onPopupClosed() override;
   // Alt+Enter: the other display kind, stored as SMode as the settings dialog would.
   void onToggleFullScreen() override;
+  // A game controller (gamepad_input.cpp) and the input focus (focus.cpp).
+  void onPadButton(PadButton button, bool down) override;
+  void onPadAxis(PadAxis axis, int value) override;
+  void onPadRemoved() override;
+  void onFocusChanged(bool focused) override;
   bool onCloseQuery() override;
   void onDestroy() override;
   std::string dumpState() override;
@@ -113,6 +119,8 @@ class Engine final : public EngineHandlers {
   void applyDisplayMode();
   // The settings dialog, applied when it closes.
   void showSettingsDialog();
+  // Print Screen: the picture area as a PNG in the pictures folder, and a notice saying where.
+  void takeScreenshot();
 
   Platform& platform;
   const EngineOptions options;
@@ -195,6 +203,8 @@ class Engine final : public EngineHandlers {
 
   std::filesystem::path saveDir_;
   std::unique_ptr<CommandContext> commandContext_;
+  GamepadLinks gamepadLinks_{*this};
+  Gamepad gamepad_{platform, *this, gamepadLinks_};
 };
 
 }  // namespace zorvel

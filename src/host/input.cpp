@@ -317,6 +317,10 @@ void Engine::onWheel(int delta) {
 }
 
 void Engine::onKeyDown(Key key) {
+  if (key == Key::PrintScreen) {
+    takeScreenshot();
+    return;
+  }
   // The configuration screen takes the pointer alone: a key under it would open a prompt or a
   // list that its clicks can never reach.
   if (configScreen.isOpen()) return;

@@ -117,6 +117,26 @@ EventScriptResult parseEventScript(std::string_view text) {
         return bad("resize needs a width and a height above 0");
     } else if (verb == "fullscreen") {
       ev.verb = EventVerb::FullScreen;
+    } else if (verb == "pad" || verb == "paddown" || verb == "padup") {
+      ev.verb = verb == "pad"       ? EventVerb::Pad
+                : verb == "paddown" ? EventVerb::PadDown
+                                    : EventVerb::PadUp;
+      if (!needArgs(1)) return bad(std::string(verb) + " needs a button name");
+      auto b = padButtonFromName(w[2]);
+      if (!b) return bad("unknown pad button '" + std::string(w[2]) + "'");
+      ev.padButton = *b;
+    } else if (verb == "padaxis") {
+      ev.verb = EventVerb::PadAxis;
+      if (!needArgs(2)) return bad("padaxis needs AXIS VALUE");
+      auto a = padAxisFromName(w[2]);
+      if (!a) return bad("unknown pad axis '" + std::string(w[2]) + "'");
+      if (!toInt(w[3], ev.delta) || ev.delta < -32768 || ev.delta > 32767)
+        return bad("padaxis needs a value from -32768 to 32767");
+      ev.padAxis = *a;
+    } else if (verb == "focus") {
+      ev.verb = EventVerb::Focus;
+      if (!needArgs(1) || (w[2] != "in" && w[2] != "out")) return bad("focus needs in or out");
+      ev.focusIn = w[2] == "in";
     } else if (verb == "menu") {
       ev.verb = EventVerb::Menu;
       if (!needArgs(1)) return bad("menu needs an item name");

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gamepad.h"
 #include "platform/input.h"
 
 namespace zorvel {
@@ -30,6 +31,11 @@ enum class EventVerb {
   Close,       // the window manager's close request (the close box, Alt+F4)
   Resize,      // the window manager resizes the window to W × H (window coordinates)
   FullScreen,  // the window goes full screen, or back to a window when it is full screen
+  Pad,         // a game controller's button pressed and let go
+  PadDown,
+  PadUp,
+  PadAxis,  // a controller axis moved to VALUE
+  Focus,    // the window gains (`focus in`) or loses (`focus out`) the input focus
 };
 
 struct ScriptedEvent {
@@ -40,6 +46,9 @@ struct ScriptedEvent {
   int delta = 0;                           // wheel
   Key key = Key::Enter;                    // key, keydown, keyup
   MenuItem item = MenuItem::StripQuit;     // menu
+  PadButton padButton = PadButton::A;      // pad, paddown, padup
+  PadAxis padAxis = PadAxis::LeftX;        // padaxis, with its value in `delta`
+  bool focusIn = true;                     // focus
   std::string text;                        // shot/wav/dump path, answer text
   int line = 0;                            // line number in the file, for messages
 };

@@ -6,7 +6,7 @@
 namespace zorvel {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Key>, 31> kKeyNames{{
+constexpr std::array<std::pair<std::string_view, Key>, 32> kKeyNames{{
     {"Enter", Key::Enter},
     {"Z", Key::Z},
     {"X", Key::X},
@@ -38,6 +38,7 @@ constexpr std::array<std::pair<std::string_view, Key>, 31> kKeyNames{{
     {"F10", Key::F10},
     {"F11", Key::F11},
     {"F12", Key::F12},
+    {"PrintScreen", Key::PrintScreen},
 }};
 
 constexpr std::array<std::string_view, kMenuItemCount> kMenuLabels{

@@ -40,6 +40,7 @@ enum class Key {
   F10,
   F11,
   F12,
+  PrintScreen,
 };
 
 // Names as used by the headless events file ("Enter", "Z", "F1", …).

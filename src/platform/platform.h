@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/bitmap.h"
+#include "platform/gamepad.h"
 #include "platform/glyph_source.h"
 #include "platform/input.h"
 #include "platform/sound_device.h"
@@ -33,6 +34,13 @@ class EngineHandlers {
   virtual void onPopupClosed() = 0;        // the popup menu closed without a choice
   // Alt+Enter (or the events file's `fullscreen`): the player asks for the other display kind.
   virtual void onToggleFullScreen() {}
+  // A game controller: a button pressed or let go, an axis moved (SDL's range), and every
+  // controller gone (what they held is let go).
+  virtual void onPadButton(PadButton /*button*/, bool /*down*/) {}
+  virtual void onPadAxis(PadAxis /*axis*/, int /*value*/) {}
+  virtual void onPadRemoved() {}
+  // The main window gained or lost the input focus.
+  virtual void onFocusChanged(bool /*focused*/) {}
   virtual bool onCloseQuery() = 0;  // true allows the main window to close
   virtual void onDestroy() = 0;     // the main window is going away
   // The state dump of the headless platform (JSON).

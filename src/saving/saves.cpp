@@ -45,6 +45,19 @@ SlotDateTime localNow() {
 class EngineSlotStorage final : public SlotStorage {
  public:
   explicit EngineSlotStorage(Saves& saves) : saves_(saves) {}
+  std::optional<Bitmap> readThumbnail(int slot) override {
+    auto path = saves_.slotPath(slot);
+    if (!path) return std::nullopt;
+    // The picture is the last part of the file, rows top-down.
+    const size_t bytes = size_t(kThumbnailWidth) * kThumbnailHeight * 3;
+    std::optional<Bytes> tail = readFileRange(*path, kSlotFileSize - bytes, bytes);
+    if (!tail || tail->size() != bytes) return std::nullopt;
+    Bitmap picture(kThumbnailWidth, kThumbnailHeight);
+    for (int y = 0; y < kThumbnailHeight; ++y)
+      std::copy_n(tail->data() + size_t(y) * kThumbnailWidth * 3, size_t(kThumbnailWidth) * 3,
+                  picture.row(y));
+    return picture;
+  }
   std::optional<Bytes> readHeader(int slot) override {
     auto path = saves_.slotPath(slot);
     if (!path) return std::nullopt;

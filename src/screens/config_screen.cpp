@@ -75,6 +75,15 @@ Rect ConfigScreen::itemRect(int item) const {
   return {};
 }
 
+std::vector<Rect> ConfigScreen::buttonAreas() const {
+  std::vector<Rect> areas;
+  for (int item = kWindow; item <= kDetail; ++item) areas.push_back(itemRect(item));
+  for (int item : {int(kVoiceTest), int(kDefaultVolumes)}) areas.push_back(itemRect(item));
+  // A game without some of the buttons leaves their corners at zero.
+  std::erase_if(areas, [](const Rect& r) { return r.w <= 0 || r.h <= 0; });
+  return areas;
+}
+
 int ConfigScreen::itemAt(int x, int y) const {
   for (int item = kWindow; item <= kDetail; ++item)
     if (inside(itemRect(item), x, y)) return item;

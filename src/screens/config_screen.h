@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "base/bitmap.h"
 #include "platform/input.h"
@@ -80,6 +81,8 @@ class ConfigScreen {
   void onMouseMove(int x, int y);
   void onMouseUp(int x, int y, MouseButton button);
 
+  // Where the buttons stand (picture coordinates), for moving between them without a mouse.
+  std::vector<Rect> buttonAreas() const;
   int pointedItem() const { return pointed_; }
   int draggedBar() const { return dragging_; }
 

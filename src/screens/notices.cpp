@@ -28,6 +28,7 @@ namespace {
 constexpr int kNoticeTop = 214;
 constexpr int kNoticeHeight = 52;
 constexpr int kNoticeTextHeight = 48;
+constexpr int kSmallestNoticeText = 16;
 constexpr int kFadePeriodMs = 20;
 constexpr int kFadeStep = 16;
 constexpr int kQuestionTop = 150;
@@ -80,11 +81,18 @@ void Notices::showNotice(std::string_view sjisText, int holdMs) {
   style.face = faceName();
   style.pixelHeight = kNoticeTextHeight;
   GlyphSource& glyphs = e.platform.glyphs();
+  // A text too long for the band (a file's path) is set smaller until it fits.
+  while (style.pixelHeight > kSmallestNoticeText &&
+         plainTextWidth(glyphs, sjisText, style) > kScreenWidth - 16)
+    style.pixelHeight -= 2;
   const int x = (kScreenWidth - plainTextWidth(glyphs, sjisText, style)) / 2;
+  const bool full = style.pixelHeight >= kNoticeTextHeight;
+  const int y = full ? 3 : (kNoticeHeight - style.pixelHeight) / 2 - 1;
+  const int shadow = full ? 3 : 2;
   style.colour = kBlack;
-  drawPlainText(glyphs, band, x + 3, 6, sjisText, style);
+  drawPlainText(glyphs, band, x + shadow, y + shadow, sjisText, style);
   style.colour = kWhite;
-  drawPlainText(glyphs, band, x, 3, sjisText, style);
+  drawPlainText(glyphs, band, x, y, sjisText, style);
 
   const Rect area{0, kNoticeTop, kScreenWidth, kNoticeHeight};
   Bitmap work(kScreenWidth, kNoticeHeight);
@@ -115,6 +123,12 @@ void Notices::showNotice(std::string_view sjisText, int holdMs) {
 
   frozen.reset();
   e.engine.refreshCommands();
+}
+
+std::array<Rect, 2> Notices::answerAreas() {
+  const int height = kYesBottom - kYesTop;
+  return {Rect{kYesX, kYesTop, kYesRight - kYesX, height},
+          Rect{kNoX, kYesTop, kYesRight - kYesX + 10, height}};
 }
 
 void Notices::drawAnswers(Bitmap& target, int dx, int dy) {
@@ -194,6 +208,8 @@ void Notices::answerQuestion(MouseButton button) {
   if (!act) return;
   if (kind == PromptKind::QuickLoad)
     e.saves.quickLoad();
+  else if (kind == PromptKind::QuickSave)
+    e.saves.quickSave();
   else if (kind == PromptKind::ReturnToTitle)
     returnToTitle();
 }

@@ -1,6 +1,7 @@
 // The notice band, the yes/no band and the return to the title.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,8 @@ class Notices {
   void returnToTitle();
 
   bool questionShown() const { return questionKind_ != PromptKind::None; }
+  // Where "はい" and "いいえ" answer the question (picture coordinates).
+  static std::array<Rect, 2> answerAreas();
   bool yesHighlighted() const { return yes_; }
 
  private:

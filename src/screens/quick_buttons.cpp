@@ -131,6 +131,23 @@ void QuickButtons::drawQuickButtons(int target) {
   }
 }
 
+std::vector<Rect> QuickButtons::barAreas() const {
+  std::vector<Rect> areas;
+  if (!windowVisible()) return areas;
+  const GameDefinition& d = p_.definition;
+  for (size_t i = 0; i < kBarActions.size(); ++i)
+    areas.push_back({d.windowX + kBarX, d.windowY + kBarY + int(i) * kButtonPitch, kButtonWidth,
+                     kButtonHeight});
+  return areas;
+}
+
+std::optional<Rect> QuickButtons::pageArea() const {
+  if (!windowVisible()) return std::nullopt;
+  const GameDefinition& d = p_.definition;
+  if (kBarX <= 0 || d.windowHeight <= 0) return std::nullopt;
+  return Rect{d.windowX, d.windowY, kBarX, d.windowHeight};
+}
+
 void QuickButtons::point(int x, int y) {
   const ScreenMode mode = p_.host.screenMode;
   if (mode != ScreenMode::Game && mode != ScreenMode::PageReview) return;

@@ -2,7 +2,9 @@
 // on the bar, six more on the function keys, and the auto speed shown and set by its segments.
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/bitmap.h"
 
@@ -93,6 +95,10 @@ class QuickButtons {
   void loadPictures();
 
   int pendingAction() const { return pending_; }
+  // Where the bar's buttons stand while the window shows them (picture coordinates, top first),
+  // and the rest of the message window, where a click turns the page.
+  std::vector<Rect> barAreas() const;
+  std::optional<Rect> pageArea() const;
 
  private:
   void perform(int action);

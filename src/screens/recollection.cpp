@@ -361,6 +361,20 @@ void Recollection::onMouseMove(int x, int y) {
   hover_ = 0;
 }
 
+std::vector<Rect> Recollection::hitAreas() const {
+  std::vector<Rect> areas;
+  for (int i = 0; i < int(def_.categories.size()); ++i) areas.push_back(tabRect(i));
+  for (int c = 0; c < kCells; ++c)
+    if (cells_[size_t(c)] != 0) areas.push_back({cellX(c), cellY(c), 166, 15});
+  const PlayList& list = parts_.playLists.lists[size_t(currentList_)];
+  for (int r = 0; r < kPlayListRows && list[size_t(r)] != 0; ++r)
+    areas.push_back(
+        {kPanelArea.x, kPanelArea.y + kPanelRowHeight * r, kPanelArea.w, kPanelRowHeight});
+  for (int k = 0; k < 10; ++k) areas.push_back(listButtonRect(k));
+  for (const Button& b : kButtons) areas.push_back(b.rect);
+  return areas;
+}
+
 void Recollection::onMouseDown(int x, int y, MouseButton button) {
   if (previewing_) stopPreview();
   for (int i = 0; i < int(def_.categories.size()); ++i) {

@@ -100,6 +100,9 @@ class Recollection {
   std::string replayedScene() const;
   int currentPlayList() const { return currentList_; }
   int hoverCode() const { return hover_; }
+  // Where a click does something now: the category tabs, the scenes of the page, the play list's
+  // entries, the play-list buttons and the screen's own buttons (picture coordinates).
+  std::vector<Rect> hitAreas() const;
   const std::array<int, kCells>& cells() const { return cells_; }
   PlayList& playListAt(int k) { return parts_.playLists.lists[size_t(k)]; }
 

@@ -157,6 +157,17 @@ void SelectionTree::hover(int x, int y) {
   presentScreen(parts_.platform, layers);
 }
 
+std::vector<Rect> SelectionTree::hitAreas() const {
+  std::vector<Rect> areas;
+  if (!isOpen()) return areas;
+  // The columns as hover() tells them apart: the first up to x 490, the second up to 702.
+  for (int r = 1; r < int(rows_.size()); ++r)
+    areas.push_back({227, kTop + kRowPitch * r, 490 - 227 + 1, kRowPitch});
+  for (int k = 0; k < int(second_.size()); ++k)
+    areas.push_back({491, kTop + secondOffset_ + kRowPitch * k, 702 - 491 + 1, kRowPitch});
+  return areas;
+}
+
 void SelectionTree::chooseHovered() {
   if (!isOpen()) return;
   if (parts_.wait.skipMode == SkipMode::Off)

@@ -63,6 +63,9 @@ class SelectionTree {
   std::string firstLabel() const;
   std::string secondLabel() const;
   const std::string& selectedTarget() const { return target_; }
+  // Where the entries that can be pointed at stand: the first column's rows below the title, then
+  // the second column shown for the pointed row (picture coordinates).
+  std::vector<Rect> hitAreas() const;
   // The tree lines of the shown first-level rows (row 0 the title).
   const std::vector<int>& rows() const { return rows_; }
 

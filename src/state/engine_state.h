@@ -47,7 +47,7 @@ enum class SkipMode : int {
 };
 
 // The yes/no question shown in the band; its answer decides what is done.
-enum class PromptKind : int { None = 0, QuickLoad = 1, ReturnToTitle = 3 };
+enum class PromptKind : int { None = 0, QuickLoad = 1, ReturnToTitle = 3, QuickSave = 4 };
 
 // The scene replay in progress, which decides where the end of the replayed script returns to.
 enum class ReplayKind : int { None = 0, GalleryViewer = 1, Recollection = 2 };

@@ -70,6 +70,7 @@ constexpr std::array kSettingKeys{
     SettingKey{"TXBG_A", &S::windowAlpha},
     SettingKey{"TXBG_A2", &S::fullTextAlpha},
     SettingKey{"WindowScale", &S::windowScale},
+    SettingKey{"PauseMusicUnfocused", &S::pauseMusicUnfocused},
 };
 
 // "SE" and 3 with one digit is "SE3"; "GV" and 3 with two digits is "GV03".

@@ -68,6 +68,9 @@ struct Settings {
   int windowBlue = 0;
   int windowAlpha = 0;
   int fullTextAlpha = 0;
+  // The music stops where it is while another program has the focus, and goes on from there
+  // when the game gets it back (0: it plays on, only as loud as the rest of the sound).
+  int pauseMusicUnfocused = 0;
 };
 
 // Every default, with those the game definition supplies.

@@ -21,6 +21,17 @@ inline constexpr const char* kAskReturnToTitle =
 inline constexpr const char* kAskQuickLoad =
     "\x83\x4e\x83\x43\x83\x62\x83\x4e\x83\x8d\x81\x5b\x83\x68\x82\xb5\x82\xdc\x82\xb7\x82\xa9"
     "\x81\x48";
+// "クイックセーブしますか？": the game controller's Back button asks before it saves.
+inline constexpr const char* kAskQuickSave =
+    "\x83\x4e\x83\x43\x83\x62\x83\x4e\x83\x5a\x81\x5b\x83\x75\x82\xb5\x82\xdc\x82\xb7\x82\xa9"
+    "\x81\x48";
+// "保存しました：": the notice band after Print Screen, followed by the picture's path.
+inline constexpr const char* kScreenshotSaved =
+    "\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x46";
+// "スクリーンショットを保存できませんでした"
+inline constexpr const char* kScreenshotFailed =
+    "\x83\x58\x83\x4e\x83\x8a\x81\x5b\x83\x93\x83\x56\x83\x87\x83\x62\x83\x67\x82\xf0\x95\xdb"
+    "\x91\xb6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd";
 // "セーブできませんでした": the notice band and the save list's status line when a slot could not
 // be written (a full disk, a folder that takes no files); the slot keeps the game it held.
 inline constexpr const char* kSaveFailed =

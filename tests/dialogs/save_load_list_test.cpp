@@ -43,6 +43,14 @@ class FakeStorage : public SlotStorage {
     return !failWrites;
   }
   std::string_view saveFailedText() const override { return "not saved"; }
+  std::map<int, Bitmap> pictures;  // the thumbnails of whole files
+  int pictureReads = 0;
+  std::optional<Bitmap> readThumbnail(int slot) override {
+    ++pictureReads;
+    auto it = pictures.find(slot);
+    if (it == pictures.end()) return std::nullopt;
+    return it->second;
+  }
   void remove(int slot) override {
     calls.push_back("remove " + std::to_string(slot));
     files.erase(slot);
@@ -82,6 +90,28 @@ TEST_F(SaveLoadListTest, RowsPerModeAndColumnsFromTheHeaders) {
   // The quick-save slot cannot be chosen for saving.
   EXPECT_FALSE(save.answer("save 99"));
   EXPECT_TRUE(storage.calls.empty());
+}
+
+TEST_F(SaveLoadListTest, ThumbnailOfARowIsTheSlotsPictureReadOnce) {
+  Bitmap picture(160, 120);
+  picture.fill(makeColour(10, 20, 30));
+  picture.setPixel(5, 7, makeColour(200, 100, 0));
+  storage.pictures[3] = picture;  // slot 7's file holds no whole picture
+  SaveLoadList list(SaveLoadMode::Load, storage, memory);
+  const int three = *list.rowOfSlot(3), seven = *list.rowOfSlot(7), one = *list.rowOfSlot(1);
+  const Bitmap* shown = list.thumbnail(three);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(*shown, picture);
+  EXPECT_EQ(list.thumbnail(seven), nullptr);
+  EXPECT_EQ(list.thumbnail(one), nullptr);  // an empty slot is not even read
+  for (int row : {-1, 99, 1000}) EXPECT_EQ(list.thumbnail(row), nullptr) << row;
+  // The view asks every frame; the files are read once each.
+  for (int i = 0; i < 5; ++i) list.thumbnail(three), list.thumbnail(seven);
+  EXPECT_EQ(storage.pictureReads, 2);
+  // A deleted slot shows no picture any more.
+  list.selectRow(three);
+  list.deleteButton();
+  EXPECT_EQ(list.thumbnail(three), nullptr);
 }
 
 TEST_F(SaveLoadListTest, SelectingFillsTheCommentBoxAndEnablesItsButton) {

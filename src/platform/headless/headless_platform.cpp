@@ -231,6 +231,26 @@ void HeadlessPlatform::deliver(const ScriptedEvent& ev) {
       // As Alt+Enter in the window: the engine decides and switches.
       if (toEngine) handlers_->onToggleFullScreen();
       break;
+    case EventVerb::Pad:
+      if (toEngine) {
+        handlers_->onPadButton(ev.padButton, true);
+        handlers_->onPadButton(ev.padButton, false);
+      }
+      break;
+    case EventVerb::PadDown:
+    case EventVerb::PadUp:
+      if (toEngine) handlers_->onPadButton(ev.padButton, ev.verb == EventVerb::PadDown);
+      break;
+    case EventVerb::PadAxis:
+      if (toEngine) handlers_->onPadAxis(ev.padAxis, ev.delta);
+      break;
+    case EventVerb::Focus:
+      // Focus moves whether or not a box is open; the engine hears of it either way.
+      if (focused_ != ev.focusIn) {
+        focused_ = ev.focusIn;
+        handlers_->onFocusChanged(focused_);
+      }
+      break;
   }
 }
 

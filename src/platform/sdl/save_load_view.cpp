@@ -16,6 +16,26 @@ std::string slotReply(const char* verb, const SaveLoadRow& row) {
   return std::string(verb) + " " + std::to_string(row.slot);
 }
 
+constexpr float kThumbWidth = 160, kThumbHeight = 120;
+
+// The slot's picture at `scale` display pixels per picture pixel, as runs of one colour along
+// each row (a scene has long ones: sky, walls, the message window).
+void drawThumbnail(ImDrawList& draw, ImVec2 at, float scale, const Bitmap& picture) {
+  for (int y = 0; y < picture.height(); ++y) {
+    const float top = at.y + float(y) * scale;
+    int x = 0;
+    while (x < picture.width()) {
+      const Colour c = picture.pixel(x, y);
+      int end = x + 1;
+      while (end < picture.width() && picture.pixel(end, y) == c) ++end;
+      draw.AddRectFilled(ImVec2(at.x + float(x) * scale, top),
+                         ImVec2(at.x + float(end) * scale, top + scale),
+                         IM_COL32(colourRed(c), colourGreen(c), colourBlue(c), 255));
+      x = end;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> SaveLoadView::draw(ModalDialog& dialog, const Rect& picture,
@@ -54,11 +74,25 @@ std::optional<std::string> SaveLoadView::draw(ModalDialog& dialog, const Rect& p
   }
 
   const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + ImGui::GetStyle().ItemSpacing.y;
+  // The table leaves room on its right for the picture of the slot pointed at.
+  const float thumbWidth = kThumbWidth * u;
+  const float tableWidth =
+      ImGui::GetContentRegionAvail().x - thumbWidth - ImGui::GetStyle().ItemSpacing.x;
+  int hoveredRow = -1;
+  // Pointing at a row only tints it faintly; the selected row keeps the strong colour, so the
+  // two never look alike.
+  const ImVec4 selectedColour = ImGui::GetStyleColorVec4(ImGuiCol_Header);
+  ImGui::PushStyleColor(ImGuiCol_Header,
+                        ImVec4(selectedColour.x, selectedColour.y, selectedColour.z, 0.85f));
+  ImGui::PushStyleColor(ImGuiCol_HeaderHovered,
+                        ImVec4(selectedColour.x, selectedColour.y, selectedColour.z, 0.2f));
+  ImGui::PushStyleColor(ImGuiCol_HeaderActive,
+                        ImVec4(selectedColour.x, selectedColour.y, selectedColour.z, 1.0f));
   const ImGuiTableFlags tableFlags = ImGuiTableFlags_Sortable | ImGuiTableFlags_RowBg |
                                      ImGuiTableFlags_BordersOuter | ImGuiTableFlags_BordersV |
                                      ImGuiTableFlags_ScrollY | ImGuiTableFlags_Resizable;
-  if (ImGui::BeginTable("slots", SaveLoadList::kColumns, tableFlags, ImVec2(0, -footer))) {
-    const float widths[SaveLoadList::kColumns] = {80 * u, 150 * u, 290 * u, 220 * u};
+  if (ImGui::BeginTable("slots", SaveLoadList::kColumns, tableFlags, ImVec2(tableWidth, -footer))) {
+    const float widths[SaveLoadList::kColumns] = {72 * u, 150 * u, 170 * u, 150 * u};
     ImGui::TableSetupScrollFreeze(0, 1);
     for (int c = 0; c < SaveLoadList::kColumns; ++c) {
       ImGuiTableColumnFlags flags = ImGuiTableColumnFlags_WidthFixed;
@@ -84,14 +118,20 @@ std::optional<std::string> SaveLoadView::draw(ModalDialog& dialog, const Rect& p
       ImGui::TableSetColumnIndex(0);
       ImGui::PushID(i);
       const bool selected = i == list->selectedRow();
-      if (ImGui::Selectable(
-              row.columns[0].c_str(), selected,
-              ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
+      // The selected row keeps its colour under the pointer too.
+      if (selected)
+        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, ImGui::GetStyleColorVec4(ImGuiCol_Header));
+      const bool clicked = ImGui::Selectable(
+          row.columns[0].c_str(), selected,
+          ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick);
+      if (selected) ImGui::PopStyleColor();
+      if (clicked) {
         list->selectRow(i);
         if (ImGui::IsMouseDoubleClicked(0))
           reply = list->mode() == SaveLoadMode::Save ? slotReply("save", row) + " " + comment_
                                                      : slotReply("load", row);
       }
+      if (ImGui::IsItemHovered()) hoveredRow = i;
       if (selected && rowChanged) ImGui::SetScrollHereY();
       for (int c = 1; c < SaveLoadList::kColumns; ++c) {
         ImGui::TableSetColumnIndex(c);
@@ -101,6 +141,28 @@ std::optional<std::string> SaveLoadView::draw(ModalDialog& dialog, const Rect& p
     }
     ImGui::EndTable();
   }
+  ImGui::PopStyleColor(3);
+
+  // Beside the table: the picture kept in the slot under the pointer, else the selected one's.
+  ImGui::SameLine();
+  ImGui::BeginGroup();
+  const int shownRow = hoveredRow >= 0 ? hoveredRow : list->selectedRow();
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const ImVec2 size(thumbWidth, kThumbHeight * u);
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  draw.AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), IM_COL32(16, 18, 24, 255));
+  if (const Bitmap* picture = list->thumbnail(shownRow)) drawThumbnail(draw, at, u, *picture);
+  draw.AddRect(ImVec2(at.x - 1, at.y - 1), ImVec2(at.x + size.x + 1, at.y + size.y + 1),
+               ImGui::GetColorU32(ImGuiCol_Border));
+  ImGui::Dummy(size);
+  if (shownRow >= 0 && shownRow < int(list->rows().size())) {
+    const SaveLoadRow& row = list->rows()[size_t(shownRow)];
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + thumbWidth);
+    ImGui::TextUnformatted(utf8(row.columns[0] + " " + row.columns[1]).c_str());
+    if (!row.empty()) ImGui::TextDisabled("%s", utf8(row.columns[2]).c_str());
+    ImGui::PopTextWrapPos();
+  }
+  ImGui::EndGroup();
 
   // The comment box: what is typed is kept as at most 30 Shift-JIS bytes.
   ImGui::SetNextItemWidth(360 * u);

@@ -6,7 +6,7 @@
 namespace zorvel {
 namespace {
 
-constexpr std::array<std::pair<SDL_Keycode, Key>, 35> kKeys{{
+constexpr std::array<std::pair<SDL_Keycode, Key>, 36> kKeys{{
     {SDLK_RETURN, Key::Enter},
     {SDLK_KP_ENTER, Key::Enter},
     {SDLK_RETURN2, Key::Enter},
@@ -42,6 +42,7 @@ constexpr std::array<std::pair<SDL_Keycode, Key>, 35> kKeys{{
     {SDLK_F10, Key::F10},
     {SDLK_F11, Key::F11},
     {SDLK_F12, Key::F12},
+    {SDLK_PRINTSCREEN, Key::PrintScreen},
 }};
 
 }  // namespace

@@ -190,6 +190,7 @@ bool SdlPlatform::create() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kPictureWidth / 2, (kPictureHeight + kStripHeight) / 2);
+  gamepads_ = std::make_unique<SdlGamepads>();
 
   const char* driver = SDL_GetCurrentVideoDriver();
   const RendererChoice choice = chooseRenderer(probeRendererFacts(window_, options_.software));
@@ -508,11 +509,13 @@ void SdlPlatform::handleSdlEvent(const SDL_Event& e) {
           ui_->pointerMoved(-1e9f, -1e9f);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          focused_ = true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+          const bool gained = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          const bool changed = gained != focused_;
+          focused_ = gained;
+          if (changed && handlers_) handlers_->onFocusChanged(gained);
           break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          focused_ = false;
-          break;
+        }
         default:
           break;
       }
@@ -571,6 +574,7 @@ void SdlPlatform::handleSdlEvent(const SDL_Event& e) {
       ui_->text("");  // another frame, so the box shows the composition
       break;
     default:
+      if (gamepads_) gamepads_->handle(e, handlers_, modalDepth_ == 0);
       break;
   }
 }
@@ -666,6 +670,21 @@ void SdlPlatform::deliverScripted(const ScriptedEvent& ev) {
     case EventVerb::FullScreen:
       // As Alt+Enter.
       if (handlers_ && modalDepth_ == 0) handlers_->onToggleFullScreen();
+      break;
+    case EventVerb::Pad:
+    case EventVerb::PadDown:
+    case EventVerb::PadUp:
+      if (!handlers_ || modalDepth_ > 0) break;
+      if (ev.verb != EventVerb::PadUp) handlers_->onPadButton(ev.padButton, true);
+      if (ev.verb != EventVerb::PadDown && !closed_) handlers_->onPadButton(ev.padButton, false);
+      break;
+    case EventVerb::PadAxis:
+      if (handlers_ && modalDepth_ == 0) handlers_->onPadAxis(ev.padAxis, ev.delta);
+      break;
+    case EventVerb::Focus:
+      if (ev.focusIn == focused_) break;
+      focused_ = ev.focusIn;
+      if (handlers_) handlers_->onFocusChanged(focused_);
       break;
   }
 }

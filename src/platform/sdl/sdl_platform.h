@@ -17,6 +17,7 @@
 #include "platform/freetype_glyph_source.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_cursors.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sharp_scaler.h"
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/ui_overlay.h"
@@ -238,6 +239,7 @@ class SdlPlatform final : public Platform {
   uint64_t mixedFrames_ = 0;
   // Lost and gained with the window's input focus (the dummy driver never reports either).
   bool focused_ = true;
+  std::unique_ptr<SdlGamepads> gamepads_;  // opened with the window
   std::string modalKind_;
   FreeTypeGlyphSource glyphs_;  // --font serves every face when given
 };
