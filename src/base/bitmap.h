@@ -2,10 +2,10 @@
 // row with no padding. Every layer and loaded picture of the engine is one of these.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -55,10 +55,12 @@ struct ZeroedAllocator {
   }
 };
 
-// Pixels compare with plain byte vectors by their contents.
+// Pixels compare with plain byte vectors by their contents. (memcmp rather than std::equal: this
+// header is in almost every file, and <algorithm> would add a third to what each compiles.)
 template <class T>
 bool operator==(const std::vector<T, ZeroedAllocator<T>>& a, const std::vector<T>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 class Bitmap {
