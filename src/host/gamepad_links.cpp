@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/scene.h"
+#include "graphics/scene_control.h"
 #include "host/engine.h"
 #include "host/input_rules.h"
 #include "script/choice_layout.h"
