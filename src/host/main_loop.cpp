@@ -14,6 +14,9 @@ void Engine::paceFrom(uint32_t t0, uint32_t minimumMs) {
 
 void Engine::onIdle() {
   ++host.idlePasses;
+  // Set when this pass only waited: the page, a choice, a timed or a voice wait, all of which the
+  // timer or input move on.
+  bool onlyWaited = false;
   const uint32_t t0 = platform.ticks();
   if (host.debounce > 0) --host.debounce;
   if (host.backlogActive || host.promptKind != PromptKind::None) {
@@ -53,6 +56,8 @@ void Engine::onIdle() {
         } else if (wait.sleepCounter > 0) {
           --wait.sleepCounter;
         }
+      } else {
+        onlyWaited = host.debounce == 0 && !animations.backgroundLoaded();
       }
     } else {
       paceFrom(t0, 20);
@@ -62,6 +67,11 @@ void Engine::onIdle() {
     viewer.step();
   }
   animations.advanceBackground(host.idlePasses);
+  if (onlyWaited) {
+    const uint32_t elapsed = platform.ticks() - t0;
+    if (elapsed < 20) platform.restWhileWaiting(20 - elapsed);
+    return;
+  }
   paceFrom(t0, 20);
 }
 

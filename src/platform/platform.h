@@ -90,6 +90,10 @@ class Platform {
   // Time.
   virtual uint32_t ticks() = 0;  // milliseconds
   virtual void sleep(uint32_t ms) = 0;
+  // The rest after an idle pass in which the engine only waited (a page waiting for a click):
+  // at least `ms` as a plain sleep. A window on the real clock may rest until its next timer tick
+  // instead, or less when input arrives, so that a waiting game wakes only when something is due.
+  virtual void restWhileWaiting(uint32_t ms) { sleep(ms); }
 
   // The event loop. `run` delivers events to the handlers and runs idle passes until the main
   // window closes, and returns the exit status. `processMessages` delivers pending input, due

@@ -63,11 +63,23 @@ bool SoundMixer::write(SoundBufferId id, size_t offset, ByteView data) {
 }
 
 void SoundMixer::play(SoundBufferId id, bool loop) {
+  bool started = false;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = buffers_.find(id);
+    if (it == buffers_.end()) return;
+    it->second.loop = loop;
+    it->second.playing = it->second.frames > 0;
+    started = it->second.playing;
+  }
+  if (started && startListener_) startListener_();
+}
+
+bool SoundMixer::anyPlaying() const {
   std::lock_guard lock(mutex_);
-  auto it = buffers_.find(id);
-  if (it == buffers_.end()) return;
-  it->second.loop = loop;
-  it->second.playing = it->second.frames > 0;
+  for (const auto& [id, b] : buffers_)
+    if (b.playing) return true;
+  return false;
 }
 
 void SoundMixer::stop(SoundBufferId id) {

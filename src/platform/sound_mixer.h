@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/sound_device.h"
@@ -55,6 +57,11 @@ class SoundMixer final : public SoundDevice {
   void advance(size_t frames);
 
   size_t bufferCount() const;
+  // Whether any buffer plays: a device may rest while nothing does.
+  bool anyPlaying() const;
+  // Called (outside the mixer's lock) whenever a buffer starts playing, so that a resting
+  // device can wake at once rather than at its next check.
+  void setStartListener(std::function<void()> listener) { startListener_ = std::move(listener); }
 
  private:
   struct Buffer {
@@ -77,6 +84,7 @@ class SoundMixer final : public SoundDevice {
   int master_ = 0;
   uint32_t masterGain_ = 65536;
   std::vector<int64_t> scratch_;
+  std::function<void()> startListener_;
 };
 
 }  // namespace zorvel

@@ -82,6 +82,11 @@ void SdlCursors::use(int number, uint32_t now) {
   show();
 }
 
+bool SdlCursors::animating() const {
+  auto it = cursors_.find(number_);
+  return it != cursors_.end() && it->second.steps.size() >= 2;
+}
+
 void SdlCursors::animate(uint32_t now) {
   auto it = cursors_.find(number_);
   if (it == cursors_.end() || it->second.steps.size() < 2) return;

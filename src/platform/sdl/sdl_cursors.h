@@ -27,6 +27,8 @@ class SdlCursors {
   void animate(uint32_t now);
 
   int inForce() const { return number_; }
+  // The cursor in force changes its picture over time.
+  bool animating() const;
   // The SDL cursor of the step shown now (nullptr for the system arrow).
   SDL_Cursor* shown() const;
 

@@ -267,6 +267,7 @@ void SdlPlatform::openSound() {
     }
     auto mixer = std::make_unique<SoundMixer>(have.freq);
     mixer_ = mixer.get();
+    mixer_->setStartListener([this] { wakeSound(); });
     sound_ = std::move(mixer);
     SDL_PauseAudioDevice(audioDevice_, 0);
     return true;
@@ -313,6 +314,18 @@ uint32_t SdlPlatform::ticks() { return time_->now() - start_; }
 void SdlPlatform::sleep(uint32_t ms) {
   time_->sleep(ms);
   mixToNow();
+}
+
+void SdlPlatform::restWhileWaiting(uint32_t ms) {
+  // On a virtual clock (tests) and while an animated cursor needs its frames, a plain sleep.
+  if (options_.time || cursors_->animating()) {
+    sleep(ms);
+    return;
+  }
+  // Until the timer's next tick (what moves the waits and the click-wait mark), or an event.
+  const int32_t untilTick = int32_t(clock_.due() - ticks());
+  const uint32_t rest = std::max<int32_t>(int32_t(ms), std::min<int32_t>(untilTick, 100));
+  time_->waitForInput(rest);
 }
 
 void SdlPlatform::mixToNow() {
@@ -372,6 +385,19 @@ void SdlPlatform::processMessages() {
   serviceTimerAndPaint();
   cursors_->animate(ticks());
   if (needsRender()) render();
+  restSoundWhenSilent();
+}
+
+void SdlPlatform::restSoundWhenSilent() {
+  if (audioDevice_ == 0 || soundResting_ || mixer_->anyPlaying()) return;
+  SDL_PauseAudioDevice(audioDevice_, 1);
+  soundResting_ = true;
+}
+
+void SdlPlatform::wakeSound() {
+  if (audioDevice_ == 0 || !soundResting_) return;
+  SDL_PauseAudioDevice(audioDevice_, 0);
+  soundResting_ = false;
 }
 
 void SdlPlatform::registerCursor(int number, const CursorAnimation& cursor) {

@@ -65,6 +65,7 @@ class SdlPlatform final : public Platform {
 
   uint32_t ticks() override;
   void sleep(uint32_t ms) override;
+  void restWhileWaiting(uint32_t ms) override;
 
   void attach(EngineHandlers& handlers) override { handlers_ = &handlers; }
   int run() override;
@@ -235,6 +236,11 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SoundDevice> sound_ = std::make_unique<NullSoundDevice>();
   SoundMixer* mixer_ = nullptr;
   uint32_t audioDevice_ = 0;
+  // The device rests (paused, its thread asleep) while no buffer plays: a page waiting for a
+  // click then costs nothing in the sound thread.
+  bool soundResting_ = false;
+  void restSoundWhenSilent();
+  void wakeSound();
   bool virtualSound_ = false;  // mixed by mixToNow, not by a device
   uint64_t mixedFrames_ = 0;
   // Lost and gained with the window's input focus (the dummy driver never reports either).
