@@ -1,7 +1,9 @@
 // Writes the seeds of the fuzz targets whose inputs the engine's own writers make: slot files,
-// bitmap pictures, cursors, animation containers and the save list's slot headers. Every seed is
-// a file a game or a player could have, made by the code that makes such files, so a change of a
-// layout shows up here and the corpus is written again rather than patched by hand.
+// bitmap pictures, cursors, animation containers, the save list's slot headers and the definition
+// scripts of the viewer, recollection mode and the selection tree. Every seed is
+// a file a game or a player could have (definition scripts as the script compiler stores them),
+// made by the code that makes such files, so a change of a layout shows up here and the corpus is
+// written again rather than patched by hand.
 //   write_fuzz_seeds CORPUS_DIR     (fuzz/corpus)
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "formats/animation_container.h"
 #include "formats/bmp_picture.h"
 #include "formats/jpeg_picture.h"
+#include "formats/script_text.h"
 #include "formats/slot_file.h"
 #include "formats/wady_encoder.h"
 
@@ -180,6 +183,38 @@ void containerSeeds() {
       writeAnimationContainer(c, {jpeg, {}, jpeg}, sound.value_or(Bytes{}), true));
 }
 
+// A definition script as a game's archive holds it once restored: the compiler's lines, each
+// ended by a NUL.
+void definition(const std::string& target, const std::string& name, const std::string& text) {
+  const CompiledScript c = compileScriptText(text);
+  if (!c.ok) {
+    std::fprintf(stderr, "%s/%s: line %zu does not compile\n", target.c_str(), name.c_str(),
+                 c.line);
+    gFailed = true;
+    return;
+  }
+  put(target, name, c.bytes);
+}
+
+void definitionSeeds() {
+  definition(
+      "view_definition", "every_header_key",
+      ":VIEW_4\n{\nTYPE:2\nSET:3\nMUSIC:7\nGRA:A,B\nPLATE:PL\nPLATE2:P2\nPER_NUM:NUM\n"
+      "THM_SIZE:100,80\nNEXT:1,2,3,4\nPREV:5,6,7,8\nEXIT:9,10,11,12\nCAPTION:13,14,15,16\n"
+      "PER_POS:17,18\nP3:20,21,22,23\nP17:30,31,32,33,1,2,5\nM4:40,41,42,43,2,2\n12:300,301\n}\n"
+      "{\n1:CG01,CG02,CG03\n2:SC01:L,CAP\n}\n{\nGRA:C,D\n1:5,SC02:M,CAP2\n}\n");
+  definition(
+      "view_definition", "scene_table",
+      ":VIEW_2\n{\nTYPE:1\nSET:1\nGRA:G\n}\n{\n1:10,SC01:START,First\n2:11,SC02:START,Second\n}\n");
+  definition(
+      "recollection_definition", "two_categories",
+      "; before the settings\n:SETTING\nPAGE1,PAGE2,\n\nOTHER\n:PAGE1\n*Chapter one\n"
+      "First kiss,s01\n*\nAlone\n:PAGE2\nNight,s03,extra\n:OTHER\nDawn,s04\n:END\nAfter,s09\n");
+  definition("selection_tree_definition", "deep_branches",
+             "Chapters,0,\nPrologue,1,prologue\nRoutes,2,\n  Alice,3,a:start\n    Deep,9,x\n"
+             "  Bob,4,bob\nEpilogue,5,epi\nend\n\nSecond,0,\nOnly,6,only\nALLEND\nThird,0,\nEND\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,5 +228,6 @@ int main(int argc, char** argv) {
   bmpSeeds();
   cursorSeeds();
   containerSeeds();
+  definitionSeeds();
   return gFailed ? 1 : 0;
 }
