@@ -1,6 +1,7 @@
 // Packed pictures from arbitrary bytes. A picture that decodes must have the size its header
 // gives; small ones are also packed again and must come back unchanged, which puts the encoder's
-// output through the decoder on inputs nobody chose.
+// output through the decoder on inputs nobody chose (only some small ones: the encoder searches
+// hard and would otherwise take most of every run).
 #include "formats/packed_picture.h"
 
 #include <cstddef>
@@ -23,11 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool empty = header->width == 0 || header->height == 0;
   if (!empty && (picture->width() != header->width || picture->height() != header->height))
     __builtin_trap();
-  if (picture->byteSize() <= 16 * 1024) {
-    // One stage combination, picked by the input, keeps each run short.
-    const uint8_t pick = data[size - 1];
+  // One input in four, picked by its last byte, and one stage combination, picked by the same
+  // byte, keep each run short.
+  const uint8_t pick = data[size - 1];
+  if (picture->byteSize() <= 6 * 1024 && (pick & 12) == 0) {
+    // One thread: starting threads for every input would cost more than the packing.
     const PackOptions options = {(pick & 1) ? StageChoice::On : StageChoice::Off,
-                                 (pick & 2) ? StageChoice::On : StageChoice::Off};
+                                 (pick & 2) ? StageChoice::On : StageChoice::Off, 1};
     const auto again = encodePackedPicture(*picture, options);
     if (!again) __builtin_trap();
     const auto back = decodePackedPicture(*again);

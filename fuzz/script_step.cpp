@@ -24,11 +24,16 @@ namespace {
 using namespace zorvel;
 
 constexpr int kSteps = 24;
-// An input that has spent this much has shown what it does: transitions and effects move the
-// virtual clock and cost real time per frame (the step itself yields after kMaxStepMs), and a
-// loop that never waits reads lines until the step's line bound.
-constexpr uint32_t kClockBudgetMs = 2 * ScriptEngine::kMaxStepMs;
-constexpr uint64_t kLineBudget = ScriptEngine::kMaxLinesPerStep;
+// One input must cost little, or the fuzzer sees a few inputs a second: each step of it yields
+// after far fewer lines, far less clock and far fewer flushes than the game allows (the yields
+// themselves stay covered; they are only reached sooner), and the input stops when it has spent
+// twice what one step may. Transitions and effects move the virtual clock and cost full-screen
+// work per frame, so most inputs play as a player who holds the skip key with fast graphics on
+// (transitions are cuts, window fades are skipped); one in eight, chosen by its size so that a
+// saved input replays the same way, plays them frame by frame.
+constexpr ScriptEngine::StepBounds kBounds = {2000, 100, 12};
+constexpr uint32_t kClockBudgetMs = 2 * kBounds.ms;
+constexpr uint64_t kLineBudget = 2 * uint64_t(kBounds.lines);
 
 struct Harness {
   std::filesystem::path dir;
@@ -70,8 +75,9 @@ void resetScriptState(Engine& e) {
   e.host.quitFlag = false;
 }
 
-void releaseEverything(Engine& e) {
+void releaseEverything(Engine& e, bool skipping) {
   WaitStatus& w = e.wait;
+  if (skipping) w.skipMode = SkipMode::On;
   w.waitTicks = 0;
   w.sleepCounter = 0;
   w.voiceEndWait = false;
@@ -109,6 +115,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   harness->engine = std::make_unique<Engine>(*harness->platform, options);
   harness->engine->startUp();
   harness->engine->host.firstIdle = false;
+  harness->engine->script.bounds = kBounds;
   harness->engine->startScript();
   return 0;
 }
@@ -116,6 +123,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Engine& e = *harness->engine;
   resetScriptState(e);
+  const bool skipping = size % 8 != 0;
+  e.settings.fastGraphics = skipping ? 1 : 0;
+  if (skipping) e.wait.skipMode = SkipMode::On;
   RunBuffer& run = e.scripts.run();
   const size_t n = std::min<size_t>(size, kScriptBufferSize);
   std::copy(data, data + n, run.data.begin());
@@ -131,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   e.script.linesRead() - linesBefore < kLineBudget;
        ++i) {
     e.script.step();
-    releaseEverything(e);
+    releaseEverything(e, skipping);
     if (e.scripts.scriptEnded() && e.scripts.callStack().depth == 0) break;
     if (e.scripts.callStack().depth < 0 || e.scripts.callStack().depth > CallStack::kMaxDepth)
       __builtin_trap();

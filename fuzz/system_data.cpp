@@ -9,10 +9,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ByteView input(data, size);
   const SystemDataParseResult r = parseSystemDataFile(input);
   if (r.data.has_value() != (r.fault == SystemDataFault::kNone)) std::abort();
-  const SystemData merged = mergeSystemData(SystemData{}, r.data);
-  if (r.data && !(merged == *r.data)) std::abort();
-  const Bytes written = writeSystemDataFile(merged);
-  if (!parseSystemDataFile(written).data) std::abort();
+  // What was accepted must write back as a file that is accepted again (a refused input merges
+  // to the empty data, the same every time: writing it once per input would only cost time).
+  if (r.data) {
+    const SystemData merged = mergeSystemData(SystemData{}, r.data);
+    if (!(merged == *r.data)) std::abort();
+    if (!parseSystemDataFile(writeSystemDataFile(merged)).data) std::abort();
+  }
 
   // The same bytes as a body that carries its own correct checksum.
   if (size >= kSystemDataBodySize) {

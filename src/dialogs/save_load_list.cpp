@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,15 +98,24 @@ void SaveLoadList::fill() {
 void SaveLoadList::applySort() {
   const auto column = size_t(std::clamp(memory_.sortColumn, 0, kColumns - 1));
   const bool descending = memory_.descending;
-  // Each row's key is folded once, not once per comparison.
-  std::vector<std::pair<std::string, SaveLoadRow>> keyed;
-  keyed.reserve(rows_.size());
-  for (SaveLoadRow& row : rows_)
-    keyed.emplace_back(lowerAscii(row.columns[column]), std::move(row));
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-    return descending ? b.first < a.first : a.first < b.first;
+  // Each row's key is folded once, not once per comparison, and the sort moves indices, not rows
+  // of four strings; the rows move once, and not at all when they are already in order (as they
+  // are, by number, every time the list opens unsorted).
+  std::vector<std::string> keys;
+  keys.reserve(rows_.size());
+  for (const SaveLoadRow& row : rows_) keys.push_back(lowerAscii(row.columns[column]));
+  std::vector<size_t> order(rows_.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return descending ? keys[b] < keys[a] : keys[a] < keys[b];
   });
-  for (size_t i = 0; i < rows_.size(); ++i) rows_[i] = std::move(keyed[i].second);
+  bool moved = false;
+  for (size_t i = 0; i < order.size() && !moved; ++i) moved = order[i] != i;
+  if (!moved) return;
+  std::vector<SaveLoadRow> sorted;
+  sorted.reserve(rows_.size());
+  for (size_t i : order) sorted.push_back(std::move(rows_[i]));
+  rows_ = std::move(sorted);
 }
 
 std::optional<int> SaveLoadList::rowOfSlot(int slot) const {

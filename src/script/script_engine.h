@@ -106,6 +106,14 @@ class ScriptEngine {
   // And one that has flushed the picture area this often: instant transitions in a loop cost
   // real time but no clock.
   static constexpr uint64_t kMaxFlushesPerStep = 100;
+  // The three bounds a step keeps. A host that runs a great many short scripts (the step's fuzz
+  // target) lowers them, so that one script costs it little; the game keeps the ones above.
+  struct StepBounds {
+    int lines = kMaxLinesPerStep;
+    uint32_t ms = kMaxStepMs;
+    uint64_t flushes = kMaxFlushesPerStep;
+  };
+  StepBounds bounds;
 
   explicit ScriptEngine(const ScriptParts& parts) : parts_(parts) {}
 

@@ -58,16 +58,16 @@ void ScriptEngine::step() {
   const uint64_t flushesBefore = parts_.layers.flushes;
   for (;;) {
     if (run.needNewLine) {
-      if (++lines > kMaxLinesPerStep) {
-        logWarn("script \"", sjisToUtf8(run.loadedName.view()), "\" ran ", kMaxLinesPerStep,
+      if (++lines > bounds.lines) {
+        logWarn("script \"", sjisToUtf8(run.loadedName.view()), "\" ran ", bounds.lines,
                 " lines without waiting; going on at the next pass");
         return;
       }
       // Lines that take time (a transition per loop pass) or redraw the window hold the main loop
       // by the clock or the flushes, not by their count; a story that runs several transitions in
       // a row just goes on at the next pass.
-      if (parts_.platform.ticks() - started >= kMaxStepMs ||
-          parts_.layers.flushes - flushesBefore >= kMaxFlushesPerStep)
+      if (parts_.platform.ticks() - started >= bounds.ms ||
+          parts_.layers.flushes - flushesBefore >= bounds.flushes)
         return;
       st.nameAsText = false;
       run.lineStart = run.readPos;
@@ -80,7 +80,7 @@ void ScriptEngine::step() {
       ++linesRead_;
       LineResult r = actOnLine();
       while (r == LineResult::Redo) {
-        if (++lines > kMaxLinesPerStep) return;
+        if (++lines > bounds.lines) return;
         r = actOnLine();
       }
       if (r == LineResult::EndStep) return;

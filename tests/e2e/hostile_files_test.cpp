@@ -27,6 +27,8 @@
 #include "base/bytes.h"
 #include "base/files.h"
 #include "e2e/e2e_support.h"
+#include "formats/animated_cursor.h"
+#include "formats/animation_container.h"
 #include "formats/archive_writer.h"
 #include "formats/jpeg_picture.h"
 #include "formats/packed_picture_encoder.h"
@@ -263,6 +265,9 @@ struct HostileCase {
   // The damage takes an entry out of an index, so the script asking for it logs that too: the end
   // of that line.
   std::string lostLine{};
+  // The lines the damage costs: one, or none where a reader takes the damaged line as text (a
+  // half character at the end of a list is part of its last label) and nothing is refused.
+  size_t lines = 1;
 };
 
 const std::string kNoPicture = " is in no archive";
@@ -273,6 +278,31 @@ std::string configWithoutEnd() {
 }
 
 const std::string kLoad5 = "1000 key L\n1100 answer load 5\n1200 key Escape\n";
+
+// A movie of three records (two JPEG pictures and a catch-up marker) with a sound played once.
+Bytes movie() {
+  AnimationContainer c;
+  c.periodMs = 40;
+  c.width = 32;
+  c.height = 24;
+  c.records = {{0, 0, 0, 0, 0}, {1, 4, 4, 0, 0}, {2, 0, 0, 0, 0}};
+  return writeAnimationContainer(c, {jpegOf(64, 48), jpegOf(32, 24), {}}, toneEffect(1000, 0.1),
+                                 false);
+}
+
+// An animated cursor of two 8 × 8 frames.
+Bytes cursorFile() {
+  AnimatedCursor a;
+  for (int f = 0; f < 2; ++f) {
+    CursorImage i;
+    i.width = i.height = 8;
+    i.hotX = i.hotY = f;
+    i.rgba.assign(8 * 8 * 4, uint8_t(f ? 255 : 128));
+    a.frames.push_back(i);
+  }
+  a.steps = {{0, 10}, {1, 10}};
+  return writeAnimatedCursor(a);
+}
 
 std::vector<HostileCase> cases() {
   auto lieCount = [](ArchiveId id, uint32_t count) {
@@ -339,6 +369,37 @@ std::vector<HostileCase> cases() {
       });
     };
   };
+
+  // The movie, damaged, played before the story.
+  auto anim = [](std::function<void(Bytes&)> fn) {
+    return [=](Game& g) {
+      Bytes m = movie();
+      fn(m);
+      g.entries[ArchiveId::Anim].push_back({"MV1", m});
+      g.script("main", "@anim MV1,0,0,1\n" + kMain + kRest);
+    };
+  };
+  // The first cursor file of the game's icon folder, damaged.
+  auto cursor = [](std::function<void(Bytes&)> fn) {
+    return [=](Game& g) {
+      g.after.push_back([=](const fs::path& root) {
+        Bytes b = cursorFile();
+        fn(b);
+        fs::create_directories(root / "game" / "icon");
+        ASSERT_TRUE(writeFileAtomic(root / "game" / "icon" / "MSCUR01.ani", b));
+      });
+    };
+  };
+  // A definition script whose last line (no closing line follows) ends in `tail`, and the main
+  // script's lines that read it, right after the first click (a viewer or a roll shown then holds
+  // no click the story needs).
+  auto definition = [](const char* name, std::string text, Bytes tail, std::string use = "") {
+    return [=](Game& g) {
+      g.script(name, text, tail);
+      if (!use.empty()) g.script("main", kMain + use + kRest);
+    };
+  };
+  const std::string view = ":VIEW_0\n{\nNEXT:1,2,3,4\n}\n:VIEW_1\n{\nTYPE:0\nSET:1\n}\n{\n1:BG1";
 
   return {
       // The main archive: nothing can run, so the engine says so and closes.
@@ -410,6 +471,35 @@ std::vector<HostileCase> cases() {
        [](Game& g) {
          g.script("effect", ":FLASH\nF", Bytes{0x82, 0});
        }},
+      // Movies: the container's tables checked against the entry.
+      {"movie with a huge record count", anim(overwrite(0, Bytes{0xF0, 0xFF, 0xFF, 0x7F}))},
+      {"movie cut inside its tables", anim(truncateTo(30))},
+      {"movie cut inside its last picture", anim([](Bytes& b) { b.resize(b.size() * 2 / 3); })},
+      // Cursors: the frames and steps checked against the file.
+      {"cursor file cut short", cursor(truncateTo(60))},
+      {"cursor file with a huge RIFF size", cursor(overwrite(4, Bytes{0xF0, 0xFF, 0xFF, 0xFF}))},
+      {"cursor file with a huge frame count", cursor(overwrite(24, Bytes{0xFF, 0xFF, 0xFF, 0x7F}))},
+      // The other definition scripts, ending in a lead byte or half a character and NULs.
+      {"view ending in a lead byte", definition("view", view, Bytes{0x82}, "@viewer VIEW_1\n"),
+       Outcome::GoesOn, "", "", 0},
+      {"view ending in half a character and NULs",
+       definition("view", view + "テ", Bytes{0x82, 0, 0}, "@viewer VIEW_1\n"), Outcome::GoesOn, "",
+       "", 0},
+      {"sys_flashbak ending in a lead byte",
+       definition("sys_flashbak", ":SETTING\nPAGE1\n:PAGE1\nFirst,s01\nSecond,s0", Bytes{0x82}),
+       Outcome::GoesOn, "", "", 0},
+      {"seltree ending in half a character and NULs",
+       definition("seltree", "Chapters,0,\nPrologue,1,prologue\n テ", Bytes{0x82, 0, 0}),
+       Outcome::GoesOn, "", "", 0},
+      {"sroll ending in a lead byte",
+       definition("sroll", "Staff\nテスト", Bytes{0x82}, "@sroll\n")},
+      {"endroll ending in a lead byte",
+       definition("endroll", "20\nBG1,0\n*\nStaff\nテ", Bytes{0x82}, "@special 5\n"),
+       Outcome::GoesOn, "", "", 0},
+      {"credits script ending in a lead byte",
+       definition("ROLL1", "*GRA BG1,0\n*WIN 100,150,500,450\nStaff\n*PUT 0\nテ", Bytes{0x82},
+                  "@roll ROLL1\n"),
+       Outcome::GoesOn, "", "", 0},
       // Names that climb out of the folder: as entry names (only keys of the index, never paths)
       // and as names a script asks for.
       {"entry names with .., / and an absolute path",
@@ -472,7 +562,7 @@ TEST(HostileFiles, EachIsRefusedWithOneLineAndTheGameGoesOn) {
     }
     std::string shown;
     for (const std::string& l : fresh) shown += l + "\n";
-    EXPECT_EQ(fresh.size(), 1u) << shown << "all lines:\n" << r.err;
+    EXPECT_EQ(fresh.size(), c.lines) << shown << "all lines:\n" << r.err;
     EXPECT_EQ(closing, c.outcome == Outcome::Refused ? 1 : 0) << r.err;
     if (c.outcome == Outcome::Refused) {
       EXPECT_EQ(r.status, 1) << r.err;

@@ -318,6 +318,47 @@ TEST_F(StepTest, ALoopOfInstantTransitionsEndsTheStepAfterBoundedRedraws) {
   EXPECT_GT(v(1), firstPass);
 }
 
+TEST_F(StepTest, BoundsAHostLowersHoldEachStepToThem) {
+  // A host that runs many short scripts gives each step far smaller bounds; each one still ends
+  // the step (at most one more transition or redraw past it), and the next step goes on.
+  const ScriptEngine::StepBounds low = {40, 100, 5};
+  enum class Bound { Lines, Clock, Flushes };
+  struct Loop {
+    const char* script;
+    Bound bound;
+  };
+  for (const Loop& loop : {Loop{":top\n!V001=V001+1\n@go top\n", Bound::Lines},
+                           Loop{":top\n!V001=V001+1\n@clrb 1\n@go top\n", Bound::Clock},
+                           Loop{":top\n!V001=V001+1\n@clrb 0\n@go top\n", Bound::Flushes}}) {
+    SCOPED_TRACE(int(loop.bound));
+    start({{"main", loop.script}});
+    engine->script.bounds = low;
+    const uint32_t t0 = platform->ticks();
+    const uint64_t flushes0 = engine->layers.flushes;
+    engine->script.step();
+    const uint32_t spent = platform->ticks() - t0;
+    const uint64_t flushes = engine->layers.flushes - flushes0;
+    const int firstPass = v(1);
+    EXPECT_GT(firstPass, 0);
+    EXPECT_LE(firstPass, low.lines / 2);
+    EXPECT_LT(spent, low.ms + 2000);
+    switch (loop.bound) {
+      case Bound::Lines:
+        EXPECT_EQ(firstPass, low.lines / 2);  // two lines per turn
+        break;
+      case Bound::Clock:
+        EXPECT_GE(spent, low.ms);
+        break;
+      case Bound::Flushes:
+        EXPECT_GE(flushes, low.flushes);
+        EXPECT_LE(flushes, low.flushes + 2);
+        break;
+    }
+    engine->script.step();
+    EXPECT_GT(v(1), firstPass);
+  }
+}
+
 TEST_F(StepTest, TheEndOfACalledScriptReturns) {
   start({{"main", "@call sub\n!V002=V001\n\\\n"}, {"sub", "!V001=9\n"}});
   stepUntilWait();
