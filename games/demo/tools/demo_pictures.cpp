@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/png_io.h"
+#include "extras_pictures.h"
 #include "pictures.h"
 
 namespace {
@@ -23,6 +24,18 @@ struct Job {
 };
 
 std::vector<uint8_t> png(const zorvel::Bitmap& b) { return zorvel::encodePng(b); }
+
+// What the viewer's thumbnails are shrunk from, in the order of its items (view.txt).
+std::vector<Canvas> galleryPictures() {
+  return {paintCoastAtDusk(), paintHarbourAtNight(), paintSnowField(),
+          paintKeepersRoom(), paintLampRoom(),       paintTallLighthouse()};
+}
+// The letter's scene shows the letter over the lamp room, as the story does.
+std::vector<Canvas> scenePictures(Fonts& fonts) {
+  Canvas letter = paintLampRoom();
+  letter.composite(paintLetter(fonts), 210, 70);
+  return {paintHarbourAtNight(), paintLampRoom(), letter, paintSnowField()};
+}
 
 }  // namespace
 
@@ -81,6 +94,29 @@ int main(int argc, char** argv) {
       {"zr_gra/sys_bl_cur.png", [](Fonts&) { return png(backlogCursor()); }},
       {"zr_gra/sys_blVR.png", [](Fonts& f) { return png(voiceMarker(f, false)); }},
       {"zr_gra/sys_blVR2.png", [](Fonts& f) { return png(voiceMarker(f, true)); }},
+      // The title's extras.
+      {"zr_gra/A06.png", [](Fonts&) { return png(paintTallLighthouse().picture()); }},
+      {"zr_gra/OMK1A.png",
+       [](Fonts& f) { return png(paintGalleryPage(f, galleryPictures(), false).picture()); }},
+      {"zr_gra/OMK1B.png",
+       [](Fonts& f) { return png(paintGalleryPage(f, galleryPictures(), true).picture()); }},
+      {"zr_gra/OMK2A.png",
+       [](Fonts& f) { return png(paintScenePage(f, scenePictures(f), false).picture()); }},
+      {"zr_gra/OMK2B.png",
+       [](Fonts& f) { return png(paintScenePage(f, scenePictures(f), true).picture()); }},
+      {"zr_gra/OMK3A.png", [](Fonts& f) { return png(paintMusicPage(f, false).picture()); }},
+      {"zr_gra/OMK3B.png", [](Fonts& f) { return png(paintMusicPage(f, true).picture()); }},
+      {"zr_gra/OMK_LOCK1.png", [](Fonts& f) { return png(lockPlate(f, 200, 150)); }},
+      {"zr_gra/OMK_LOCK2.png", [](Fonts& f) { return png(lockPlate(f, 300, 150)); }},
+      {"zr_gra/OMK_DIGITS.png", [](Fonts& f) { return png(percentDigits(f)); }},
+      {"zr_gra/ss_kaiso.png", [](Fonts& f) { return png(paintRecollection(f, false).picture()); }},
+      {"zr_gra/ss_kaiso2.png", [](Fonts& f) { return png(paintRecollection(f, true).picture()); }},
+      {"zr_gra/ss_kaiso_p.png", [](Fonts& f) { return png(recollectionPageStrip(f)); }},
+      {"zr_gra/treelv0.png", [](Fonts& f) { return png(treeFrame(f)); }},
+      {"zr_gra/tree1a.png", [](Fonts&) { return png(treeRow(true, false)); }},
+      {"zr_gra/tree1b.png", [](Fonts&) { return png(treeRow(true, true)); }},
+      {"zr_gra/tree2a.png", [](Fonts&) { return png(treeRow(false, false)); }},
+      {"zr_gra/tree2b.png", [](Fonts&) { return png(treeRow(false, true)); }},
       {"loose/panic.bmp", [](Fonts& f) { return encodeBmp(paintDeskScreen(f).picture()); }},
   };
 
