@@ -9,6 +9,7 @@
 #include "formats/slot_file.h"
 #include "graphics/layers.h"
 #include "graphics/scene.h"
+#include "graphics/scene_arguments.h"
 #include "graphics/window_graphics.h"
 #include "platform/platform.h"
 #include "script/script_engine.h"
@@ -571,8 +572,12 @@ void Recollection::previewStep() {
       return uint8_t(16 * v);
     };
     layers.background.fill(makeColour(digit(1), digit(2), digit(3)));
-  } else if (keyword == "SPR" || (keyword == "GRA" && !argument.empty() && argument[0] == 'B')) {
+  } else if (keyword == "SPR") {
     scene.spriteCommand(argument);
+  } else if (keyword == "GRA" && !argument.empty() && argument[0] == 'B') {
+    // A picture line may name its side and transition after the sprite ("B04 R 6"); the
+    // slideshow has neither, so only the name goes into the sprite line.
+    scene.spriteCommand(parsePictureArgument(argument).name);
   }
   if (readyMade) {
     layers.paintBox.copyFrom(previewPicture_, {0, 0, kPreviewArea.w, kPreviewArea.h},
