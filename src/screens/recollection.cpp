@@ -523,7 +523,9 @@ void Recollection::startPreview(int line) {
     std::string upper = sjisUpper(*raw);
     if (upper.size() < 4) continue;
     const std::string_view keyword = std::string_view(upper).substr(1, 3);
-    if (keyword == "GRA" || keyword == "GRB" || keyword == "SPR")
+    // The keyword must end there: "sprmv" (sprites gliding) is no sprite line to show.
+    const bool whole = upper.size() == 4 || upper[4] == ' ';
+    if ((keyword == "GRA" || keyword == "GRB" || keyword == "SPR") && whole)
       previewLines_.push_back(std::move(upper));
   }
   previewNext_ = 0;

@@ -58,9 +58,14 @@ struct Timeline {
   Timeline& dump(const std::string& name) {
     return at(0, "dump " + (dumps / (name + ".json")).string());
   }
-  // Clicks every 400 ms for `ms`, turning the pages of a replayed scene to its end.
-  Timeline& read(int ms) {
-    for (int k = 0; k < ms / 400; ++k) click(350, 400, 300);
+  // Clicks every 400 ms for `ms`, turning the pages of a replayed scene to its end; with a
+  // name, keeps a frame of every fourth page.
+  Timeline& read(int ms, const std::string& frames = {}) {
+    for (int k = 0; k < ms / 400; ++k) {
+      click(350, 400, 300);
+      if (!frames.empty() && k % 4 == 3)
+        at(300, "shot " + (framesDir() / (frames + "-" + std::to_string(k / 4) + ".png")).string());
+    }
     return *this;
   }
 };
@@ -219,7 +224,7 @@ TEST_F(DemoExtras, LockedBeforeThePlayThroughOpenAfterIt) {
       .wait(1500)
       .shot("scene-replay")
       .dump("scene-replay")
-      .read(24000)
+      .read(24000, "scene-replay")
       .wait(1000)
       .dump("scene-replayed")
       .shot("scenes-again")
@@ -240,7 +245,7 @@ TEST_F(DemoExtras, LockedBeforeThePlayThroughOpenAfterIt) {
       .wait(100)
       .shot("recollection")
       .at(0, "click " + std::to_string(kReunionX) + " " + std::to_string(kReunionY) + " right")
-      .wait(700)  // the second of the slideshow's three steps, one every nine ticks
+      .wait(300)  // the first of the slideshow's steps (one every nine ticks); the last clears it
       .shot("recollection-preview")
       .at(2500, "click " + std::to_string(kReunionX) + " " + std::to_string(kReunionY))
       .at(100, "click " + std::to_string(kReunionX) + " " + std::to_string(kReunionY))

@@ -26,6 +26,7 @@ struct Snapshot {
   int v1 = 0;
   int v2 = 0;
   int screenMode = 0;
+  int backgroundFrames = 0;  // frames of the running background animation
 };
 
 std::optional<Snapshot> readDump(const fs::path& file) {
@@ -34,12 +35,14 @@ std::optional<Snapshot> readDump(const fs::path& file) {
   std::stringstream text;
   text << in.rdbuf();
   const std::string s = text.str();
-  std::smatch name, v, mode;
+  std::smatch name, v, mode, frames;
   if (!std::regex_search(s, name, std::regex("\"script\":\\{\"name\":\"([^\"]*)\"")) ||
       !std::regex_search(s, v, std::regex("\"V\":\\[(-?\\d+),(-?\\d+),(-?\\d+)")) ||
-      !std::regex_search(s, mode, std::regex("\"screenMode\":(\\d+)")))
+      !std::regex_search(s, mode, std::regex("\"screenMode\":(\\d+)")) ||
+      !std::regex_search(s, frames, std::regex("\"bgAnim\":\\{\"frames\":(\\d+)")))
     return std::nullopt;
-  return Snapshot{name[1], std::stoi(v[2]), std::stoi(v[3]), std::stoi(mode[1])};
+  return Snapshot{name[1], std::stoi(v[2]), std::stoi(v[3]), std::stoi(mode[1]),
+                  std::stoi(frames[1])};
 }
 
 struct Branch {
@@ -85,16 +88,22 @@ TEST_P(DemoPlaythrough, ReachesTheEndingAndCountsThePlayThrough) {
 
   // The chapters in the order they ran, up to the first return to the title.
   std::vector<std::string> chapters;
-  int endingV1 = 0, endingV2 = 0, creditsSeconds = 0;
+  int endingV1 = 0, endingV2 = 0, creditsSeconds = 0, beamDumps = 0;
   for (uint32_t t = 1000; t < kUntil; t += 500) {
     std::optional<Snapshot> snap = readDump(dumpFile(t));
     ASSERT_TRUE(snap) << "no readable dump at " << t;
     if (chapters.empty() || chapters.back() != snap->script) chapters.push_back(snap->script);
     if (snap->script == "ending") endingV1 = snap->v1, endingV2 = snap->v2;
+    // The beam sweeps over the coast while the first pages are read, and only there.
+    if (snap->backgroundFrames == 8) ++beamDumps;
+    if (snap->backgroundFrames != 0) {
+      EXPECT_EQ(snap->script, "story1") << t;
+    }
     if (snap->script == "ending" && snap->screenMode == 3 && t % 1000 == 0) ++creditsSeconds;
     if (chapters.size() > 1 && snap->script == "main") break;
   }
   EXPECT_EQ(chapters, branch.scripts);
+  EXPECT_GT(beamDumps, 3);
   // Both choices were answered by the row clicked: V001 and V002 are 1 or 2.
   EXPECT_EQ(endingV1, branch.row + 1);
   EXPECT_EQ(endingV2, branch.row + 1);

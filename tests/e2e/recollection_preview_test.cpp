@@ -1,6 +1,7 @@
 // The recollection screen's slideshow of a scene drawn from the scene's own picture lines: a
 // picture line that places a sprite on a side with a transition ("gra B01 R 6") shows that
-// sprite, as the scene itself would, instead of asking for a picture named by the whole line.
+// sprite, as the scene itself would, instead of asking for a picture named by the whole line;
+// and gliding sprites ("sprmv") are no step of the slideshow.
 #include <gtest/gtest.h>
 
 #include "base/png_io.h"
@@ -22,7 +23,7 @@ TEST(RecollectionPreview, APictureLineWithSideAndTransitionShowsItsSprite) {
       // Run 1 reads the scene (unlocking it); run 2 opens the screen.
       .script("main", "@if (E001=1) screen\n@call s01\n!E001=1\n@end\n:screen\n@kaisou\n")
       .script("sys_flashbak", ":SETTING\nPAGE1\n:PAGE1\nScene,s01\n:END\n")
-      .script("s01", "@gra S000 0\n@gra B01 R 6\n@gra S000 0\n@end\n")
+      .script("s01", "@gra S000 0\n@sprmv B01,400,0,0\n@gra B01 R 6\n@gra S000 0\n@end\n")
       .picture("ss_kaiso", screen)
       .picture("B01", sprite)
       .picture("M01", mask)

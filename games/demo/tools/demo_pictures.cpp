@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   const auto background = [](std::function<Canvas()> paint) {
     return [paint](Fonts&) { return png(paint().picture()); };
   };
-  const std::vector<Job> jobs = {
+  std::vector<Job> jobs = {
       {"zr_gjp/TITLE.jpg", [](Fonts& f) { return encodeJpeg(paintTitle(f).picture(), 92); }},
       {"zr_gra/A01.png", background(paintCoastAtDusk)},
       {"zr_gra/A02.png", background(paintKeepersRoom)},
@@ -117,9 +117,19 @@ int main(int argc, char** argv) {
       {"zr_gra/tree1b.png", [](Fonts&) { return png(treeRow(true, true)); }},
       {"zr_gra/tree2a.png", [](Fonts&) { return png(treeRow(false, false)); }},
       {"zr_gra/tree2b.png", [](Fonts&) { return png(treeRow(false, true)); }},
+      {"zr_gra/MP_SURPRISE.png", [](Fonts& f) { return png(surpriseMark(f)); }},
       {"loose/panic.bmp", [](Fonts& f) { return encodeBmp(paintDeskScreen(f).picture()); }},
   };
 
+  // The moving pictures: eight frames of the beam, twelve of the snow.
+  for (int k = 0; k < 8; ++k)
+    jobs.push_back({"zr_gra/BEAM" + std::to_string(k) + ".png",
+                    [k](Fonts&) { return png(paintBeamFrame(k).picture()); }});
+  for (int k = 0; k < 12; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "zr_gra/SNOW_%03d.png", k);
+    jobs.push_back({name, [k](Fonts&) { return png(snowFrame(k)); }});
+  }
   for (const char* dir : {"zr_gra", "zr_gjp", "loose"}) fs::create_directories(out / dir);
   std::mutex failures;
   std::vector<std::string> failed;

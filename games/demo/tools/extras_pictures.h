@@ -28,6 +28,13 @@ zorvel::Bitmap treeRow(bool head, bool lit);
 // The lighthouse from the rocks to the sky, 800 × 1,000, for the scroll and the gallery.
 Canvas paintTallLighthouse();
 
+// The coast at dusk with the beam in frame k of 8 (background animation "BEAM0" … "BEAM7"),
+// falling snow in frame k (effect animation "SNOW_000" …, half-split 1,600 × 600) and the
+// blinking "!" over a character (half-split).
+Canvas paintBeamFrame(int k);
+zorvel::Bitmap snowFrame(int k);
+zorvel::Bitmap surpriseMark(Fonts& fonts);
+
 // Shrinks a picture to w × h (each pixel the mean of those it covers).
 Canvas shrink(Canvas source, int w, int h);
 
