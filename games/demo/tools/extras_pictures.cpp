@@ -98,6 +98,8 @@ void thumbnail(Canvas& c, const Canvas& thumb, int x, int y, bool lit) {
   c.composite(t, x, y);
   c.fill(ring(c, x - 5, y - 5, t.width() + 10, t.height() + 10, 6, 3), solid(lit ? kLampRim : kRim),
          lit ? 1.f : 0.6f);
+  // Pointed at, the thumbnail also takes a lamp-lit edge inside it (the part the viewer copies).
+  if (lit) c.fill(ring(c, x, y, t.width(), t.height(), 3, 2.5), solid(kLamp), 0.9f);
 }
 
 struct Tab {

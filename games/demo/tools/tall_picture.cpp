@@ -75,8 +75,16 @@ Canvas paintTallLighthouse() {
         return hex(0xffe2a8) * float((1 - d) * (1 - d));
       },
       0.7f);
-  // Rocks and surf.
-  const Polygon rocks = smoothLoop({{-40, 1040},
+  // Rocks under the tower, and the sea breaking white against their foot.
+  for (int y = 930; y < kTallH; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const double depth = (y - 930) / 70.0;
+      const float streak = fbm(x / (30.0 + 40 * depth), y / 2.5, 4, 311);
+      Rgb sea = mix(hex(0x1a2a4a), hex(0x0c1428), float(depth)) * (0.8f + 0.4f * streak);
+      sea = sea + hex(0xdfe9f4) * (smoothstep(0.62f, 0.82f, streak) * 0.5f);
+      c.at(x, y) = sea;
+    }
+  const Polygon rocks = smoothLoop({{-40, 980},
                                     {-40, 900},
                                     {120, 870},
                                     {250, 840},
@@ -85,15 +93,25 @@ Canvas paintTallLighthouse() {
                                     {600, 872},
                                     {720, 860},
                                     {840, 900},
-                                    {840, 1040}});
+                                    {840, 975},
+                                    {700, 958},
+                                    {560, 972},
+                                    {400, 955},
+                                    {240, 970},
+                                    {90, 950}});
   c.fill(cover(rocks), [](double x, double y) {
-    return hex(0x0a0d16) * (0.6f + 0.8f * fbm(x / 26.0, y / 18.0, 4, 307));
+    const float rough = fbm(x / 22.0, y / 14.0, 4, 307);
+    return mix(hex(0x1c2234), hex(0x07090f), clamp01(float((y - 840) / 120))) *
+           (0.65f + 0.7f * rough);
   });
+  // Foam along the rocks' foot.
   Random foam(309);
-  for (int i = 0; i < 160; ++i) {
-    const double x = foam.range(0, kWidth), y = foam.range(930, 1000);
-    c.fill(blurred(cover(ellipse(x, y, foam.range(6, 22), foam.range(1.5, 4))), 2, kWidth, kTallH),
-           solid(hex(0xdfe9f4)), float(foam.range(0.2, 0.6)));
+  for (int i = 0; i < 90; ++i) {
+    const double x = foam.range(-20, kWidth + 20);
+    const double foot = 962 + 10 * std::sin(x / 57.0) + foam.range(-4, 8);
+    c.fill(
+        blurred(cover(ellipse(x, foot, foam.range(18, 46), foam.range(2, 5))), 3, kWidth, kTallH),
+        solid(hex(0xe6eef8)), float(foam.range(0.25, 0.55)));
   }
   c.vignette(0.35f);
   return c;
