@@ -109,6 +109,9 @@ TEST_P(DemoPlaythrough, ReachesTheEndingAndCountsThePlayThrough) {
   EXPECT_EQ(endingV2, branch.row + 1);
   // The ending rolled its credits (the clicks meanwhile cut nothing short) before the title.
   EXPECT_GT(creditsSeconds, 20);
+  // The status meter in the corner ended at its full ten flames and was put away for the title.
+  EXPECT_EQ(e.vars.v(801), 10);
+  EXPECT_EQ(e.vars.s(4), 0);
   // The ending counted the play-through in the settings and in S100.
   EXPECT_EQ(e.vars.s(100), 1);
   EXPECT_EQ(e.settingsStore.readInt(kClearKeyPath, kClearSection, kClearValueName, 0), 1);

@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
       {"zr_gra/tree2a.png", [](Fonts&) { return png(treeRow(false, false)); }},
       {"zr_gra/tree2b.png", [](Fonts&) { return png(treeRow(false, true)); }},
       {"zr_gra/MP_SURPRISE.png", [](Fonts& f) { return png(surpriseMark(f)); }},
+      {"zr_gra/sys_meter.png", [](Fonts& f) { return png(statusMeter(f)); }},
       {"loose/panic.bmp", [](Fonts& f) { return encodeBmp(paintDeskScreen(f).picture()); }},
   };
 

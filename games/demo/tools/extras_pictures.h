@@ -34,6 +34,8 @@ Canvas paintTallLighthouse();
 Canvas paintBeamFrame(int k);
 zorvel::Bitmap snowFrame(int k);
 zorvel::Bitmap surpriseMark(Fonts& fonts);
+// The status meter "sys_meter": eleven half-split frames, level 0 to 10 of ten flames.
+zorvel::Bitmap statusMeter(Fonts& fonts);
 
 // Shrinks a picture to w × h (each pixel the mean of those it covers).
 Canvas shrink(Canvas source, int w, int h);

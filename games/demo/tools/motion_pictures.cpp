@@ -1,7 +1,7 @@
 // The pictures that move: the frames of the coast at dusk with the lighthouse's beam sweeping
 // round (a background animation that runs while the text is read), the falling snow laid over the
-// night field (an effect animation of masked frames), and the small "!" that blinks over a
-// character's head.
+// night field (an effect animation of masked frames), the small "!" that blinks over a
+// character's head, and the frames of the status meter that blinks to a new level.
 #include <cmath>
 
 #include "extras_pictures.h"
@@ -12,6 +12,9 @@ namespace {
 
 Paint solid(Rgb c) {
   return [c](double, double) { return c; };
+}
+Paint vertical(double y0, Rgb c0, double y1, Rgb c1) {
+  return [=](double, double y) { return mix(c0, c1, clamp01(float((y - y0) / (y1 - y0)))); };
 }
 
 // The lamp of the lighthouse on the cape of paintCoastAtDusk.
@@ -83,6 +86,35 @@ zorvel::Bitmap surpriseMark(Fonts& fonts) {
   const double w = fonts.gothic.measure("！", 34);
   c.fill(fonts.gothic.text("！", 34, 28 - w / 2, 41, kSize, kSize), solid(hex(0xb8372e)));
   return halfSplit(c);
+}
+
+}  // namespace demo
+
+namespace demo {
+
+zorvel::Bitmap statusMeter(Fonts& fonts) {
+  // Eleven half-split frames of 120 × 95 stacked top to bottom: level k lights k of the ten
+  // flames under the label.
+  constexpr int kW = 120, kH = 95;
+  zorvel::Bitmap sheet(2 * kW, 11 * kH);
+  for (int level = 0; level <= 10; ++level) {
+    Canvas c(kW, kH, false);
+    const auto cover = [&](const Polygon& p) { return rasterize(Shape{p}, kW, kH); };
+    c.fill(cover(roundedRect(2, 8, kW - 4, 62, 10)), vertical(8, hex(0x1a2648), 70, hex(0x0b1228)),
+           0.82f);
+    const double w = fonts.gothic.measure("こころの灯り", 14);
+    c.fill(fonts.gothic.text("こころの灯り", 14, (kW - w) / 2, 30, kW, kH), solid(hex(0xe4ebff)));
+    for (int i = 0; i < 10; ++i) {
+      const double x = 14 + i * 10, y = 50;
+      const bool lit = i < level;
+      c.fill(cover(ellipse(x, y, 3.6, 6)), solid(lit ? hex(0xf2b25e) : hex(0x2c3c6c)));
+      if (lit) c.glow(x, y - 1, 6, hex(0xffc870), 0.5f);
+    }
+    const zorvel::Bitmap frame = halfSplit(c);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < 2 * kW; ++x) sheet.setPixel(x, level * kH + y, frame.pixel(x, y));
+  }
+  return sheet;
 }
 
 }  // namespace demo
