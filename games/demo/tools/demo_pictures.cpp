@@ -1,7 +1,8 @@
 // demo_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT [NAME...]
 // Paints every picture of the demo game into a source tree for `zrv build`: OUT_DIR/zr_gra/*.png
-// (packed pictures), OUT_DIR/zr_gjp/TITLE.jpg and OUT_DIR/loose/panic.bmp. Files whose bytes
-// would not change are left alone. With NAMEs, only those pictures are painted.
+// (packed pictures), OUT_DIR/zr_gjp/*.jpg, the movie's frames OUT_DIR/zr_anim/LAMP/ and
+// OUT_DIR/loose/panic.bmp. Files whose bytes would not change are left alone. With NAMEs, only
+// those pictures are painted.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -131,7 +132,20 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof name, "zr_gra/SNOW_%03d.png", k);
     jobs.push_back({name, [k](Fonts&) { return png(snowFrame(k)); }});
   }
-  for (const char* dir : {"zr_gra", "zr_gjp", "loose"}) fs::create_directories(out / dir);
+  // The movie of the lens lighting up: numbered frames that `zrv build` makes into the
+  // animation entry LAMP, with its frame period.
+  constexpr int kLensFrames = 16;
+  for (int k = 0; k < kLensFrames; ++k) {
+    char name[40];
+    std::snprintf(name, sizeof name, "zr_anim/LAMP/%03d.png", k);
+    jobs.push_back({name, [k](Fonts&) { return png(paintLensFrame(k, kLensFrames).picture()); }});
+  }
+  jobs.push_back({"zr_anim/LAMP/anim.ini", [](Fonts&) {
+                    const std::string ini = "period=90\n";
+                    return std::vector<uint8_t>(ini.begin(), ini.end());
+                  }});
+  for (const char* dir : {"zr_gra", "zr_gjp", "loose", "zr_anim/LAMP"})
+    fs::create_directories(out / dir);
   std::mutex failures;
   std::vector<std::string> failed;
   std::vector<std::thread> threads;

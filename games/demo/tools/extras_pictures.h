@@ -34,6 +34,8 @@ Canvas paintTallLighthouse();
 Canvas paintBeamFrame(int k);
 zorvel::Bitmap snowFrame(int k);
 zorvel::Bitmap surpriseMark(Fonts& fonts);
+// Frame k of `count` of the movie of the lens lighting up (a close-up of the lamp room).
+Canvas paintLensFrame(int k, int count);
 // The status meter "sys_meter": eleven half-split frames, level 0 to 10 of ten flames.
 zorvel::Bitmap statusMeter(Fonts& fonts);
 

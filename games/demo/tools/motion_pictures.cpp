@@ -2,6 +2,7 @@
 // round (a background animation that runs while the text is read), the falling snow laid over the
 // night field (an effect animation of masked frames), the small "!" that blinks over a
 // character's head, and the frames of the status meter that blinks to a new level.
+#include <algorithm>
 #include <cmath>
 
 #include "extras_pictures.h"
@@ -115,6 +116,30 @@ zorvel::Bitmap statusMeter(Fonts& fonts) {
       for (int x = 0; x < 2 * kW; ++x) sheet.setPixel(x, level * kH + y, frame.pixel(x, y));
   }
   return sheet;
+}
+
+}  // namespace demo
+
+namespace demo {
+
+Canvas paintLensFrame(int k, int count) {
+  // A close-up (twice as near) of the lamp room's lens, around its core at (400, 284): dark at
+  // first, brightening frame by frame to the look of the lit room, with a bloom that grows.
+  static const Canvas room = paintLampRoom();
+  Canvas c(kWidth, kHeight);
+  const double lit = double(k) / (count - 1);
+  Canvas& source = const_cast<Canvas&>(room);
+  c.forEach([&](int x, int y, Rgb& p, float&) {
+    const double sx = 400 + (x - 400) / 2.0, sy = 284 + (y - 300) / 2.0;
+    const int ix = std::clamp(int(sx), 0, kWidth - 2), iy = std::clamp(int(sy), 0, kHeight - 2);
+    const float fx = float(sx - ix), fy = float(sy - iy);
+    const Rgb top = mix(source.at(ix, iy), source.at(ix + 1, iy), fx);
+    const Rgb bottom = mix(source.at(ix, iy + 1), source.at(ix + 1, iy + 1), fx);
+    p = mix(top, bottom, fy) * float(0.25 + 0.75 * lit);
+  });
+  c.glow(400, 300, 40 + 160 * lit, hex(0xffe7b0), float(0.9 * lit * lit));
+  c.glow(400, 300, 16 + 20 * lit, hex(0xfff6dc), float(1.2 * lit));
+  return c;
 }
 
 }  // namespace demo
