@@ -4,7 +4,8 @@
 // closes over the title. A play-through (the first answers) then unlocks everything: at the next
 // start the gallery shows and pans the pictures, the scene page replays a scene and comes back, the
 // music page plays a track, the recollection previews and replays a scene and comes back, and the
-// chapter tree opens its second column, leads back to the title, and starts the chapter chosen.
+// chapter tree opens its second column, leads back to the title, and starts the chapter chosen;
+// the staff scroll runs until a click stops it.
 // Every screen's frames are kept in test-output/demo-extras of the build tree for a look.
 #include <gtest/gtest.h>
 
@@ -28,8 +29,9 @@ fs::path framesDir() { return binDir() / ".." / "test-output" / "demo-extras"; }
 int rowY(int count, int row) { return 234 - 25 * count + 50 * row + 25; }
 constexpr int kTitleRows = 5;  // はじめから, つづきから, おまけ, 設定, おわる
 constexpr int kStart = 0, kExtras = 2, kSettings = 3;
-// The extras menu: 絵・シーン・音楽, 回想, (章をえらぶ once cleared,) もどる.
-constexpr int kViewerRow = 0, kRecollectionRow = 1, kThirdRow = 2;
+// The extras menu: 絵・シーン・音楽, 回想, (スタッフ and 章をえらぶ once cleared,) もどる.
+constexpr int kViewerRow = 0, kRecollectionRow = 1, kUnclearedBackRow = 2, kStaffRow = 2,
+              kTreeRow = 3;
 // Long enough for a screen to open, or for the title's fade to end after one closes (a click
 // during the fade only cuts it short).
 constexpr int kSettle = 2500;
@@ -122,7 +124,9 @@ class DemoExtras : public testing::Test {
   bool has(const std::string& dump, const std::string& fragment) {
     const std::string d = dumpOf(dir / (dump + ".json"));
     if (d.find(fragment) != std::string::npos) return true;
-    ADD_FAILURE() << dump << " lacks " << fragment;
+    const size_t at = d.find("\"script\"");
+    ADD_FAILURE() << dump << " lacks " << fragment << " ("
+                  << (at == std::string::npos ? d : d.substr(at, 80)) << ")";
     return false;
   }
   TempDir dir;
@@ -159,7 +163,7 @@ TEST_F(DemoExtras, LockedBeforeThePlayThroughOpenAfterIt) {
         .click(0, 758, 16)  // もどる
         // Uncleared, the third row of the extras is もどる: back to the title.
         .click(kSettle, 400, rowY(kTitleRows, kExtras))
-        .click(kSettle, 400, rowY(3, kThirdRow))
+        .click(kSettle, 400, rowY(3, kUnclearedBackRow))
         .wait(kSettle)
         .dump("no-tree")
         .click(0, 400, rowY(kTitleRows, kSettings))
@@ -189,7 +193,7 @@ TEST_F(DemoExtras, LockedBeforeThePlayThroughOpenAfterIt) {
   {
     Timeline tl{dir.path()};
     tl.click(0, 400, rowY(kTitleRows, kStart)).at(100, "answer ok");
-    for (int k = 0; k < 1600; ++k) tl.click(200, 400, rowY(2, 0));
+    for (int k = 0; k < 1760; ++k) tl.click(200, 400, rowY(2, 0));
     tl.wait(1000).dump("cleared");
     play(tl);
     EXPECT_TRUE(has("cleared", "\"script\":{\"name\":\"main\""));
@@ -200,7 +204,7 @@ TEST_F(DemoExtras, LockedBeforeThePlayThroughOpenAfterIt) {
   tl.click(0, 400, rowY(kTitleRows, kExtras))
       .wait(kSettle)
       .shot("extras-menu-cleared")
-      .click(0, 400, rowY(4, kViewerRow))
+      .click(0, 400, rowY(5, kViewerRow))
       .wait(kSettle)
       .shot("gallery")
       // A picture full-screen, then the tall one, shown from its foot and panned to its top.
@@ -240,7 +244,7 @@ TEST_F(DemoExtras, LockedBeforeThePlayThroughOpenAfterIt) {
       .dump("viewer-left")
       // The recollection: a preview, a double click to replay, the screen again at its end.
       .click(0, 400, rowY(kTitleRows, kExtras))
-      .click(kSettle, 400, rowY(4, kRecollectionRow))
+      .click(kSettle, 400, rowY(5, kRecollectionRow))
       .at(700, "move " + std::to_string(kReunionX) + " " + std::to_string(kReunionY))
       .wait(100)
       .shot("recollection")
@@ -256,9 +260,18 @@ TEST_F(DemoExtras, LockedBeforeThePlayThroughOpenAfterIt) {
       .wait(1000)
       .dump("recollection-again")
       .click(0, 758, 16)
+      // The staff scroll, stopped by a click (the game has been cleared), then the title.
+      .click(kSettle, 400, rowY(kTitleRows, kExtras))
+      .click(kSettle, 400, rowY(5, kStaffRow))
+      .wait(4000)
+      .shot("staff")
+      .dump("staff")
+      .click(0, 400, 300)
+      .wait(kSettle)
+      .dump("staff-stopped")
       // The chapter tree: its second column, the way back, then a chapter started.
       .click(kSettle, 400, rowY(kTitleRows, kExtras))
-      .click(kSettle, 400, rowY(4, kThirdRow))
+      .click(kSettle, 400, rowY(5, kTreeRow))
       .wait(kSettle)
       .shot("tree")
       .at(0, "move 300 255")  // 第四章・終章 opens its column
@@ -270,7 +283,7 @@ TEST_F(DemoExtras, LockedBeforeThePlayThroughOpenAfterIt) {
       .wait(kSettle)
       .dump("tree-back")
       .click(0, 400, rowY(kTitleRows, kExtras))
-      .click(kSettle, 400, rowY(4, kThirdRow))
+      .click(kSettle, 400, rowY(5, kTreeRow))
       .click(kSettle, 300, 214)  // 第三章
       .wait(kSettle)
       .dump("chapter")
@@ -322,6 +335,11 @@ TEST_F(DemoExtras, LockedBeforeThePlayThroughOpenAfterIt) {
   // The third chapter runs, called from the tree; it has started its first scene.
   EXPECT_TRUE(has("chapter", "\"script\":{\"name\":\"sc_lighting\""));
   EXPECT_TRUE(has("chapter", "\"depth\":2"));
+  // The staff scroll held the script and a click ended it well before its end.
+  EXPECT_TRUE(has("staff", "\"screenMode\":5"));
+  EXPECT_TRUE(has("staff-stopped", "\"screenMode\":0"));
+  EXPECT_TRUE(has("staff-stopped", "\"script\":{\"name\":\"main\""));
+  EXPECT_GT(whitePixels(frame("staff"), {270, 20, 420, 560}), 200);
 }
 
 }  // namespace
