@@ -110,6 +110,10 @@ Engine::Engine(Platform& p, EngineOptions o)
           motion}) {
   commandContext_->recollection = &recollection;
   commandContext_->selectionTree = &selectionTree;
+  commandContext_->openSettings = [this] {
+    script.stopSkipAndAuto();
+    configScreen.open();
+  };
   script.setCommands(commandTable(), *commandContext_);
   backlog.setViews(backlogViews);
   animations.attachPictureMotion(motion);

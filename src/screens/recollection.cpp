@@ -8,6 +8,7 @@
 #include "dialogs/play_list_name.h"
 #include "formats/slot_file.h"
 #include "graphics/layers.h"
+#include "graphics/scene_arguments.h"
 #include "graphics/scene_control.h"
 #include "graphics/window_graphics.h"
 #include "platform/platform.h"
@@ -536,7 +537,9 @@ void Recollection::startPreview(int line) {
     std::string upper = sjisUpper(*raw);
     if (upper.size() < 4) continue;
     const std::string_view keyword = std::string_view(upper).substr(1, 3);
-    if (keyword == "GRA" || keyword == "GRB" || keyword == "SPR")
+    // The keyword must end there: "sprmv" (sprites gliding) is no sprite line to show.
+    const bool whole = upper.size() == 4 || upper[4] == ' ';
+    if ((keyword == "GRA" || keyword == "GRB" || keyword == "SPR") && whole)
       previewLines_.push_back(std::move(upper));
   }
   previewNext_ = 0;
@@ -585,8 +588,12 @@ void Recollection::previewStep() {
       return uint8_t(16 * v);
     };
     layers.background.fill(makeColour(digit(1), digit(2), digit(3)));
-  } else if (keyword == "SPR" || (keyword == "GRA" && !argument.empty() && argument[0] == 'B')) {
+  } else if (keyword == "SPR") {
     scene.spriteCommand(argument);
+  } else if (keyword == "GRA" && !argument.empty() && argument[0] == 'B') {
+    // A picture line may name its side and transition after the sprite ("B04 R 6"); the
+    // slideshow has neither, so only the name goes into the sprite line.
+    scene.spriteCommand(parsePictureArgument(argument).name);
   }
   if (readyMade) {
     layers.paintBox.copyFrom(previewPicture_, {0, 0, kPreviewArea.w, kPreviewArea.h},

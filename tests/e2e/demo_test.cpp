@@ -16,9 +16,9 @@ fs::path demoDir() { return binDir() / ".." / "games" / "demo"; }
 TEST(Demo, TheTitleMenuStartsTheStoryWithoutAWarning) {
   ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
   TempDir dir;
-  // The title's first button ("はじめから") is the top row of three, centred on y = 234; then
-  // clicks on the message window read a few pages.
-  std::string events = "1900 move 400 184\n2000 click 400 184\n";
+  // The title's first button ("はじめから") is the top row of five, centred on y = 134; the name
+  // entry keeps the name it shows; then clicks on the message window read a few pages.
+  std::string events = "1900 move 400 134\n2000 click 400 134\n2100 answer ok\n";
   for (int t = 3000; t <= 9000; t += 750) events += std::to_string(t) + " click 300 500\n";
   HeadlessRun run = runHeadless(demoDir(), {.events = events,
                                             .until = 10000,

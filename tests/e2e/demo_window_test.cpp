@@ -52,9 +52,10 @@ TEST(DemoWindow, TitleThenAClickOpensTheFirstPage) {
 
   // The title as the headless platform paints it, to find and check it on the X screen.
   const fs::path titleEvents = dir / "title.events";
-  const std::string titleText = "2500 shot " + (dir / "headless_title.png").string() +
-                                "\n2900 move 400 184\n3000 click 400 184\n9000 shot " +
-                                (dir / "headless_page.png").string() + "\n";
+  const std::string titleText =
+      "2500 shot " + (dir / "headless_title.png").string() +
+      "\n2900 move 400 134\n3000 click 400 134\n3100 answer ok\n9000 shot " +
+      (dir / "headless_page.png").string() + "\n";
   ASSERT_TRUE(writeFileAtomic(
       titleEvents, ByteView(reinterpret_cast<const uint8_t*>(titleText.data()), titleText.size())));
   ProcessResult headless = runProgram(
@@ -67,8 +68,9 @@ TEST(DemoWindow, TitleThenAClickOpensTheFirstPage) {
   ASSERT_TRUE(firstPage && firstPage->width() == 800 && firstPage->height() == 600);
 
   // On the X server: start the game, wait for its window, take the title, click "はじめから"
-  // (the top of three choice rows, centred on y = 184 in the picture, which fills the bottom
-  // 600 rows of the window below its tool strip), then take the first page.
+  // (the top of five choice rows, centred on y = 134 in the picture, which fills the bottom
+  // 600 rows of the window below its tool strip), keep the name the name entry shows (Enter
+  // presses its ＯＫ), then take the first page.
   const fs::path d = dir.path();
   std::ostringstream script;
   script << "set -e\n"
@@ -83,8 +85,9 @@ TEST(DemoWindow, TitleThenAClickOpensTheFirstPage) {
          << "sleep 3\n"
          << "import -window root '" << (d / "title.png").string() << "'\n"
          << "echo $X $Y $WIDTH $HEIGHT\n"
-         << "xdotool mousemove --sync $((X + 400)) $((Y + HEIGHT - 600 + 184))\n"
+         << "xdotool mousemove --sync $((X + 400)) $((Y + HEIGHT - 600 + 134))\n"
          << "sleep 0.3\nxdotool click 1\n"
+         << "sleep 1.5\nxdotool key Return\n"
          << "sleep 4\n"
          << "import -window root '" << (d / "page.png").string()
          << "'\n"

@@ -183,10 +183,11 @@ TEST(Gamepad, PlaysTheDemoFromTheTitleToItsFirstChoiceAndChooses) {
                               .saveDir = dir / "save",
                               .fontFile = {}};
   };
-  // The top title row by the d-pad, then A on every page until a choice waits.
+  // The top title row by the d-pad, then A on every page until a choice waits (the name entry
+  // that opens the story is answered as it stands: the pad does not type).
   std::string events = "1500 shot " + (dir / "title.png").string() +
                        "\n1600 pad dpdown\n1700 shot " + (dir / "pointed.png").string() +
-                       "\n1800 pad a\n";
+                       "\n1750 answer ok\n1800 pad a\n";
   constexpr uint32_t kLimit = 120000;
   for (uint32_t t = 3000; t < kLimit; t += 500)
     events += std::to_string(t) + " pad a\n" + std::to_string(t + 250) + " dump " +
@@ -233,17 +234,22 @@ TEST(Gamepad, PlaysTheDemoFromTheTitleToItsFirstChoiceAndChooses) {
 
 TEST(Gamepad, BackQuickSavesOnlyWhenTheQuestionIsAnsweredYes) {
   ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
-  // Into the story, Back on its first page, then the answer by the pad: left to はい and A, or B.
+  // Into the story and past the pages under the lighthouse beam (no quick save while a background
+  // animation runs), Back, then the answer by the pad: from いいえ (where the pointer is put) left
+  // to はい and A, or B. The name entry
+  // that opens the story is answered as it stands (the pad does not type).
   const struct {
     const char* answer;
     bool saved;
-  } cases[] = {{"4100 pad dpleft\n4200 pad a\n", true}, {"4100 pad b\n", false}};
+  } cases[] = {{"9050 move 425 208\n9100 pad dpleft\n9200 pad a\n", true}, {"9100 pad b\n", false}};
   for (const auto& c : cases) {
     TempDir dir;
-    const std::string events = std::string("1600 pad dpdown\n1800 pad a\n4000 pad back\n") +
-                               c.answer + "6000 dump " + (dir / "after.json").string() + "\n";
+    std::string events = "1600 pad dpdown\n1750 answer ok\n1800 pad a\n";
+    for (int t = 4000; t <= 8400; t += 400) events += std::to_string(t) + " pad a\n";
+    events += std::string("9000 pad back\n") + c.answer + "11000 dump " +
+              (dir / "after.json").string() + "\n";
     HeadlessRun run = runHeadless(demoDir(), {.events = events,
-                                              .until = 6100,
+                                              .until = 11100,
                                               .settingsFile = dir / "settings.ini",
                                               .saveDir = dir / "save",
                                               .fontFile = {}});

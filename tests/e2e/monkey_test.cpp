@@ -204,6 +204,12 @@ class Monkey final : public EngineHandlers {
     std::string answer = "cancel";
     if (!platform.messageText().empty()) {
       if (random && !questionShown() && pick(2) == 0) answer = "ok";
+    } else if (platform.modalKind() == "name") {
+      // The name entry closes only with a valid name: typed ones are tried now and then (some
+      // refused), otherwise the one it shows is taken.
+      static const char* const kNames[] = {"ok", "default", "text 春", "text abc",
+                                           "text 春夏秋冬雪"};
+      answer = random ? kNames[pick(int(std::size(kNames)))] : "ok";
     } else if (random) {
       static const char* const kReplies[] = {"load 1", "load 2",  "load 98",          "save 1",
                                              "save 2", "save 98", "delete 2",         "sort 1",

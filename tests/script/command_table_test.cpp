@@ -61,7 +61,7 @@ TEST(CommandTable, KeywordsAreDistinctAndLowerCaseAndEveryRowRunsSomething) {
     EXPECT_GE(size_t(row.argumentOffset), 1 + row.keyword.size()) << row.keyword;
   }
   // The 64 commands of the language; "animq" has a row of its own before "anim".
-  EXPECT_EQ(commandTable().size(), 65u);
+  EXPECT_EQ(commandTable().size(), 66u);
   EXPECT_EQ(commandTable().front().keyword, "gra ");
   EXPECT_EQ(commandTable().back().keyword, "efxanim ");
   // Both ends of a replay run the same handler.

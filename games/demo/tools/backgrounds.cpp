@@ -709,17 +709,17 @@ Canvas paintTitle(Fonts& fonts) {
       c.at(x, y) = c.at(x, y) + hex(0xffd8a0) * (s * 0.25f * float(std::exp(-d * d)));
     }
 
-  // The title and its glow.
+  // The title and its glow, high enough for the five rows of the title menu below it.
   const std::string title = "灯台守の手紙";
   const int px = 60;
   const double tw = fonts.mincho.measure(title, px, 6);
-  const double tx = (kWidth - tw) / 2, ty = 98;
+  const double tx = (kWidth - tw) / 2, ty = 74;
   const Coverage text = fonts.mincho.text(title, px, tx, ty, kWidth, kHeight, 6);
   c.addLight(blurred(text, 8, kWidth, kHeight), solid(hex(0xffc878)), 0.8f);
-  c.fill(text, vertical({{50, hex(0xfffaf0)}, {110, hex(0xffe2b0)}}));
+  c.fill(text, vertical({{26, hex(0xfffaf0)}, {86, hex(0xffe2b0)}}));
   const std::string sub = "The Lighthouse Keeper's Letter";
   const double sw = fonts.mincho.measure(sub, 17, 1.5);
-  c.fill(fonts.mincho.text(sub, 17, (kWidth - sw) / 2, 128, kWidth, kHeight, 1.5),
+  c.fill(fonts.mincho.text(sub, 17, (kWidth - sw) / 2, 100, kWidth, kHeight, 1.5),
          solid(hex(0xc8d2f0)));
   c.vignette(0.35f);
   return c;

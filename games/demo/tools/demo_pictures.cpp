@@ -1,7 +1,8 @@
 // demo_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT [NAME...]
 // Paints every picture of the demo game into a source tree for `zrv build`: OUT_DIR/zr_gra/*.png
-// (packed pictures), OUT_DIR/zr_gjp/TITLE.jpg and OUT_DIR/loose/panic.bmp. Files whose bytes
-// would not change are left alone. With NAMEs, only those pictures are painted.
+// (packed pictures), OUT_DIR/zr_gjp/*.jpg, the movie's frames OUT_DIR/zr_anim/LAMP/ and
+// OUT_DIR/loose/panic.bmp. Files whose bytes would not change are left alone. With NAMEs, only
+// those pictures are painted.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "base/png_io.h"
+#include "extras_pictures.h"
 #include "pictures.h"
 
 namespace {
@@ -23,6 +25,18 @@ struct Job {
 };
 
 std::vector<uint8_t> png(const zorvel::Bitmap& b) { return zorvel::encodePng(b); }
+
+// What the viewer's thumbnails are shrunk from, in the order of its items (view.txt).
+std::vector<Canvas> galleryPictures() {
+  return {paintCoastAtDusk(), paintHarbourAtNight(), paintSnowField(),
+          paintKeepersRoom(), paintLampRoom(),       paintTallLighthouse()};
+}
+// The letter's scene shows the letter over the lamp room, as the story does.
+std::vector<Canvas> scenePictures(Fonts& fonts) {
+  Canvas letter = paintLampRoom();
+  letter.composite(paintLetter(fonts), 210, 70);
+  return {paintHarbourAtNight(), paintLampRoom(), letter, paintSnowField()};
+}
 
 }  // namespace
 
@@ -45,7 +59,7 @@ int main(int argc, char** argv) {
   const auto background = [](std::function<Canvas()> paint) {
     return [paint](Fonts&) { return png(paint().picture()); };
   };
-  const std::vector<Job> jobs = {
+  std::vector<Job> jobs = {
       {"zr_gjp/TITLE.jpg", [](Fonts& f) { return encodeJpeg(paintTitle(f).picture(), 92); }},
       {"zr_gra/A01.png", background(paintCoastAtDusk)},
       {"zr_gra/A02.png", background(paintKeepersRoom)},
@@ -81,10 +95,57 @@ int main(int argc, char** argv) {
       {"zr_gra/sys_bl_cur.png", [](Fonts&) { return png(backlogCursor()); }},
       {"zr_gra/sys_blVR.png", [](Fonts& f) { return png(voiceMarker(f, false)); }},
       {"zr_gra/sys_blVR2.png", [](Fonts& f) { return png(voiceMarker(f, true)); }},
+      // The title's extras.
+      {"zr_gra/A06.png", [](Fonts&) { return png(paintTallLighthouse().picture()); }},
+      {"zr_gra/OMK1A.png",
+       [](Fonts& f) { return png(paintGalleryPage(f, galleryPictures(), false).picture()); }},
+      {"zr_gra/OMK1B.png",
+       [](Fonts& f) { return png(paintGalleryPage(f, galleryPictures(), true).picture()); }},
+      {"zr_gra/OMK2A.png",
+       [](Fonts& f) { return png(paintScenePage(f, scenePictures(f), false).picture()); }},
+      {"zr_gra/OMK2B.png",
+       [](Fonts& f) { return png(paintScenePage(f, scenePictures(f), true).picture()); }},
+      {"zr_gra/OMK3A.png", [](Fonts& f) { return png(paintMusicPage(f, false).picture()); }},
+      {"zr_gra/OMK3B.png", [](Fonts& f) { return png(paintMusicPage(f, true).picture()); }},
+      {"zr_gra/OMK_LOCK1.png", [](Fonts& f) { return png(lockPlate(f, 200, 150)); }},
+      {"zr_gra/OMK_LOCK2.png", [](Fonts& f) { return png(lockPlate(f, 300, 150)); }},
+      {"zr_gra/OMK_DIGITS.png", [](Fonts& f) { return png(percentDigits(f)); }},
+      {"zr_gra/ss_kaiso.png", [](Fonts& f) { return png(paintRecollection(f, false).picture()); }},
+      {"zr_gra/ss_kaiso2.png", [](Fonts& f) { return png(paintRecollection(f, true).picture()); }},
+      {"zr_gra/ss_kaiso_p.png", [](Fonts& f) { return png(recollectionPageStrip(f)); }},
+      {"zr_gra/treelv0.png", [](Fonts& f) { return png(treeFrame(f)); }},
+      {"zr_gra/tree1a.png", [](Fonts&) { return png(treeRow(true, false)); }},
+      {"zr_gra/tree1b.png", [](Fonts&) { return png(treeRow(true, true)); }},
+      {"zr_gra/tree2a.png", [](Fonts&) { return png(treeRow(false, false)); }},
+      {"zr_gra/tree2b.png", [](Fonts&) { return png(treeRow(false, true)); }},
+      {"zr_gra/MP_SURPRISE.png", [](Fonts& f) { return png(surpriseMark(f)); }},
+      {"zr_gra/sys_meter.png", [](Fonts& f) { return png(statusMeter(f)); }},
       {"loose/panic.bmp", [](Fonts& f) { return encodeBmp(paintDeskScreen(f).picture()); }},
   };
 
-  for (const char* dir : {"zr_gra", "zr_gjp", "loose"}) fs::create_directories(out / dir);
+  // The moving pictures: eight frames of the beam, twelve of the snow.
+  for (int k = 0; k < 8; ++k)
+    jobs.push_back({"zr_gra/BEAM" + std::to_string(k) + ".png",
+                    [k](Fonts&) { return png(paintBeamFrame(k).picture()); }});
+  for (int k = 0; k < 12; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "zr_gra/SNOW_%03d.png", k);
+    jobs.push_back({name, [k](Fonts&) { return png(snowFrame(k)); }});
+  }
+  // The movie of the lens lighting up: numbered frames that `zrv build` makes into the
+  // animation entry LAMP, with its frame period.
+  constexpr int kLensFrames = 16;
+  for (int k = 0; k < kLensFrames; ++k) {
+    char name[40];
+    std::snprintf(name, sizeof name, "zr_anim/LAMP/%03d.png", k);
+    jobs.push_back({name, [k](Fonts&) { return png(paintLensFrame(k, kLensFrames).picture()); }});
+  }
+  jobs.push_back({"zr_anim/LAMP/anim.ini", [](Fonts&) {
+                    const std::string ini = "period=90\n";
+                    return std::vector<uint8_t>(ini.begin(), ini.end());
+                  }});
+  for (const char* dir : {"zr_gra", "zr_gjp", "loose", "zr_anim/LAMP"})
+    fs::create_directories(out / dir);
   std::mutex failures;
   std::vector<std::string> failed;
   std::vector<std::thread> threads;

@@ -91,6 +91,8 @@ struct CommandContext {
   // Set by the engine once they exist.
   Recollection* recollection = nullptr;
   SelectionTree* selectionTree = nullptr;
+  // The configuration screen as the tool strip's 設定 opens it (the engine sets it).
+  std::function<void()> openSettings = nullptr;
 };
 
 // Every command row, in matching order.
@@ -176,5 +178,8 @@ CommandResult viewerCommand(CommandContext& c, std::string_view argument);
 // ---- recollection.cpp: recollection mode and the selection tree ----
 CommandResult kaisouCommand(CommandContext& c, std::string_view argument);
 CommandResult seltreeCommand(CommandContext& c, std::string_view argument);
+
+// ---- settings.cpp: the configuration screen from a script ----
+CommandResult configCommand(CommandContext& c, std::string_view argument);
 
 }  // namespace zorvel

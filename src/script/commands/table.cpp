@@ -70,6 +70,7 @@ constexpr std::array kRows = {
     CommandRow{"sroll", 6, srollCommand},
     CommandRow{"scroll ", 8, scrollCommand},
     CommandRow{"kaisou", 7, kaisouCommand},
+    CommandRow{"config", 7, configCommand},
     CommandRow{"chgprm", 7, chgprmCommand},
     CommandRow{"cgfull", 7, cgfullCommand},
     CommandRow{"effect", 8, effectCommand},
