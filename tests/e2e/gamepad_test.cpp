@@ -236,8 +236,8 @@ TEST(Gamepad, BackQuickSavesOnlyWhenTheQuestionIsAnsweredYes) {
   ASSERT_TRUE(fs::exists(demoDir() / "zr_data.zrv")) << "build the demo_game target first";
   // Into the story and past the pages under the lighthouse beam (no quick save while a background
   // animation runs), Back, then the answer by the pad: from いいえ (where the pointer is put) left
-  // to はい and A, or B. The name entry
-  // that opens the story is answered as it stands (the pad does not type).
+  // to はい and A, or B. The name entry that opens the story is answered as it stands (the pad
+  // does not type).
   const struct {
     const char* answer;
     bool saved;
