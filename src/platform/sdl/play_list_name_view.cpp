@@ -31,7 +31,10 @@ std::optional<std::string> PlayListNameView::draw(ModalDialog& dialog, const Rec
   ImGui::TextUnformatted(sjisToUtf8(playListNameTexts::kLabel).c_str());
   std::string text = naming->text();
   if (box_.draw("##name", text, PlayListNameDialog::kMaxCharacters, -1.0f)) naming->setText(text);
-  const bool typing = ImGui::IsItemActive();
+  // Enter in a single-line box deactivates it in the same frame, so "still typing" alone would
+  // never see the Enter that commits the name.
+  const bool enterInBox =
+      ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
   ImGui::Spacing();
   const float buttonWidth = 100 * u;
   ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - 2 * buttonWidth -
@@ -41,7 +44,7 @@ std::optional<std::string> PlayListNameView::draw(ModalDialog& dialog, const Rec
   if (ImGui::Button(playListNameTexts::kCancel.data(), ImVec2(buttonWidth, 0))) reply = "cancel";
   // Enter in the box is OK; Escape is Cancel, unless the input method is still composing.
   if (imeComposition().empty()) {
-    if (typing && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) reply = "ok";
+    if (enterInBox) reply = "ok";
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) reply = "cancel";
   }
   ImGui::End();
