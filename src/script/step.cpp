@@ -58,6 +58,10 @@ void ScriptEngine::step() {
   const uint64_t flushesBefore = parts_.layers.flushes;
   for (;;) {
     if (run.needNewLine) {
+      // The next line is where the game stands, also when the step ends here by one of its
+      // bounds: a save between two steps must resume at the line that runs next, not run the
+      // line before it a second time.
+      run.lineStart = run.readPos;
       if (++lines > bounds.lines) {
         logWarn("script \"", sjisToUtf8(run.loadedName.view()), "\" ran ", bounds.lines,
                 " lines without waiting; going on at the next pass");
@@ -70,7 +74,6 @@ void ScriptEngine::step() {
           parts_.layers.flushes - flushesBefore >= bounds.flushes)
         return;
       st.nameAsText = false;
-      run.lineStart = run.readPos;
       st.linePos = 0;
       if (parts_.scripts.scriptEnded()) {
         returnFromScriptEnd();

@@ -339,6 +339,8 @@ TEST_F(StepTest, BoundsAHostLowersHoldEachStepToThem) {
     const uint32_t spent = platform->ticks() - t0;
     const uint64_t flushes = engine->layers.flushes - flushes0;
     const int firstPass = v(1);
+    // Where a save between the two steps would resume: the line that runs next.
+    EXPECT_EQ(engine->scripts.run().lineStart, engine->scripts.run().readPos);
     EXPECT_GT(firstPass, 0);
     EXPECT_LE(firstPass, low.lines / 2);
     EXPECT_LT(spent, low.ms + 2000);
