@@ -13,12 +13,18 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/packed_picture.h"
 
@@ -194,16 +200,16 @@ class RangeQueue {
   size_t head_ = 0;
 };
 
-// Parses segments of an LZ stage's input into items. One encoder's tables (a megabyte) serve
-// every segment one thread parses.
+// Parses segments of an LZ stage's input into items. One encoder's tables (over half a
+// megabyte) serve every segment one thread parses, picture after picture.
 class LzEncoder {
  public:
   LzEncoder()
-      : head_(table(size_t(1) << kHashBits)),
-        treeHead_(table(size_t(1) << kHashBits)),
-        head2_(table(size_t(1) << 16)),
-        chain_(table(kChainSize)),
-        tree_(table(2 * kTreeSize)) {}
+      : heads_(std::make_unique_for_overwrite<Heads[]>(size_t(1) << kHashBits)),
+        chain_(std::make_unique_for_overwrite<int32_t[]>(kChainSize)),
+        tree_(std::make_unique_for_overwrite<int32_t[]>(2 * kTreeSize)) {
+    std::memset(heads_.get(), 0xFF, sizeof(Heads) << kHashBits);
+  }
 
   // The items that produce in[from, to), `from` a multiple of kBlock. The window before `from`
   // is entered into the match finder first, so the segment's back-references reach as far as
@@ -211,18 +217,15 @@ class LzEncoder {
   std::vector<Step> parseSegment(ByteView in, size_t from, size_t to) {
     in_ = in.data();
     n_ = in.size();
-    clear(head_, size_t(1) << kHashBits);
-    clear(treeHead_, size_t(1) << kHashBits);
-    clear(head2_, size_t(1) << 16);
-    clear(chain_, kChainSize);
-    clear(tree_, 2 * kTreeSize);
-    prime(from >= kWindow ? from - kWindow : 0, from);
+    const size_t primeFrom = from >= kWindow ? from - kWindow : 0;
+    prime(primeFrom, from);
     std::vector<Step> items;
     for (size_t start = from; start < to; start += kBlock) {
       const size_t end = std::min(to, start + kBlock);
       parseBlock(start, end);
       collectBlock(start, end, items);
     }
+    emptyHeads(primeFrom, to);
     return items;
   }
 
@@ -245,10 +248,10 @@ class LzEncoder {
   // tree finds the long matches), and links i into it.
   void searchChain(size_t i, size_t maxLength, Matches& m) {
     if (i + 3 > n_) return;
-    const uint32_t h = hash3(in_ + i);
-    int32_t j = head_[h];
+    Heads& heads = heads_[hash3(in_ + i)];
+    int32_t j = heads.chain;
     chain_[i % kChainSize] = j;
-    head_[h] = int32_t(i);
+    heads.chain = int32_t(i);
     const size_t limit = std::min(maxLength, kMediumMaxLength);
     if (limit < 3) return;
     for (int depth = 0; j >= 0 && depth < kChainDepth; ++depth) {
@@ -268,9 +271,9 @@ class LzEncoder {
   void searchTree(size_t i, size_t maxLength, Matches& m) {
     const size_t limit = std::min(kNiceLength, n_ - i);
     if (limit < 3) return;
-    const uint32_t h = hash3(in_ + i);
-    int32_t cur = treeHead_[h];
-    treeHead_[h] = int32_t(i);
+    Heads& heads = heads_[hash3(in_ + i)];
+    int32_t cur = heads.tree;
+    heads.tree = int32_t(i);
     int32_t* left = &tree_[2 * (i % kTreeSize)];  // where the next smaller suffix is hung
     int32_t* right = left + 1;                    // where the next larger suffix is hung
     size_t lenLeft = 0;
@@ -312,14 +315,42 @@ class LzEncoder {
     for (size_t i = from; i < to; ++i) {
       searchTree(i, n_ - i, unused);
       skip(i);
-      if (i + 2 <= n_) head2_[loadU16(in_ + i)] = int32_t(i);
     }
+  }
+
+  // The nearest earlier position within the short form's reach whose two bytes are those at i,
+  // or −1. Every position before i back to the primed window's start is a candidate, so looking
+  // at the 32 before i is all a table of the latest position of each pair would tell.
+  int32_t nearestPair(size_t i) const {
+    if (i + 2 > n_) return -1;
+    const uint8_t* p = in_ + i;
+    if (i >= kShortReach) {
+#if defined(__SSE2__)
+      // Bit k of the mask: the pair at i − 32 + k equals the pair at i.
+      const __m128i first = _mm_set1_epi8(char(p[0]));
+      const __m128i second = _mm_set1_epi8(char(p[1]));
+      const uint8_t* q = p - kShortReach;
+      auto pairs = [&](const uint8_t* at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        return uint32_t(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+      };
+      const uint32_t mask = pairs(q) | (pairs(q + 16) << 16);
+      if (mask == 0) return -1;
+      return int32_t(i - kShortReach + size_t(31 - __builtin_clz(mask)));
+#endif
+    }
+    const uint16_t pair = loadU16(p);
+    for (size_t d = 1; d <= std::min(i, kShortReach); ++d)
+      if (loadU16(p - d) == pair) return int32_t(i - d);
+    return -1;
   }
 
   void search(size_t i, size_t maxLength, Matches& m) {
     m = {};
-    const int32_t j2 = i + 2 <= n_ ? head2_[loadU16(in_ + i)] : -1;
-    if (j2 >= 0 && i - size_t(j2) <= kShortReach && maxLength >= 2)
+    const int32_t j2 = nearestPair(i);
+    if (j2 >= 0 && maxLength >= 2)
       m.add(matchLength(in_ + j2, in_ + i, std::min<size_t>(maxLength, 4)), i - size_t(j2));
     searchTree(i, maxLength, m);
     searchChain(i, maxLength, m);
@@ -331,10 +362,22 @@ class LzEncoder {
   // Links a position into the chain without searching it.
   void skip(size_t i) {
     if (i + 3 <= n_) {
-      const uint32_t h = hash3(in_ + i);
-      chain_[i % kChainSize] = head_[h];
-      head_[h] = int32_t(i);
+      Heads& heads = heads_[hash3(in_ + i)];
+      chain_[i % kChainSize] = heads.chain;
+      heads.chain = int32_t(i);
     }
+  }
+
+  // Leaves every head empty for the next segment. A small segment empties only the heads its
+  // positions hashed to rather than the whole table, which would cost more than parsing it.
+  // The chain links and tree nodes need no emptying: they are reached only through heads, so
+  // the ones read are always ones the segment has written.
+  void emptyHeads(size_t from, size_t to) {
+    if (to - from >= (size_t(1) << kHashBits) / 4) {
+      std::memset(heads_.get(), 0xFF, sizeof(Heads) << kHashBits);
+      return;
+    }
+    for (size_t i = from; i + 3 <= std::min(to, n_); ++i) heads_[hash3(in_ + i)] = Heads{};
   }
 
   int64_t runBase(size_t s) const { return int64_t(price_[s]) - 8 * int64_t(s); }
@@ -414,7 +457,6 @@ class LzEncoder {
           relaxMatches(r, m);
         }
       }
-      if (i + 2 <= n_) head2_[loadU16(in_ + i)] = int32_t(i);
     }
   }
 
@@ -445,17 +487,13 @@ class LzEncoder {
 
   const uint8_t* in_ = nullptr;
   size_t n_ = 0;
-  // Tables of positions, emptied (every entry −1, no position) by memset before each segment.
-  static std::unique_ptr<int32_t[]> table(size_t n) {
-    return std::make_unique_for_overwrite<int32_t[]>(n);
-  }
-  static void clear(std::unique_ptr<int32_t[]>& t, size_t n) {
-    std::memset(t.get(), 0xFF, n * sizeof(int32_t));
-  }
-
-  std::unique_ptr<int32_t[]> head_;
-  std::unique_ptr<int32_t[]> treeHead_;
-  std::unique_ptr<int32_t[]> head2_;
+  // The latest position of each hash in the chain and the root of its tree, side by side so
+  // that one position's search reads one cache line of them; −1 for none.
+  struct Heads {
+    int32_t chain = -1;
+    int32_t tree = -1;
+  };
+  std::unique_ptr<Heads[]> heads_;
   std::unique_ptr<int32_t[]> chain_;
   std::unique_ptr<int32_t[]> tree_;
   std::vector<uint32_t> price_;
@@ -512,7 +550,9 @@ void runOnAllCores(size_t count, size_t bytes, unsigned maxThreads,
   const size_t threads = bytes < kSegment ? 1 : std::min(count, cores);
   std::atomic<size_t> next{0};
   auto worker = [&] {
-    LzEncoder encoder;
+    // Kept by the thread, so that a tool packing picture after picture on one thread sets up
+    // the tables once.
+    thread_local LzEncoder encoder;
     for (size_t k = next++; k < count; k = next++) task(k, encoder);
   };
   std::vector<std::jthread> pool;
@@ -610,7 +650,42 @@ struct Trial {
   uint32_t intermediateLength = 0;
   std::vector<std::vector<Step>> segments;
   Bytes payload;
+  // Filled in as its segments are parsed: the bytes of their items and how many there are.
+  size_t itemBytes = 0;
+  size_t items = 0;
+  size_t segmentsLeft = 0;
+  bool dropped = false;
 };
+
+size_t itemSize(const Step& it) {
+  switch (it.kind) {
+    case Kind::Literal:
+    case Kind::Short:
+      return 1;
+    case Kind::LiteralRun:
+      return 1 + it.length;
+    case Kind::Medium:
+      return 2;
+    case Kind::Long:
+      return 3;
+  }
+  return 0;
+}
+
+// The bytes of a trial's items so far and the control bytes they need: no more than its whole
+// LZ stream will take, and exactly that once every segment is in.
+size_t payloadAtLeast(const Trial& t) { return t.itemBytes + (t.items + 7) / 8; }
+
+// Bits of the order-0 entropy of `in`. It does not tell how well the LZ stage will do, only which
+// combination is likely to do best, and so which to pack first.
+double entropyBits(ByteView in) {
+  std::array<size_t, 256> counts{};
+  for (uint8_t b : in) ++counts[b];
+  double bits = 0;
+  for (size_t c : counts)
+    if (c != 0) bits += double(c) * std::log2(double(in.size()) / double(c));
+  return bits;
+}
 
 }  // namespace
 
@@ -619,10 +694,14 @@ std::optional<Bytes> encodePackedPicture(const Bitmap& picture, PackOptions opti
   if (picture.byteSize() > kMaxPackedPictureBytes) return std::nullopt;
 
   // What the stages do to the LZ stage's input cannot be told from the pixels, so every
-  // combination asked for is packed whole, all of them side by side, and the smallest kept.
+  // combination asked for is packed, and the smallest kept. The likely winner is packed first;
+  // a combination whose parsed segments alone already take more than a finished one is the
+  // loser whatever its other segments give, and is left there. Which combinations are left off
+  // depends on the order the threads finish in, but never which one wins.
   const ByteView pixels = picture.bytes();
   const Bytes deltas = options.delta == StageChoice::Off ? Bytes{} : deltaEncode(pixels);
   std::vector<Trial> trials;
+  std::vector<double> guesses;
   for (bool delta : choices(options.delta))
     for (bool run : choices(options.run)) {
       Trial t;
@@ -636,27 +715,52 @@ std::optional<Bytes> encodePackedPicture(const Bitmap& picture, PackOptions opti
         t.stageInput.assign(input.begin(), input.end());
       }
       t.segments.resize(segmentCount(t.stageInput.size()));
+      t.segmentsLeft = t.segments.size();
+      guesses.push_back(trials.empty() && options.delta != StageChoice::Automatic &&
+                                options.run != StageChoice::Automatic
+                            ? 0
+                            : entropyBits(t.stageInput));
       trials.push_back(std::move(t));
     }
+  std::vector<size_t> order(trials.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return guesses[a] < guesses[b]; });
   struct Task {
     size_t trial, segment;
   };
   std::vector<Task> tasks;
   size_t bytes = 0;
-  for (size_t k = 0; k < trials.size(); ++k) {
+  for (size_t k : order) {
     for (size_t s = 0; s < trials[k].segments.size(); ++s) tasks.push_back({k, s});
     bytes += trials[k].stageInput.size();
   }
+  std::mutex progress;
+  size_t smallestDone = std::numeric_limits<size_t>::max();
   runOnAllCores(tasks.size(), bytes, options.threads, [&](size_t k, LzEncoder& encoder) {
     Trial& t = trials[tasks[k].trial];
+    {
+      const std::lock_guard lock(progress);
+      if (t.dropped) return;
+    }
     const size_t from = tasks[k].segment * kSegment;
     const size_t to = std::min(t.stageInput.size(), from + kSegment);
-    t.segments[tasks[k].segment] = encoder.parseSegment(t.stageInput, from, to);
+    std::vector<Step> items = encoder.parseSegment(t.stageInput, from, to);
+    size_t itemBytes = 0;
+    for (const Step& it : items) itemBytes += itemSize(it);
+    const std::lock_guard lock(progress);
+    t.itemBytes += itemBytes;
+    t.items += items.size();
+    t.segments[tasks[k].segment] = std::move(items);
+    if (--t.segmentsLeft == 0) smallestDone = std::min(smallestDone, payloadAtLeast(t));
+    for (Trial& other : trials)
+      if (other.segmentsLeft != 0 && payloadAtLeast(other) > smallestDone) other.dropped = true;
   });
 
   // The first of equal sizes wins: it has fewer stages to decode.
   const Trial* best = nullptr;
   for (Trial& t : trials) {
+    if (t.dropped || t.segmentsLeft != 0) continue;
     t.payload = writeItems(t.stageInput, t.segments);
     if (!best || t.payload.size() < best->payload.size()) best = &t;
   }
