@@ -13,12 +13,17 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/packed_picture.h"
 
@@ -194,35 +199,57 @@ class RangeQueue {
   size_t head_ = 0;
 };
 
-// Parses segments of an LZ stage's input into items. One encoder's tables (a megabyte) serve
-// every segment one thread parses.
+// How often a combination's parse checks whether it can still win, in bytes of its input.
+constexpr size_t kWeighEvery = 4096;
+
+// What a combination is held to while it is parsed. Every item costs its bytes plus one control
+// bit, and the LZ stream takes at least an eighth of that sum in bytes; once the cheapest way to
+// produce the combination's start already costs more than eight times the bytes of one that is
+// finished, the combination is larger whatever the rest gives, and is left off. That changes
+// nothing in the file, only how much is parsed.
+struct Weighing {
+  // Eight times the bytes of the smallest finished combination, on any thread.
+  const std::atomic<uint64_t>* budgetBits = nullptr;
+  // The bits of the combination's segments finished so far, on any thread: more of it can only
+  // raise the bound.
+  std::atomic<uint64_t>* finishedBits = nullptr;
+  std::atomic<bool>* givenUp = nullptr;
+};
+
+// Parses segments of an LZ stage's input into items. One encoder's tables (over half a
+// megabyte) serve every segment one thread parses, picture after picture.
 class LzEncoder {
  public:
   LzEncoder()
-      : head_(table(size_t(1) << kHashBits)),
-        treeHead_(table(size_t(1) << kHashBits)),
-        head2_(table(size_t(1) << 16)),
-        chain_(table(kChainSize)),
-        tree_(table(2 * kTreeSize)) {}
+      : heads_(std::make_unique_for_overwrite<Heads[]>(size_t(1) << kHashBits)),
+        chain_(std::make_unique_for_overwrite<int32_t[]>(kChainSize)),
+        tree_(std::make_unique_for_overwrite<int32_t[]>(2 * kTreeSize)) {
+    std::fill_n(heads_.get(), size_t(1) << kHashBits, Heads{});
+  }
 
   // The items that produce in[from, to), `from` a multiple of kBlock. The window before `from`
   // is entered into the match finder first, so the segment's back-references reach as far as
   // they would had everything before it been parsed in the same pass.
-  std::vector<Step> parseSegment(ByteView in, size_t from, size_t to) {
+  // Nothing when the weighing gives the segment's combination up.
+  std::vector<Step> parseSegment(ByteView in, size_t from, size_t to, const Weighing& weighing) {
     in_ = in.data();
     n_ = in.size();
-    clear(head_, size_t(1) << kHashBits);
-    clear(treeHead_, size_t(1) << kHashBits);
-    clear(head2_, size_t(1) << 16);
-    clear(chain_, kChainSize);
-    clear(tree_, 2 * kTreeSize);
-    prime(from >= kWindow ? from - kWindow : 0, from);
+    weighing_ = &weighing;
+    bitsBefore_ = 0;
+    const size_t primeFrom = from >= kWindow ? from - kWindow : 0;
+    prime(primeFrom, from);
     std::vector<Step> items;
     for (size_t start = from; start < to; start += kBlock) {
       const size_t end = std::min(to, start + kBlock);
-      parseBlock(start, end);
+      if (!parseBlock(start, end)) {
+        items.clear();
+        break;
+      }
       collectBlock(start, end, items);
+      bitsBefore_ += price_[end - start];
     }
+    if (weighing.finishedBits && !items.empty()) *weighing.finishedBits += bitsBefore_;
+    emptyHeads(primeFrom, to);
     return items;
   }
 
@@ -245,10 +272,10 @@ class LzEncoder {
   // tree finds the long matches), and links i into it.
   void searchChain(size_t i, size_t maxLength, Matches& m) {
     if (i + 3 > n_) return;
-    const uint32_t h = hash3(in_ + i);
-    int32_t j = head_[h];
+    Heads& heads = heads_[hash3(in_ + i)];
+    int32_t j = heads.chain;
     chain_[i % kChainSize] = j;
-    head_[h] = int32_t(i);
+    heads.chain = int32_t(i);
     const size_t limit = std::min(maxLength, kMediumMaxLength);
     if (limit < 3) return;
     for (int depth = 0; j >= 0 && depth < kChainDepth; ++depth) {
@@ -268,9 +295,9 @@ class LzEncoder {
   void searchTree(size_t i, size_t maxLength, Matches& m) {
     const size_t limit = std::min(kNiceLength, n_ - i);
     if (limit < 3) return;
-    const uint32_t h = hash3(in_ + i);
-    int32_t cur = treeHead_[h];
-    treeHead_[h] = int32_t(i);
+    Heads& heads = heads_[hash3(in_ + i)];
+    int32_t cur = heads.tree;
+    heads.tree = int32_t(i);
     int32_t* left = &tree_[2 * (i % kTreeSize)];  // where the next smaller suffix is hung
     int32_t* right = left + 1;                    // where the next larger suffix is hung
     size_t lenLeft = 0;
@@ -312,14 +339,42 @@ class LzEncoder {
     for (size_t i = from; i < to; ++i) {
       searchTree(i, n_ - i, unused);
       skip(i);
-      if (i + 2 <= n_) head2_[loadU16(in_ + i)] = int32_t(i);
     }
+  }
+
+  // The nearest earlier position within the short form's reach whose two bytes are those at i,
+  // or −1. Every position before i back to the primed window's start is a candidate, so looking
+  // at the 32 before i is all a table of the latest position of each pair would tell.
+  int32_t nearestPair(size_t i) const {
+    if (i + 2 > n_) return -1;
+    const uint8_t* p = in_ + i;
+    if (i >= kShortReach) {
+#if defined(__SSE2__)
+      // Bit k of the mask: the pair at i − 32 + k equals the pair at i.
+      const __m128i first = _mm_set1_epi8(char(p[0]));
+      const __m128i second = _mm_set1_epi8(char(p[1]));
+      const uint8_t* q = p - kShortReach;
+      auto pairs = [&](const uint8_t* at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        return uint32_t(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second))));
+      };
+      const uint32_t mask = pairs(q) | (pairs(q + 16) << 16);
+      if (mask == 0) return -1;
+      return int32_t(i - kShortReach + size_t(31 - __builtin_clz(mask)));
+#endif
+    }
+    const uint16_t pair = loadU16(p);
+    for (size_t d = 1; d <= std::min(i, kShortReach); ++d)
+      if (loadU16(p - d) == pair) return int32_t(i - d);
+    return -1;
   }
 
   void search(size_t i, size_t maxLength, Matches& m) {
     m = {};
-    const int32_t j2 = i + 2 <= n_ ? head2_[loadU16(in_ + i)] : -1;
-    if (j2 >= 0 && i - size_t(j2) <= kShortReach && maxLength >= 2)
+    const int32_t j2 = nearestPair(i);
+    if (j2 >= 0 && maxLength >= 2)
       m.add(matchLength(in_ + j2, in_ + i, std::min<size_t>(maxLength, 4)), i - size_t(j2));
     searchTree(i, maxLength, m);
     searchChain(i, maxLength, m);
@@ -331,10 +386,22 @@ class LzEncoder {
   // Links a position into the chain without searching it.
   void skip(size_t i) {
     if (i + 3 <= n_) {
-      const uint32_t h = hash3(in_ + i);
-      chain_[i % kChainSize] = head_[h];
-      head_[h] = int32_t(i);
+      Heads& heads = heads_[hash3(in_ + i)];
+      chain_[i % kChainSize] = heads.chain;
+      heads.chain = int32_t(i);
     }
+  }
+
+  // Leaves every head empty for the next segment. A small segment empties only the heads its
+  // positions hashed to rather than the whole table, which would cost more than parsing it.
+  // The chain links and tree nodes need no emptying: they are reached only through heads, so
+  // the ones read are always ones the segment has written.
+  void emptyHeads(size_t from, size_t to) {
+    if (to - from >= (size_t(1) << kHashBits) / 4) {
+      std::fill_n(heads_.get(), size_t(1) << kHashBits, Heads{});
+      return;
+    }
+    for (size_t i = from; i + 3 <= std::min(to, n_); ++i) heads_[hash3(in_ + i)] = Heads{};
   }
 
   int64_t runBase(size_t s) const { return int64_t(price_[s]) - 8 * int64_t(s); }
@@ -347,8 +414,26 @@ class LzEncoder {
     }
   }
 
-  // Finds the cheapest items for [start, end); the tables are indexed from start.
-  void parseBlock(size_t start, size_t end) {
+  // At every kWeighEvery positions r of a block: false when the combination cannot win. Every
+  // path to the block's end has an item that starts at most 4,095 positions before r and ends at
+  // r or after it, so it costs no less than the cheapest price there.
+  bool canStillWin(size_t r) const {
+    const Weighing& w = *weighing_;
+    if (w.givenUp->load(std::memory_order_relaxed)) return false;
+    const uint64_t budget = w.budgetBits->load(std::memory_order_relaxed);
+    if (budget == std::numeric_limits<uint64_t>::max()) return true;
+    const size_t from = r >= kMaxLength - 1 ? r - (kMaxLength - 1) : 0;
+    const uint32_t least = *std::min_element(price_.begin() + std::ptrdiff_t(from),
+                                             price_.begin() + std::ptrdiff_t(r) + 1);
+    if (w.finishedBits->load(std::memory_order_relaxed) + bitsBefore_ + least <= budget)
+      return true;
+    w.givenUp->store(true, std::memory_order_relaxed);
+    return false;
+  }
+
+  // Finds the cheapest items for [start, end); the tables are indexed from start. False when
+  // the weighing gives the combination up.
+  bool parseBlock(size_t start, size_t end) {
     const size_t len = end - start;
     price_.assign(len + 1, std::numeric_limits<uint32_t>::max());
     steps_.assign(len + 1, Step{});
@@ -388,6 +473,7 @@ class LzEncoder {
         price_[r] = best->price;
         steps_[r] = {uint16_t(r - best->origin), best->distance, best->kind};
       }
+      if (r % kWeighEvery == 0 && r != 0 && !canStillWin(r)) return false;
 
       relax(r, r + 1, kLiteralBits, {1, 0, Kind::Literal});
       if (i < searchFrom) {
@@ -414,8 +500,8 @@ class LzEncoder {
           relaxMatches(r, m);
         }
       }
-      if (i + 2 <= n_) head2_[loadU16(in_ + i)] = int32_t(i);
     }
+    return true;
   }
 
   // The short form's few lengths one by one, the medium and long forms as ranges, each only for
@@ -445,23 +531,21 @@ class LzEncoder {
 
   const uint8_t* in_ = nullptr;
   size_t n_ = 0;
-  // Tables of positions, emptied (every entry −1, no position) by memset before each segment.
-  static std::unique_ptr<int32_t[]> table(size_t n) {
-    return std::make_unique_for_overwrite<int32_t[]>(n);
-  }
-  static void clear(std::unique_ptr<int32_t[]>& t, size_t n) {
-    std::memset(t.get(), 0xFF, n * sizeof(int32_t));
-  }
-
-  std::unique_ptr<int32_t[]> head_;
-  std::unique_ptr<int32_t[]> treeHead_;
-  std::unique_ptr<int32_t[]> head2_;
+  // The latest position of each hash in the chain and the root of its tree, side by side so
+  // that one position's search reads one cache line of them; −1 for none.
+  struct Heads {
+    int32_t chain = -1;
+    int32_t tree = -1;
+  };
+  std::unique_ptr<Heads[]> heads_;
   std::unique_ptr<int32_t[]> chain_;
   std::unique_ptr<int32_t[]> tree_;
   std::vector<uint32_t> price_;
   std::vector<Step> steps_;
   std::vector<size_t> runStarts_;
   RangeQueue ranges_;
+  const Weighing* weighing_ = nullptr;
+  uint64_t bitsBefore_ = 0;  // the cost of the segment's blocks before the current one
   // Ranges opened at each of the last four positions (medium, long); last = 0 when none.
   std::array<std::array<Range, 2>, 4> pending_{};
 };
@@ -500,19 +584,24 @@ Bytes writeItems(ByteView in, const std::vector<std::vector<Step>>& segments) {
 // taken from the number of cores, so that a picture packs to the same bytes on every machine.
 constexpr size_t kSegment = 2 * kBlock;
 
+// A thread costs tens of microseconds to start; parsing this many bytes takes a millisecond.
+constexpr size_t kThreadsFrom = 16384;
+
 size_t segmentCount(size_t n) { return std::max<size_t>(1, (n + kSegment - 1) / kSegment); }
 
 // Runs task(0) … task(count − 1) on up to one thread per core (or maxThreads), each thread with
-// its own encoder tables. Below `bytes` of kSegment in all, starting threads would cost more than
+// its own encoder tables. Below kThreadsFrom bytes in all, starting threads would cost more than
 // it saves, and everything runs on the calling thread.
 void runOnAllCores(size_t count, size_t bytes, unsigned maxThreads,
                    const std::function<void(size_t, LzEncoder&)>& task) {
   const size_t cores =
       maxThreads != 0 ? maxThreads : std::max(1u, std::thread::hardware_concurrency());
-  const size_t threads = bytes < kSegment ? 1 : std::min(count, cores);
+  const size_t threads = bytes < kThreadsFrom ? 1 : std::min(count, cores);
   std::atomic<size_t> next{0};
   auto worker = [&] {
-    LzEncoder encoder;
+    // Kept by the thread, so that a tool packing picture after picture on one thread sets up
+    // the tables once.
+    thread_local LzEncoder encoder;
     for (size_t k = next++; k < count; k = next++) task(k, encoder);
   };
   std::vector<std::jthread> pool;
@@ -610,7 +699,79 @@ struct Trial {
   uint32_t intermediateLength = 0;
   std::vector<std::vector<Step>> segments;
   Bytes payload;
+  std::unique_ptr<std::atomic<uint64_t>> finishedBits = std::make_unique<std::atomic<uint64_t>>(0);
+  // Bytes of the finished segments' items and how many there are, and the segments still to go.
+  std::unique_ptr<std::atomic<size_t>> itemBytes = std::make_unique<std::atomic<size_t>>(0);
+  std::unique_ptr<std::atomic<size_t>> items = std::make_unique<std::atomic<size_t>>(0);
+  std::unique_ptr<std::atomic<size_t>> segmentsLeft = std::make_unique<std::atomic<size_t>>(0);
+  std::unique_ptr<std::atomic<bool>> givenUp = std::make_unique<std::atomic<bool>>(false);
 };
+
+// Bits of the order-0 entropy of `in`. It does not tell how well the LZ stage will do, only which
+// combination is likely to do best, and so which to pack first.
+double entropyBits(ByteView in) {
+  std::array<size_t, 256> counts{};
+  for (uint8_t b : in) ++counts[b];
+  double bits = 0;
+  for (size_t c : counts)
+    if (c != 0) bits += double(c) * std::log2(double(in.size()) / double(c));
+  return bits;
+}
+
+size_t itemSize(const Step& it) {
+  switch (it.kind) {
+    case Kind::Literal:
+    case Kind::Short:
+      return 1;
+    case Kind::LiteralRun:
+      return 1 + it.length;
+    case Kind::Medium:
+      return 2;
+    case Kind::Long:
+      return 3;
+  }
+  return 0;
+}
+
+// Parses the segments of the trials, in the order given, on all cores. A trial that finishes
+// lowers the budget the unfinished ones are held to.
+void parseTrials(std::vector<Trial>& trials, const std::vector<size_t>& order,
+                 unsigned maxThreads) {
+  struct Task {
+    size_t trial, segment;
+  };
+  std::vector<Task> tasks;
+  size_t bytes = 0;
+  for (size_t k : order) {
+    for (size_t s = 0; s < trials[k].segments.size(); ++s) tasks.push_back({k, s});
+    *trials[k].segmentsLeft = trials[k].segments.size();
+    bytes += trials[k].stageInput.size();
+  }
+  std::atomic<uint64_t> budgetBits{std::numeric_limits<uint64_t>::max()};
+  runOnAllCores(tasks.size(), bytes, maxThreads, [&](size_t k, LzEncoder& encoder) {
+    Trial& t = trials[tasks[k].trial];
+    if (t.givenUp->load(std::memory_order_relaxed)) return;
+    Weighing weighing;
+    weighing.budgetBits = &budgetBits;
+    weighing.finishedBits = t.finishedBits.get();
+    weighing.givenUp = t.givenUp.get();
+    const size_t from = tasks[k].segment * kSegment;
+    const size_t to = std::min(t.stageInput.size(), from + kSegment);
+    std::vector<Step> items = encoder.parseSegment(t.stageInput, from, to, weighing);
+    if (t.givenUp->load(std::memory_order_relaxed)) return;
+    size_t itemBytes = 0;
+    for (const Step& it : items) itemBytes += itemSize(it);
+    const size_t allBytes = *t.itemBytes += itemBytes;
+    const size_t allItems = *t.items += items.size();
+    t.segments[tasks[k].segment] = std::move(items);
+    // The last segment to finish sees every other segment's counts in the sums.
+    if (--*t.segmentsLeft != 0) return;
+    const uint64_t bits = 8 * uint64_t(allBytes + (allItems + 7) / 8);
+    uint64_t budget = budgetBits.load();
+    while (bits < budget && !budgetBits.compare_exchange_weak(budget, bits)) {
+    }
+  });
+}
 
 }  // namespace
 
@@ -619,7 +780,9 @@ std::optional<Bytes> encodePackedPicture(const Bitmap& picture, PackOptions opti
   if (picture.byteSize() > kMaxPackedPictureBytes) return std::nullopt;
 
   // What the stages do to the LZ stage's input cannot be told from the pixels, so every
-  // combination asked for is packed whole, all of them side by side, and the smallest kept.
+  // combination asked for is packed and the smallest kept. The one likely to win is packed
+  // first, and each is left off as soon as it can no longer be smaller than one finished (see
+  // Weighing). Which are left off may depend on the order threads finish in, never which wins.
   const ByteView pixels = picture.bytes();
   const Bytes deltas = options.delta == StageChoice::Off ? Bytes{} : deltaEncode(pixels);
   std::vector<Trial> trials;
@@ -638,25 +801,20 @@ std::optional<Bytes> encodePackedPicture(const Bitmap& picture, PackOptions opti
       t.segments.resize(segmentCount(t.stageInput.size()));
       trials.push_back(std::move(t));
     }
-  struct Task {
-    size_t trial, segment;
-  };
-  std::vector<Task> tasks;
-  size_t bytes = 0;
-  for (size_t k = 0; k < trials.size(); ++k) {
-    for (size_t s = 0; s < trials[k].segments.size(); ++s) tasks.push_back({k, s});
-    bytes += trials[k].stageInput.size();
+  std::vector<size_t> order(trials.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  if (trials.size() > 1) {
+    std::vector<double> guesses;
+    for (const Trial& t : trials) guesses.push_back(entropyBits(t.stageInput));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return guesses[a] < guesses[b]; });
   }
-  runOnAllCores(tasks.size(), bytes, options.threads, [&](size_t k, LzEncoder& encoder) {
-    Trial& t = trials[tasks[k].trial];
-    const size_t from = tasks[k].segment * kSegment;
-    const size_t to = std::min(t.stageInput.size(), from + kSegment);
-    t.segments[tasks[k].segment] = encoder.parseSegment(t.stageInput, from, to);
-  });
+  parseTrials(trials, order, options.threads);
 
   // The first of equal sizes wins: it has fewer stages to decode.
   const Trial* best = nullptr;
   for (Trial& t : trials) {
+    if (t.givenUp->load()) continue;
     t.payload = writeItems(t.stageInput, t.segments);
     if (!best || t.payload.size() < best->payload.size()) best = &t;
   }

@@ -344,11 +344,20 @@ TEST(PackedPictureEncoder, AutomaticChoiceKeepsTheSmallest) {
   for (int y = 0; y < ramp.height(); ++y)
     for (int x = 0; x < ramp.width(); ++x)
       ramp.setPixel(x, y, makeColour(uint8_t(3 * x), uint8_t(5 * x + y), uint8_t(7 * x)));
-  for (const Bitmap& picture : {ramp, gameArt(200, 150), noise(80, 60, 9)}) {
+  // Combinations that fall behind are left unfinished, on any thread; what is kept must still be
+  // the smallest, and the same bytes on every number of threads, also where a picture's parse is
+  // split into segments.
+  for (const Bitmap& picture : {ramp, gameArt(200, 150), noise(80, 60, 9), gameArt(320, 280)}) {
     size_t smallest = SIZE_MAX;
     for (int k = 0; k < 4; ++k)
       smallest = std::min(smallest, encodePackedPicture(picture, kAllOptions[k])->size());
-    EXPECT_EQ(encodePackedPicture(picture)->size(), smallest);
+    const auto file =
+        encodePackedPicture(picture, {StageChoice::Automatic, StageChoice::Automatic, 1});
+    EXPECT_EQ(file->size(), smallest);
+    for (unsigned threads : {2u, 4u, 0u})
+      EXPECT_EQ(
+          encodePackedPicture(picture, {StageChoice::Automatic, StageChoice::Automatic, threads}),
+          file);
   }
   EXPECT_TRUE(parsePackedPictureHeader(*encodePackedPicture(ramp))->hasDeltaStage());
 }
