@@ -342,5 +342,67 @@ TEST_F(DemoExtras, LockedBeforeThePlayThroughOpenAfterIt) {
   EXPECT_GT(whitePixels(frame("staff"), {270, 20, 420, 560}), 200);
 }
 
+// タイトルへ戻る in the menu, chosen while a page waits for its click and answered yes, leaves the
+// story, a scene the viewer replays and a scene the recollection replays alike: the title menu is
+// built again from its first line, with nothing left on the call stack and no replay running;
+// from the title it came back to, the story starts and plays through again.
+TEST_F(DemoExtras, TheMenusReturnToTitleLeavesAPageWaitingForItsClick) {
+  const auto returnToTitle = [](Timeline& tl, const std::string& name) {
+    tl.at(500, "menu ReturnToTitle")
+        .wait(200)
+        .shot(name + "-asked")
+        .click(0, 330, 209)  // はい
+        .wait(kSettle)
+        .dump(name);
+  };
+  const auto expectTitle = [&](const std::string& name) {
+    EXPECT_TRUE(has(name, "\"script\":{\"name\":\"main\""));
+    EXPECT_TRUE(has(name, "\"depth\":0"));
+    EXPECT_TRUE(has(name, "\"screenMode\":0"));
+    EXPECT_TRUE(has(name, "\"replay\":null"));
+    EXPECT_TRUE(has(name, "\"viewer\":null"));
+  };
+  // ---- The story, then a whole play-through from the title it came back to. ----
+  {
+    Timeline tl{dir.path()};
+    tl.click(0, 400, rowY(kTitleRows, kStart)).at(100, "answer ok");
+    for (int k = 0; k < 3; ++k) tl.click(1500, 400, 300);
+    tl.wait(1500).dump("story");
+    returnToTitle(tl, "story-left");
+    tl.click(0, 400, rowY(kTitleRows, kStart)).at(100, "answer ok");
+    for (int k = 0; k < 1760; ++k) tl.click(200, 400, rowY(2, 0));
+    tl.wait(1000).dump("cleared");
+    play(tl);
+    EXPECT_TRUE(has("story", "\"script\":{\"name\":\"story1\""));
+    expectTitle("story-left");
+    EXPECT_TRUE(has("cleared", "\"script\":{\"name\":\"main\""));
+  }
+  // ---- A scene replayed by the viewer, then one replayed by the recollection. ----
+  Timeline tl{dir.path()};
+  tl.click(0, 400, rowY(kTitleRows, kExtras))
+      .click(kSettle, 400, rowY(5, kViewerRow))
+      .click(kSettle, 535, 42)  // the scene page
+      .click(500, 220, 185)
+      .wait(1500)
+      .read(1600)
+      .dump("viewer-scene");
+  returnToTitle(tl, "viewer-scene-left");
+  tl.click(0, 400, rowY(kTitleRows, kExtras))
+      .click(kSettle, 400, rowY(5, kRecollectionRow))
+      .at(700, "move " + std::to_string(kReunionX) + " " + std::to_string(kReunionY))
+      .at(100, "click " + std::to_string(kReunionX) + " " + std::to_string(kReunionY))
+      .at(100, "click " + std::to_string(kReunionX) + " " + std::to_string(kReunionY))
+      .wait(1500)
+      .read(1600)
+      .dump("recollection-scene");
+  returnToTitle(tl, "recollection-scene-left");
+  play(tl);
+  EXPECT_TRUE(has("viewer-scene", "\"name\":\"SC_REUNION\""));
+  EXPECT_TRUE(has("viewer-scene", "\"screenMode\":0"));
+  expectTitle("viewer-scene-left");
+  EXPECT_TRUE(has("recollection-scene", "\"replay\":\"SC_REUNION\""));
+  expectTitle("recollection-scene-left");
+}
+
 }  // namespace
 }  // namespace zorvel::test
