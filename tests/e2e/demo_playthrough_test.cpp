@@ -96,6 +96,7 @@ TEST_P(DemoPlaythrough, ReachesTheEndingAndCountsThePlayThrough) {
   std::vector<std::string> chapters;
   int endingV1 = 0, endingV2 = 0, endingV3 = 0, creditsSeconds = 0, beamDumps = 0, chartFrames = 0;
   const fs::path kept = framesDir() / branch.name;
+  fs::remove_all(kept);  // no frame left from an earlier run
   fs::create_directories(kept);
   for (uint32_t t = 1000; t < kUntil; t += 500) {
     std::optional<Snapshot> snap = readDump(dumpFile(t));

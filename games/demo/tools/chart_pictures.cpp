@@ -185,7 +185,8 @@ Canvas paintCapeChart(Fonts& fonts) {
       return x > x0 && x < x1 && y > y0 && y < y1;
     };
     if (x > 750 || y < 44 || inside(400, 30, 800, 124) || inside(500, 130, 620, 190) ||
-        inside(630, 340, 770, 500) || inside(390, 410, 520, 480) || inside(310, 500, 790, 590))
+        inside(630, 340, 770, 500) || inside(390, 410, 520, 480) || inside(310, 500, 790, 590) ||
+        inside(320, 230, 500, 292))
       continue;
     bool crowded = false;
     for (const Point& q : soundings) crowded = crowded || std::hypot(q.x - x, q.y - y) < 40;
