@@ -342,5 +342,160 @@ TEST_F(DemoExtras, LockedBeforeThePlayThroughOpenAfterIt) {
   EXPECT_GT(whitePixels(frame("staff"), {270, 20, 420, 560}), 200);
 }
 
+// タイトルへ戻る in the menu, chosen while a page waits for its click and answered yes, leaves the
+// story, a scene the viewer replays and a scene the recollection replays alike: the title menu is
+// built again from its first line, with nothing left on the call stack and no replay running;
+// from the title it came back to, the story starts and plays through again.
+TEST_F(DemoExtras, TheMenusReturnToTitleLeavesAPageWaitingForItsClick) {
+  const auto returnToTitle = [](Timeline& tl, const std::string& name) {
+    tl.at(500, "menu ReturnToTitle")
+        .wait(200)
+        .shot(name + "-asked")
+        .click(0, 330, 209)  // はい
+        .wait(kSettle)
+        .dump(name);
+  };
+  const auto expectTitle = [&](const std::string& name) {
+    EXPECT_TRUE(has(name, "\"script\":{\"name\":\"main\""));
+    EXPECT_TRUE(has(name, "\"depth\":0"));
+    EXPECT_TRUE(has(name, "\"screenMode\":0"));
+    EXPECT_TRUE(has(name, "\"replay\":null"));
+    EXPECT_TRUE(has(name, "\"viewer\":null"));
+  };
+  // ---- The story, then a whole play-through from the title it came back to. ----
+  {
+    Timeline tl{dir.path()};
+    tl.click(0, 400, rowY(kTitleRows, kStart)).at(100, "answer ok");
+    for (int k = 0; k < 3; ++k) tl.click(1500, 400, 300);
+    tl.wait(1500).dump("story");
+    returnToTitle(tl, "story-left");
+    tl.click(0, 400, rowY(kTitleRows, kStart)).at(100, "answer ok");
+    for (int k = 0; k < 1760; ++k) tl.click(200, 400, rowY(2, 0));
+    tl.wait(1000).dump("cleared");
+    play(tl);
+    EXPECT_TRUE(has("story", "\"script\":{\"name\":\"story1\""));
+    expectTitle("story-left");
+    EXPECT_TRUE(has("cleared", "\"script\":{\"name\":\"main\""));
+  }
+  // ---- A scene replayed by the viewer, then one replayed by the recollection. ----
+  Timeline tl{dir.path()};
+  tl.click(0, 400, rowY(kTitleRows, kExtras))
+      .click(kSettle, 400, rowY(5, kViewerRow))
+      .click(kSettle, 535, 42)  // the scene page
+      .click(500, 220, 185)
+      .wait(1500)
+      .read(1600)
+      .dump("viewer-scene");
+  returnToTitle(tl, "viewer-scene-left");
+  tl.click(0, 400, rowY(kTitleRows, kExtras))
+      .click(kSettle, 400, rowY(5, kRecollectionRow))
+      .at(700, "move " + std::to_string(kReunionX) + " " + std::to_string(kReunionY))
+      .at(100, "click " + std::to_string(kReunionX) + " " + std::to_string(kReunionY))
+      .at(100, "click " + std::to_string(kReunionX) + " " + std::to_string(kReunionY))
+      .wait(1500)
+      .read(1600)
+      .dump("recollection-scene");
+  returnToTitle(tl, "recollection-scene-left");
+  play(tl);
+  EXPECT_TRUE(has("viewer-scene", "\"name\":\"SC_REUNION\""));
+  EXPECT_TRUE(has("viewer-scene", "\"screenMode\":0"));
+  expectTitle("viewer-scene-left");
+  EXPECT_TRUE(has("recollection-scene", "\"replay\":\"SC_REUNION\""));
+  expectTitle("recollection-scene-left");
+}
+
+// The keeper's chart: in his room the turned-up lamp and the note are stamped over the picture as
+// objects; then the chart fills the screen without the message window, each place shows its own
+// animated cursor while pointed at (the arrow elsewhere), and clicking a place chooses it.
+TEST_F(DemoExtras, TheKeepersChartIsChosenOnByItsPlacesUnderTheirCursors) {
+  // Clicks left of the choice rows' middle turn every page and take the first answer; on the
+  // chart that point is open sea, so the chart waits there for the clicks that follow.
+  Timeline tl{dir.path()};
+  tl.click(0, 400, rowY(kTitleRows, kStart)).at(100, "answer ok");
+  constexpr int kFrames = 24;  // a frame and a dump every 500 ms, over the keeper's room
+  for (int k = 0; tl.t < 60000; ++k) {
+    tl.click(200, 200, 209);
+    const int n = (tl.t - 31000) / 500;
+    if (tl.t > 31000 && k % 2 == 0 && n < kFrames)
+      tl.shot("room-" + std::to_string(n)).dump("room-" + std::to_string(n));
+  }
+  // The places in the map's order (灯台, 港町, 雪原の道) and a point of open sea.
+  const struct {
+    int x, y, cursor;
+  } points[] = {{430, 175, 30}, {420, 330, 31}, {150, 330, 32}, {700, 250, 0}};
+  tl.wait(500).dump("chart").shot("chart");
+  for (const auto& p : points)
+    tl.at(300, "move " + std::to_string(p.x) + " " + std::to_string(p.y))
+        .wait(100)
+        .dump("over-" + std::to_string(p.x));
+  tl.click(300, 150, 330).wait(3000).shot("chart-chosen").dump("chart-chosen");
+  for (int k = 0; k < 40; ++k) tl.click(200, 200, 300);
+  tl.wait(1000).dump("after-chart");
+  play(tl);
+
+  // Among the room's frames, one shows the note stamped where it stands, its card exactly the
+  // object's colour, and the lamp's glow brightening the wall around the lamp.
+  const Bitmap room = picture("A02");
+  std::optional<Bitmap> noteObject = readPng(demoPicture("OBJ_NOTE"));
+  std::optional<Bitmap> glowObject = readPng(demoPicture("OBJ_GLOW"));
+  ASSERT_TRUE(noteObject && glowObject);
+  const int noteW = noteObject->width(), noteH = noteObject->height() / 2;
+  const int glowW = glowObject->width(), glowH = glowObject->height() / 2;
+  int bestNote = 0, opaque = 0, bestGlow = 0, glowing = 0;
+  for (int y = 0; y < noteH; ++y)
+    for (int x = 0; x < noteW; ++x) opaque += colourRed(noteObject->pixel(x, y + noteH)) == 255;
+  const auto brightness = [](Colour c) { return colourRed(c) + colourGreen(c) + colourBlue(c); };
+  // Where the glow is strong, away from the note and from what is already white hot (the flame).
+  const auto lit = [&](int x, int y) {
+    const bool underNote = 48 + x >= 204 && 48 + x < 204 + noteW && 198 + y >= 262;
+    return colourRed(glowObject->pixel(x, y + glowH)) > 80 && !underNote &&
+           brightness(room.pixel(48 + x, 198 + y)) < 600;
+  };
+  // The stamp blends through the mask in 256ths: a fully covered pixel may be a step off.
+  const auto near = [](Colour a, Colour b) {
+    return std::abs(colourRed(a) - colourRed(b)) <= 2 &&
+           std::abs(colourGreen(a) - colourGreen(b)) <= 2 &&
+           std::abs(colourBlue(a) - colourBlue(b)) <= 2;
+  };
+  for (int y = 0; y < glowH && 198 + y < 372; ++y)
+    for (int x = 0; x < glowW; ++x) glowing += lit(x, y);
+  for (int n = 0; n < kFrames; ++n) {
+    const std::string name = "room-" + std::to_string(n);
+    if (dumpOf(dir / (name + ".json")).find("\"script\":{\"name\":\"sc_chart\"") ==
+        std::string::npos)
+      continue;
+    const Bitmap f = frame(name);
+    int note = 0, glow = 0;
+    for (int y = 0; y < noteH; ++y)
+      for (int x = 0; x < noteW; ++x)
+        note += colourRed(noteObject->pixel(x, y + noteH)) == 255 &&
+                near(f.pixel(204 + x, 262 + y), noteObject->pixel(x, y));
+    for (int y = 0; y < glowH && 198 + y < 372; ++y)
+      for (int x = 0; x < glowW; ++x)
+        glow += lit(x, y) &&
+                brightness(f.pixel(48 + x, 198 + y)) > brightness(room.pixel(48 + x, 198 + y));
+    bestNote = std::max(bestNote, note);
+    bestGlow = std::max(bestGlow, glow);
+  }
+  EXPECT_GT(opaque, 1000);
+  EXPECT_GT(bestNote, opaque * 9 / 10);
+  EXPECT_GT(bestGlow, glowing * 9 / 10);
+
+  // The chart is the whole screen, with no window over it (the status meter keeps its corner).
+  EXPECT_TRUE(has("chart", "\"choiceKind\":4"));
+  const Bitmap chart = frame("chart"), drawn = picture("A07");
+  EXPECT_EQ(samePixels(chart, drawn, {0, 110, 800, 490}), 800 * 490);
+  for (const auto& p : points)
+    EXPECT_TRUE(has("over-" + std::to_string(p.x), "\"cursor\":" + std::to_string(p.cursor)));
+  // The snow field was chosen: V003 is 3, and the story goes on from the room to the third
+  // chapter.
+  EXPECT_TRUE(std::regex_search(dumpOf(dir / "chart-chosen.json"),
+                                std::regex("\"V\":\\[-?\\d+,-?\\d+,-?\\d+,3,")));
+  EXPECT_TRUE(has("chart-chosen", "\"cursor\":0"));
+  EXPECT_LT(samePixels(frame("chart-chosen"), drawn, {0, 110, 800, 490}), 800 * 490 / 10);
+  EXPECT_TRUE(std::regex_search(dumpOf(dir / "after-chart.json"),
+                                std::regex("\"script\":\\{\"name\":\"(sc_lighting|story3)\"")));
+}
+
 }  // namespace
 }  // namespace zorvel::test

@@ -16,6 +16,7 @@ namespace zorvel::test {
 namespace {
 
 fs::path demoDir() { return binDir() / ".." / "games" / "demo"; }
+fs::path framesDir() { return binDir() / ".." / "test-output" / "demo-playthrough"; }
 
 // The message window's choice rows: 50 px high, the first one's top at 234 − 25·count, taken
 // between x = 195 and x = 604.
@@ -25,6 +26,7 @@ struct Snapshot {
   std::string script;
   int v1 = 0;
   int v2 = 0;
+  int v3 = 0;  // the place chosen on the keeper's chart
   int screenMode = 0;
   int backgroundFrames = 0;  // frames of the running background animation
 };
@@ -37,12 +39,12 @@ std::optional<Snapshot> readDump(const fs::path& file) {
   const std::string s = text.str();
   std::smatch name, v, mode, frames;
   if (!std::regex_search(s, name, std::regex("\"script\":\\{\"name\":\"([^\"]*)\"")) ||
-      !std::regex_search(s, v, std::regex("\"V\":\\[(-?\\d+),(-?\\d+),(-?\\d+)")) ||
+      !std::regex_search(s, v, std::regex("\"V\":\\[(-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+)")) ||
       !std::regex_search(s, mode, std::regex("\"screenMode\":(\\d+)")) ||
       !std::regex_search(s, frames, std::regex("\"bgAnim\":\\{\"frames\":(\\d+)")))
     return std::nullopt;
-  return Snapshot{name[1], std::stoi(v[2]), std::stoi(v[3]), std::stoi(mode[1]),
-                  std::stoi(frames[1])};
+  return Snapshot{name[1],         std::stoi(v[2]),    std::stoi(v[3]),
+                  std::stoi(v[4]), std::stoi(mode[1]), std::stoi(frames[1])};
 }
 
 struct Branch {
@@ -67,9 +69,13 @@ TEST_P(DemoPlaythrough, ReachesTheEndingAndCountsThePlayThrough) {
   const int titleY = choiceRowCentre(5, 0);
   const int answerY = choiceRowCentre(2, branch.row);
   const auto dumpFile = [&](uint32_t t) { return dir / ("d" + std::to_string(t) + ".json"); };
+  const auto shotFile = [&](uint32_t t) { return dir / ("f" + std::to_string(t) + ".png"); };
   std::string events;
   for (uint32_t t = 1000; t < kUntil; t += 250) {
     if (t % 500 == 0) events += std::to_string(t) + " dump " + dumpFile(t).string() + "\n";
+    // Frames over the second chapter's end, where the keeper's chart is chosen on.
+    if (t % 1000 == 0 && t >= 30000 && t < 50000)
+      events += std::to_string(t) + " shot " + shotFile(t).string() + "\n";
     const int y = t < 3000 ? titleY : answerY;
     if (t == 2000 || t >= 3000) {
       events += std::to_string(t + 5) + " move 400 " + std::to_string(y) + "\n";
@@ -88,12 +94,21 @@ TEST_P(DemoPlaythrough, ReachesTheEndingAndCountsThePlayThrough) {
 
   // The chapters in the order they ran, up to the first return to the title.
   std::vector<std::string> chapters;
-  int endingV1 = 0, endingV2 = 0, creditsSeconds = 0, beamDumps = 0;
+  int endingV1 = 0, endingV2 = 0, endingV3 = 0, creditsSeconds = 0, beamDumps = 0, chartFrames = 0;
+  const fs::path kept = framesDir() / branch.name;
+  fs::remove_all(kept);  // no frame left from an earlier run
+  fs::create_directories(kept);
   for (uint32_t t = 1000; t < kUntil; t += 500) {
     std::optional<Snapshot> snap = readDump(dumpFile(t));
     ASSERT_TRUE(snap) << "no readable dump at " << t;
     if (chapters.empty() || chapters.back() != snap->script) chapters.push_back(snap->script);
-    if (snap->script == "ending") endingV1 = snap->v1, endingV2 = snap->v2;
+    if (snap->script == "ending") endingV1 = snap->v1, endingV2 = snap->v2, endingV3 = snap->v3;
+    // The frames of the chart's scene are kept for a look.
+    if (snap->script == "sc_chart" && fs::exists(shotFile(t))) {
+      fs::copy_file(shotFile(t), kept / ("chart-" + std::to_string(t) + ".png"),
+                    fs::copy_options::overwrite_existing);
+      ++chartFrames;
+    }
     // The beam sweeps over the coast while the first pages are read, and only there.
     if (snap->backgroundFrames == 8) ++beamDumps;
     if (snap->backgroundFrames != 0) {
@@ -107,6 +122,10 @@ TEST_P(DemoPlaythrough, ReachesTheEndingAndCountsThePlayThrough) {
   // Both choices were answered by the row clicked: V001 and V002 are 1 or 2.
   EXPECT_EQ(endingV1, branch.row + 1);
   EXPECT_EQ(endingV2, branch.row + 1);
+  // The same click chose on the keeper's chart: the lighthouse lies under the first row, the
+  // harbour under the second.
+  EXPECT_EQ(endingV3, branch.row + 1);
+  EXPECT_GT(chartFrames, 2);
   // The ending rolled its credits (the clicks meanwhile cut nothing short) before the title.
   EXPECT_GT(creditsSeconds, 20);
   // The status meter in the corner ended at its full ten flames and was put away for the title.
@@ -132,13 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
     Demo, DemoPlaythrough,
     testing::Values(Branch{0,
                            "FirstAnswers",
-                           {"main", "story1", "sc_reunion", "story1", "story2", "sc_lighting",
-                            "story3", "sc_letter", "story3", "story4", "sc_farewell", "ending",
-                            "main"}},
-                    Branch{1,
-                           "SecondAnswers",
-                           {"main", "story1", "sc_reunion", "story1", "story2", "sc_lighting",
-                            "story3", "story4", "sc_farewell", "ending", "main"}}),
+                           {"main", "story1", "sc_reunion", "story1", "story2", "sc_chart",
+                            "story2", "sc_lighting", "story3", "sc_letter", "story3", "story4",
+                            "sc_farewell", "ending", "main"}},
+                    Branch{
+                        1,
+                        "SecondAnswers",
+                        {"main", "story1", "sc_reunion", "story1", "story2", "sc_chart", "story2",
+                         "sc_lighting", "story3", "story4", "sc_farewell", "ending", "main"}}),
     [](const testing::TestParamInfo<Branch>& info) { return info.param.name; });
 
 }  // namespace

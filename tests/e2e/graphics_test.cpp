@@ -682,6 +682,24 @@ TEST_F(GraphicsGame, SpecialEffectsDarkenBandsAndFlash) {
 
 // ---- The message window ----
 
+// "map" puts the window out of the scene for a click map drawn over the whole screen: the next
+// background is shown without it, and the next text brings it back.
+TEST_F(GraphicsGame, MapLeavesTheWindowOutOfTheNextPicture) {
+  start();
+  Engine& e = *engine;
+  bgCommand(e.commandContext(), "A01");
+  winOpenCommand(e.commandContext(), "");
+  ASSERT_TRUE(e.windowGraphics.windowShown());
+  mapCommand(e.commandContext(), "");
+  EXPECT_FALSE(e.windowGraphics.windowShown());
+  bgCommand(e.commandContext(), "A02");
+  EXPECT_TRUE(shown() == picture("A02"));
+  EXPECT_TRUE(e.layers.screen == picture("A02"));
+  winOpenCommand(e.commandContext(), "");
+  EXPECT_TRUE(e.windowGraphics.windowShown());
+  EXPECT_FALSE(shown() == picture("A02"));
+}
+
 TEST_F(GraphicsGame, WindowFadesInAndOutAndACachedBackgroundIsReused) {
   start();
   Engine& e = *engine;

@@ -21,6 +21,7 @@
 #include "base/log_hook.h"
 #include "dialogs/save_load_list.h"
 #include "e2e/e2e_support.h"
+#include "graphics/scene_control.h"
 #include "platform/sdl/save_load_view.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/tick_clock.h"
@@ -306,6 +307,13 @@ class Monkey final : public EngineHandlers {
           if (ch.enabled && !ch.rect.empty())
             return post(10, "click " + std::to_string(ch.rect.x + ch.rect.w / 2) + " " +
                                 std::to_string(ch.rect.y + ch.rect.h / 2));
+          // A colour region is wherever the parts sheet has its colour: find a pixel of it.
+          const Bitmap* sheet = e.scene.partsSheet();
+          if (!ch.enabled || ch.regionKind != ClickRegionKind::ColourKey || !sheet) continue;
+          for (int y = 0; y < sheet->height(); y += 4)
+            for (int x = 0; x < sheet->width(); x += 4)
+              if (sheet->pixel(x, y) == ch.keyColour)
+                return post(10, "click " + std::to_string(x) + " " + std::to_string(y));
         }
         break;
       default:

@@ -47,6 +47,7 @@ class ZrvLint : public ::testing::Test {
          "2\nEND\n");
     spit(src / "zr_data" / "sub.txt", ":there\nここ\n");
     spit(src / "zr_data" / "menu.txt", "@call sub:there\n");
+    spit(src / "zr_data" / "stitle.txt", "@chain menu\n");
     spit(src / "zr_data" / "effect.txt", ":FLASH\nFggg,50,F,50\n");
     for (const char* name : {"A01", "B01", "M01", "B02", "sys_tw1", "sys_clickw", "sys_qbtn",
                              "sys_sw", "sys_sw2", "sys_sw_m1", "sys_sw_m1om"})
@@ -189,6 +190,14 @@ TEST_F(ZrvLint, TypicalAuthorMistakes) {
         "\"there\"?",
         "zr_data/main.txt:5: error: effect: the effect definition has no sequence \"FLAHS\"; did "
         "you mean \"FLASH\"?"}},
+      // The menu's return to the title runs a script the game must have.
+      {"no script for the return to the title",
+       {{"zr_data/main.txt", "はじめ\n"}},
+       {"zr_data/stitle.txt"},
+       true,
+       1,
+       {"zr_data/main.txt:1: warning: no script \"STITLE\": タイトルへ戻る in the menu will leave "
+        "the player in the story (a script stitle with \"*chain main\" returns to this title)"}},
       // Window choices need the window's button pictures, not the full-screen ones.
       {"missing system pictures",
        {{"zr_data/main.txt", "はじめ\n@select\n{はい\n{いいえ\n}\n"}},
@@ -340,6 +349,7 @@ TEST_F(ZrvLint, ACleanGameGivesNothing) {
          "@effect FLASH\n@shake 2,10,40\n@movie op.mpg\n>湊\n「こんにちは」\n[cv SE01\n\\\n"
          "@select\n{はい\n@go start\n{いいえ\n@call sub:there\n}\n!V001=1\n@if (V001=2) start\n"
          "@chain sub\n");
+  script("stitle", "@chain main\n");
   ZrvRun r = buildAndLint();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "");

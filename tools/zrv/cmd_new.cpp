@@ -29,6 +29,7 @@ constexpr const char* kNewHelp =
     "Writes the source tree of a small playable game into DIR (a new or empty folder):\n"
     "  zr_data/_config.txt   the game's definition: title, window, text layout, speakers\n"
     "  zr_data/main.txt      the title menu (start, continue, quit)\n"
+    "  zr_data/stitle.txt    what the menu's return to the title runs: the title again\n"
     "  zr_data/scene1.txt    one scene: background, music, a character who speaks, a choice\n"
     "  zr_gra/               the title and scene pictures, the character B01 with its mask M01,\n"
     "                        and the system pictures of the message window (sys_tw1), the\n"
@@ -161,6 +162,11 @@ std::string mainText(const std::string& title) {
          "*chain scene1\n";
 }
 
+// What the menu's タイトルへ戻る loads.
+constexpr const char* kTitleReturnText =
+    "; メニューの「タイトルへ戻る」が読み込む台本: タイトル画面をはじめから組み立てる。\n"
+    "*chain main\n";
+
 constexpr const char* kSceneText =
     "; 最初の場面。背景 A01、音楽 1 (zr_bgm の M01)、立ち絵 B01 (マスクは M01)、話し手、選択肢。\n"
     "*bg A01 9\n"
@@ -272,6 +278,7 @@ int cmdNew(const Args& args) {
   std::string error;
   bool ok = put(dir / "zr_data/_config.txt", configText(title, gameIdOf(dir)), error) &&
             put(dir / "zr_data/main.txt", mainText(title), error) &&
+            put(dir / "zr_data/stitle.txt", std::string(kTitleReturnText), error) &&
             put(dir / "zr_data/scene1.txt", std::string(kSceneText), error) &&
             put(dir / "zr_bgm/M01.wav", zorvel::writeWav(templateMusic()), error);
   for (size_t i = 0; ok && i < pictures.size(); ++i)

@@ -206,6 +206,7 @@ class Linter {
     for (const Script& s : scripts_) lintScript(s);
     lintDefinitionScripts();
     lintSystemPictures();
+    lintTitleReturn();
     lintVariables();
     lintLabels();
     std::stable_sort(result_.findings.begin(), result_.findings.end(),
@@ -839,6 +840,16 @@ class Linter {
       report(config->file, configLine(*config, n.name), LintLevel::Warning,
              "no picture archive holds " + quote(n.name) + ": " + n.what);
     }
+  }
+
+  // タイトルへ戻る in the menu loads "STITLE"; without it the choice leaves the player where they
+  // are, in the middle of the story.
+  void lintTitleReturn() {
+    const Script* title = script("main");
+    if (!title || script("STITLE")) return;
+    report(title->file, 1, LintLevel::Warning,
+           "no script \"STITLE\": タイトルへ戻る in the menu will leave the player in the story "
+           "(a script stitle with \"*chain main\" returns to this title)");
   }
 
   static int configLine(const Script& config, const std::string& name) {

@@ -1,8 +1,8 @@
 // demo_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT [NAME...]
 // Paints every picture of the demo game into a source tree for `zrv build`: OUT_DIR/zr_gra/*.png
 // (packed pictures), OUT_DIR/zr_gjp/*.jpg, the movie's frames OUT_DIR/zr_anim/LAMP/ and
-// OUT_DIR/loose/panic.bmp. Files whose bytes would not change are left alone. With NAMEs, only
-// those pictures are painted.
+// OUT_DIR/loose/panic.bmp, and the frames of the animated cursors OUT_DIR/cursor-frames/*/. Files
+// whose bytes would not change are left alone. With NAMEs, only those pictures are painted.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/png_io.h"
+#include "chart_pictures.h"
 #include "extras_pictures.h"
 #include "pictures.h"
 
@@ -120,6 +121,11 @@ int main(int argc, char** argv) {
       {"zr_gra/tree2b.png", [](Fonts&) { return png(treeRow(false, true)); }},
       {"zr_gra/MP_SURPRISE.png", [](Fonts& f) { return png(surpriseMark(f)); }},
       {"zr_gra/sys_meter.png", [](Fonts& f) { return png(statusMeter(f)); }},
+      // The keeper's chart and its click map's sheet, the objects of his room.
+      {"zr_gra/A07.png", [](Fonts& f) { return png(paintCapeChart(f).picture()); }},
+      {"zr_gra/CHART_KEY.png", [](Fonts&) { return png(capeChartKey()); }},
+      {"zr_gra/OBJ_GLOW.png", [](Fonts&) { return png(lampGlow()); }},
+      {"zr_gra/OBJ_NOTE.png", [](Fonts& f) { return png(deskNote(f)); }},
       {"loose/panic.bmp", [](Fonts& f) { return encodeBmp(paintDeskScreen(f).picture()); }},
   };
 
@@ -132,6 +138,14 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof name, "zr_gra/SNOW_%03d.png", k);
     jobs.push_back({name, [k](Fonts&) { return png(snowFrame(k)); }});
   }
+  // The frames of the chart's cursors, one folder per cursor, made into icon/MSCURnn.ani by
+  // `zrv cursor build` (games/demo/CMakeLists.txt names the same files).
+  for (int p = 0; p < kChartPlaces; ++p)
+    for (int k = 0; k < kCursorFrames; ++k) {
+      char name[40];
+      std::snprintf(name, sizeof name, "cursor-frames/MSCUR%02d/%d.png", p + 1, k);
+      jobs.push_back({name, [p, k](Fonts&) { return chartCursorFrame(p, k); }});
+    }
   // The movie of the lens lighting up: numbered frames that `zrv build` makes into the
   // animation entry LAMP, with its frame period.
   constexpr int kLensFrames = 16;
@@ -146,6 +160,8 @@ int main(int argc, char** argv) {
                   }});
   for (const char* dir : {"zr_gra", "zr_gjp", "loose", "zr_anim/LAMP"})
     fs::create_directories(out / dir);
+  for (int p = 1; p <= kChartPlaces; ++p)
+    fs::create_directories(out / ("cursor-frames/MSCUR0" + std::to_string(p)));
   std::mutex failures;
   std::vector<std::string> failed;
   std::vector<std::thread> threads;
