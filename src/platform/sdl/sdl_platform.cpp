@@ -17,6 +17,7 @@
 #include "base/log.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
+#include "base/start_timeline.h"
 #include "platform/sdl/ime_text_box.h"
 #include "platform/sdl/imgui_text_box.h"
 #include "platform/sdl/renderer_choice.h"
@@ -149,6 +150,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(const SdlOptions& options) {
     logError("cannot open the display: ", SDL_GetError());
     return nullptr;
   }
+  markStartPhase("SDL video ready");
   std::unique_ptr<SdlPlatform> p(new SdlPlatform(options));
   if (!p->create()) return nullptr;
   return p;
@@ -190,7 +192,9 @@ bool SdlPlatform::create() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kPictureWidth / 2, (kPictureHeight + kStripHeight) / 2);
+  markStartPhase("window created");
   gamepads_ = std::make_unique<SdlGamepads>();
+  markStartPhase("game controllers ready");
 
   const char* driver = SDL_GetCurrentVideoDriver();
   const RendererChoice choice = chooseRenderer(probeRendererFacts(window_, options_.software));
@@ -213,6 +217,7 @@ bool SdlPlatform::create() {
     logInfo("window on the ", driver ? driver : "?", " video driver, ", info.name, " renderer (",
             choice.reason, ")");
   }
+  markStartPhase("renderer made");
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING,
                                kPictureWidth, kPictureHeight);
   if (!texture_) {
@@ -221,12 +226,15 @@ bool SdlPlatform::create() {
   }
 
   std::string font = options_.fontFile.empty() ? findJapaneseUiFont() : options_.fontFile;
+  markStartPhase(options_.fontFile.empty() ? "menu font found through fontconfig"
+                                           : "menu font given as a file");
   if (font.empty())
     logWarn("no Japanese font found (install fonts-ipafont-gothic); menu labels cannot show");
   ui_ = std::make_unique<UiOverlay>();
   ui_->init(renderer_, font);
   if (!font.empty() && ui_->missingGlyphs(menuItemLabel(MenuItem::StripQuit)) > 0)
     logWarn("the font ", font, " cannot show the menu labels");
+  markStartPhase("menu font ready");
 
   shown_.resize(kPictureWidth, kPictureHeight);
   dirty_ = {0, 0, kPictureWidth, kPictureHeight};
@@ -234,7 +242,9 @@ bool SdlPlatform::create() {
   relayout();
   if (options_.display != DisplayKind::Window) setDisplayKind(options_.display);
   render();
+  markStartPhase("empty window drawn");
   openSound();
+  markStartPhase("sound device opened");
   // The clock starts once the window is up, so the set-up (the font atlas above all) does not
   // eat into the times of the events file or the first timer tick.
   start_ = time_->now();
@@ -825,6 +835,8 @@ void SdlPlatform::present(const Bitmap& paintBox, Rect area) {
   if (r.empty()) return;
   shown_.copyFrom(paintBox, r, r.x, r.y);
   dirty_ = unite(dirty_, r);
+  if (timelinePictures_ < 4)
+    markStartPhase("picture " + std::to_string(++timelinePictures_) + " presented");
 }
 
 bool SdlPlatform::needsRender() const {
@@ -937,6 +949,8 @@ void SdlPlatform::render() {
   } else if (!nothing) {
     SDL_RenderPresent(renderer_);
   }
+  if (!nothing && timelineFrames_ < 4)
+    markStartPhase("frame " + std::to_string(++timelineFrames_) + " on screen");
   dispatch(actions);
 }
 

@@ -195,6 +195,8 @@ class SdlPlatform final : public Platform {
   bool hidden_ = false;  // minimised or hidden: nothing is drawn until it shows again  // the
                          // strip's last frame was built for another layout
   FrameStats frameStats_;
+  int timelinePictures_ = 0;  // the first pictures and frames are marked on the start-up timeline
+  int timelineFrames_ = 0;
   std::vector<std::string> pendingShots_;
   std::optional<Bitmap>* captureTarget_ = nullptr;
 
