@@ -244,7 +244,6 @@ bool SdlPlatform::create() {
   render();
   markStartPhase("empty window drawn");
   openSound();
-  markStartPhase("sound device opened");
   // The clock starts once the window is up, so the set-up (the font atlas above all) does not
   // eat into the times of the events file or the first timer tick.
   start_ = time_->now();
@@ -254,15 +253,31 @@ bool SdlPlatform::create() {
 }
 
 void SdlPlatform::openSound() {
-  // The callback only ever sees a mixer: the device opens paused and is started once it exists.
+  auto mixer = std::make_unique<SoundMixer>(SoundMixer::kDefaultRate);
+  mixer_ = mixer.get();
+  sound_ = std::move(mixer);
+  if (options_.time) {
+    virtualSound_ = true;
+    logInfo("sound mixed on the window's own clock, not played");
+    return;
+  }
+  mixer_->setStartListener([this] { wakeSound(); });
+  // Every SDL call the helper makes is its own (the audio subsystem and its device); the window's
+  // are on this thread, and its subsystems were all started before.
+  soundOpener_ = std::thread([this] {
+    openDevice(opening_);
+    markStartPhase("sound device opened on its helper thread");
+    soundOpened_.store(true, std::memory_order_release);
+  });
+}
+
+void SdlPlatform::openDevice(SoundOpening& out) {
+  // The callback only ever sees a mixer: the device opens paused and is started once adopted.
   auto callback = [](void* user, Uint8* stream, int len) {
     auto* self = static_cast<SdlPlatform*>(user);
     self->mixer_->mix(reinterpret_cast<int16_t*>(stream), size_t(len) / 4);
   };
-  auto tryOpen = [&](const char* driver) -> bool {
-    // Above the environment: a driver named there that failed is not tried again.
-    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  auto tryOpen = [&]() -> uint32_t {
     SDL_AudioSpec want{}, have{};
     want.freq = SoundMixer::kDefaultRate;
     want.format = AUDIO_S16SYS;
@@ -270,51 +285,69 @@ void SdlPlatform::openSound() {
     want.samples = 1024;
     want.callback = callback;
     want.userdata = this;
-    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (audioDevice_ == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
-    }
-    auto mixer = std::make_unique<SoundMixer>(have.freq);
-    mixer_ = mixer.get();
-    mixer_->setStartListener([this] { wakeSound(); });
-    sound_ = std::move(mixer);
-    SDL_PauseAudioDevice(audioDevice_, 0);
-    return true;
+    const uint32_t device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device != 0) out.rate = have.freq;
+    return device;
   };
-  if (options_.time) {
-    auto mixer = std::make_unique<SoundMixer>(SoundMixer::kDefaultRate);
-    mixer_ = mixer.get();
-    sound_ = std::move(mixer);
-    virtualSound_ = true;
-    logInfo("sound mixed on the window's own clock, not played");
-    return;
-  }
   quietAlsa();
-  std::string firstError;
-  bool opened = tryOpen(nullptr);
-  if (!opened) {
-    firstError = SDL_GetError();
-    // No sound card: the dummy driver still runs the callback at the real rate, so voices end
-    // when they would have been heard to end.
-    opened = tryOpen("dummy");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    out.device = tryOpen();
+    if (out.device != 0) {
+      out.viaSubsystem = true;
+    } else {
+      out.firstError = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  } else {
+    out.firstError = SDL_GetError();
   }
-  if (!opened) {
-    logInfo("no sound device (", firstError, "): the game runs silently");
+  // No sound card: the dummy driver still runs the callback at the real rate, so voices end
+  // when they would have been heard to end. Named here rather than through the driver hint,
+  // which the window's thread reads meanwhile; a driver the environment named that failed is
+  // not tried again.
+  if (out.device == 0 && SDL_AudioInit("dummy") == 0) {
+    out.device = tryOpen();
+    if (out.device == 0) SDL_AudioQuit();
+  }
+  if (out.device == 0) return;
+  if (const char* driver = SDL_GetCurrentAudioDriver()) out.driver = driver;
+}
+
+void SdlPlatform::adoptSound(bool wait) {
+  if (!soundOpener_.joinable()) return;
+  if (!wait && !soundOpened_.load(std::memory_order_acquire)) return;
+  soundOpener_.join();
+  const SoundOpening& o = opening_;
+  if (o.device == 0) {
+    // Not even the dummy driver: the sounds move on with the clock, as a device would move them,
+    // so that nothing waits for the end of a voice forever.
+    logInfo("no sound device (", o.firstError, "): the game runs silently");
+    virtualSound_ = true;
+    mixedFrames_ = uint64_t(ticks()) * uint64_t(mixer_->deviceRate()) / 1000;
     return;
   }
-  const char* driver = SDL_GetCurrentAudioDriver();
-  bool silent = driver && std::strcmp(driver, "dummy") == 0;
-  logInfo("sound on the ", driver ? driver : "?", " audio driver at ", mixer_->deviceRate(), " Hz",
-          silent ? (firstError.empty() ? " (no output)" : " (no sound card: " + firstError + ")")
-                 : std::string());
+  audioDevice_ = o.device;
+  audioViaSubsystem_ = o.viaSubsystem;
+  mixer_->setDeviceRate(o.rate);
+  soundResting_ = false;
+  SDL_PauseAudioDevice(audioDevice_, 0);
+  const bool silent = o.driver == "dummy";
+  logInfo("sound on the ", o.driver.empty() ? "?" : o.driver, " audio driver at ", o.rate, " Hz",
+          silent
+              ? (o.firstError.empty() ? " (no output)" : " (no sound card: " + o.firstError + ")")
+              : std::string());
 }
 
 void SdlPlatform::closeSound() {
+  adoptSound(true);
   if (audioDevice_ == 0) return;
   SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
   audioDevice_ = 0;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audioViaSubsystem_)
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  else
+    SDL_AudioQuit();
   mixer_ = nullptr;
   sound_ = std::make_unique<NullSoundDevice>();
 }
@@ -322,8 +355,28 @@ void SdlPlatform::closeSound() {
 uint32_t SdlPlatform::ticks() { return time_->now() - start_; }
 
 void SdlPlatform::sleep(uint32_t ms) {
+  // A picture presented just before a pause goes on screen before it, not after: the idle pass
+  // sleeps out its 20 ms after every step, and would hold back each new picture by as much (the
+  // first page's among them). The pause keeps its length.
+  if (canShowPictureNow()) {
+    const uint32_t t0 = time_->now();
+    render();
+    ms -= std::min(ms, time_->now() - t0);
+  }
   time_->sleep(ms);
   mixToNow();
+}
+
+bool SdlPlatform::canShowPictureNow() const {
+  // Only the picture: a frame that builds the strip or a menu could call the engine back from
+  // inside its own pause. The virtual clock of tests keeps its frames where they were.
+  if (options_.time || closed_ || hidden_ || dirty_.empty() || modalDepth_ > 0 || inPaint_ ||
+      !pendingShots_.empty() || captureTarget_ || !ui_ || !ui_->built() || ui_->wantsFrame() ||
+      uiLayoutStale_)
+    return false;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w == outW_ && h == outH_;
 }
 
 void SdlPlatform::restWhileWaiting(uint32_t ms) {
@@ -389,6 +442,8 @@ int SdlPlatform::run() {
 
 void SdlPlatform::processMessages() {
   if (closed_) return;
+  adoptSound(false);
+  if (!options_.time) mixToNow();  // only when no device opened at all
   pumpInput();
   handleClose();
   if (closed_) return;

@@ -4,6 +4,7 @@
 // video driver, or a real display).
 #pragma once
 
+#include <atomic>
 #include <bitset>
 #include <deque>
 #include <map>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/event_script.h"
@@ -161,6 +163,7 @@ class SdlPlatform final : public Platform {
   void serviceTimerAndPaint();
   void handleClose();
   bool needsRender() const;
+  bool canShowPictureNow() const;
   bool canDrawPart() const;
   void render();
   void dispatch(const std::vector<UiAction>& actions);
@@ -235,6 +238,22 @@ class SdlPlatform final : public Platform {
   // device that does nothing.
   void openSound();
   void closeSound();
+  // The device opens on a helper thread (ALSA and a missing sound server can take a tenth of a
+  // second to give up), after the window is up; the mixer takes the game's sounds from the start
+  // and they play once the device is adopted, at the next pass through the loop.
+  struct SoundOpening {
+    uint32_t device = 0;
+    int rate = 0;
+    bool viaSubsystem = false;  // SDL_InitSubSystem, else SDL_AudioInit of the dummy driver
+    std::string driver;
+    std::string firstError;
+  };
+  void openDevice(SoundOpening& out);  // on the helper thread
+  void adoptSound(bool wait);
+  std::thread soundOpener_;
+  std::atomic<bool> soundOpened_{false};
+  SoundOpening opening_;
+  bool audioViaSubsystem_ = false;
   std::unique_ptr<SoundDevice> sound_ = std::make_unique<NullSoundDevice>();
   SoundMixer* mixer_ = nullptr;
   uint32_t audioDevice_ = 0;
