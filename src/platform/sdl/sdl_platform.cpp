@@ -360,7 +360,7 @@ void SdlPlatform::sleep(uint32_t ms) {
   // first page's among them). The pause keeps its length.
   if (canShowPictureNow()) {
     const uint32_t t0 = time_->now();
-    render();
+    render(true);
     ms -= std::min(ms, time_->now() - t0);
   }
   time_->sleep(ms);
@@ -368,15 +368,10 @@ void SdlPlatform::sleep(uint32_t ms) {
 }
 
 bool SdlPlatform::canShowPictureNow() const {
-  // Only the picture: a frame that builds the strip or a menu could call the engine back from
-  // inside its own pause. The virtual clock of tests keeps its frames where they were.
-  if (options_.time || closed_ || hidden_ || dirty_.empty() || modalDepth_ > 0 || inPaint_ ||
-      !pendingShots_.empty() || captureTarget_ || !ui_ || !ui_->built() || ui_->wantsFrame() ||
-      uiLayoutStale_)
-    return false;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  return w == outW_ && h == outH_;
+  // Modal loops draw their own frames; the virtual clock of tests keeps its frames where they
+  // were.
+  return !options_.time && !closed_ && !hidden_ && !dirty_.empty() && modalDepth_ == 0 &&
+         !inPaint_ && pendingShots_.empty() && !captureTarget_;
 }
 
 void SdlPlatform::restWhileWaiting(uint32_t ms) {
@@ -443,6 +438,8 @@ int SdlPlatform::run() {
 void SdlPlatform::processMessages() {
   if (closed_) return;
   adoptSound(false);
+  if (!deferredActions_.empty()) dispatch(std::exchange(deferredActions_, {}));
+  if (closed_) return;
   if (!options_.time) mixToNow();  // only when no device opened at all
   pumpInput();
   handleClose();
@@ -910,7 +907,7 @@ bool SdlPlatform::canDrawPart() const {
          !layout_.picture.empty();
 }
 
-void SdlPlatform::render() {
+void SdlPlatform::render(bool deferActions) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w != outW_ || h != outH_) relayout();
@@ -1004,9 +1001,12 @@ void SdlPlatform::render() {
   } else if (!nothing) {
     SDL_RenderPresent(renderer_);
   }
-  if (!nothing && timelineFrames_ < 4)
+  if (!nothing && timelineFrames_ < 6)
     markStartPhase("frame " + std::to_string(++timelineFrames_) + " on screen");
-  dispatch(actions);
+  if (deferActions)
+    deferredActions_.insert(deferredActions_.end(), actions.begin(), actions.end());
+  else
+    dispatch(actions);
 }
 
 void SdlPlatform::dispatch(const std::vector<UiAction>& actions) {

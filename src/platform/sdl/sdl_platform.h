@@ -165,7 +165,10 @@ class SdlPlatform final : public Platform {
   bool needsRender() const;
   bool canShowPictureNow() const;
   bool canDrawPart() const;
-  void render();
+  // With `deferActions`, what the strip or a menu answered waits for the next pass through the
+  // loop instead of reaching the engine from inside the call.
+  void render(bool deferActions = false);
+  std::vector<UiAction> deferredActions_;
   void dispatch(const std::vector<UiAction>& actions);
   void closeMenusForModal();
   template <typename Done>
