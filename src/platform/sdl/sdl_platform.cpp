@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <utility>
 
 #include "base/files.h"
@@ -146,12 +147,21 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(const SdlOptions& options) {
   // handlers would turn them into a close request that waits for the player's answer.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   installTerminationHandlers();
+  // The menu font needs no window: it is found, read and rasterised while the display and the
+  // window open.
+  std::future<UiFontStart> uiFont =
+      std::async(std::launch::async, [file = options.fontFile]() mutable {
+        UiFontStart font = prepareUiFont(file.empty() ? findJapaneseUiFont() : std::move(file));
+        markStartPhase("menu font prepared on its helper thread");
+        return font;
+      });
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     logError("cannot open the display: ", SDL_GetError());
     return nullptr;
   }
   markStartPhase("SDL video ready");
   std::unique_ptr<SdlPlatform> p(new SdlPlatform(options));
+  p->uiFont_ = std::move(uiFont);
   if (!p->create()) return nullptr;
   return p;
 }
@@ -225,13 +235,12 @@ bool SdlPlatform::create() {
     return false;
   }
 
-  std::string font = options_.fontFile.empty() ? findJapaneseUiFont() : options_.fontFile;
-  markStartPhase(options_.fontFile.empty() ? "menu font found through fontconfig"
-                                           : "menu font given as a file");
+  UiFontStart uiFont = uiFont_.get();
+  const std::string font = uiFont.file;
   if (font.empty())
     logWarn("no Japanese font found (install fonts-ipafont-gothic); menu labels cannot show");
   ui_ = std::make_unique<UiOverlay>();
-  ui_->init(renderer_, font);
+  ui_->init(renderer_, std::move(uiFont));
   if (!font.empty() && ui_->missingGlyphs(menuItemLabel(MenuItem::StripQuit)) > 0)
     logWarn("the font ", font, " cannot show the menu labels");
   markStartPhase("menu font ready");

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bitset>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -184,6 +185,7 @@ class SdlPlatform final : public Platform {
   SDL_Texture* texture_ = nullptr;
   SharpScaler scaler_;
   std::unique_ptr<UiOverlay> ui_;
+  std::future<UiFontStart> uiFont_;  // being prepared while the window opens
   EngineHandlers* handlers_ = nullptr;
 
   SdlOptions options_;
