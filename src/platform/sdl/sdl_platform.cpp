@@ -276,6 +276,7 @@ void SdlPlatform::openSound() {
   soundOpener_ = std::thread([this] {
     openDevice(opening_);
     markStartPhase("sound device opened on its helper thread");
+    SDL_TLSCleanup();  // SDL's error text of this thread: SDL frees it only for its own threads
     soundOpened_.store(true, std::memory_order_release);
   });
 }
