@@ -10,6 +10,7 @@
 
 #include "base/files.h"
 #include "base/log.h"
+#include "base/start_timeline.h"
 #include "dialogs/name_entry.h"
 #include "dialogs/play_list_name.h"
 #include "dialogs/save_load_list.h"
@@ -54,6 +55,7 @@ fs::path chooseGameDir(const CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  startTimelineMs();  // the start-up timeline counts from here
   CommandLineResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "zorvel: %s (zorvel --help lists the options)\n", parsed.error.c_str());
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   setLogLevel(cl.logLevel);
+  markStartPhase("main");
 
   // A headless run is an author's tool, not a player's game: it takes no lock, so checks can run
   // while the game window is open.
@@ -128,6 +131,7 @@ int main(int argc, char** argv) {
   eo.saveDir = cl.saveDir;
   if (cl.fullScreen) eo.displayChoice = *cl.fullScreen ? 1 : 0;
   eo.settingsFile = defaultSettingsFile(cl.configDir);
+  markStartPhase("platform open");
   Engine engine(*platform, eo);
   const bool started = engine.startUp();
   int status = platform->run();

@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/sjis.h"
+#include "base/start_timeline.h"
 #include "dialogs/save_load_list.h"
 #include "graphics/scene.h"
 #include "host/dialog_links.h"
@@ -149,6 +150,7 @@ bool Engine::startUp() {
     failStartUp(texts::kCannotReadGameData);
     return false;
   }
+  markStartPhase("script archive opened");
   if (archives.get(ArchiveId::ZrData).empty()) {
     // Empty, cut short or with an index that lies: nothing to play, and a game without even
     // "main" would only show a black window that never closes.
@@ -190,15 +192,18 @@ bool Engine::startUp() {
   vars.setS(Sys::TextWindowStyle, settings.textWindowStyle);
 
   layers.create();
+  markStartPhase("settings read and layers made");
 
   archives.openMediaArchives(options.gameDir, settings.secondaryDataDir,
                              secondaryCounts(definition));
   saveDir_ = chooseSaveDir();
+  markStartPhase("media archives opened");
   windowGraphics.prepare();
   choiceGraphics.loadPictures();
   quickButtons.loadPictures();
   meter.loadMeterAndCursors(options.gameDir);
   text.createTextFont();
+  markStartPhase("text font made");
   saves.removeStaleTemporaries();
   saves.readPlayLists();
   saves.syncSystemData();
@@ -229,6 +234,7 @@ bool Engine::startUp() {
   vars.setString(VariableBanks::kPlayerName2, settings.playerName2);
   vars.setS(Sys::ResetAtStartUp, 0);
   host.firstIdle = true;
+  markStartPhase("engine ready");
   return true;
 }
 
@@ -254,6 +260,7 @@ void Engine::startScript() {
   if (!loadScript("main", ScriptTarget::Run)) logWarn("the game has no script \"main\"");
   display.enterFullScreen(displayMode);
   audio.initSound();
+  markStartPhase("script started");
 }
 
 void Engine::onPaint() {

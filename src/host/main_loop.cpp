@@ -2,7 +2,9 @@
 // countdowns of the screens.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "base/start_timeline.h"
 #include "host/engine.h"
 
 namespace zorvel {
@@ -46,6 +48,9 @@ void Engine::onIdle() {
       if (wait.choiceKind == ChoiceKind::None && wait.waitTicks == 0 &&
           wait.waitState == WaitState::None && !wait.voiceEndWait) {
         if (wait.sleepCounter == 0) {
+          // The first passes belong to the start-up timeline of the debug log.
+          if (host.idlePasses < 6)
+            markStartPhase("script step of idle pass " + std::to_string(host.idlePasses));
           if (scripts.run().scriptRunning) script.step();
           const int level = vars.s(Sys::AutoLevel);
           if (level > 0) {

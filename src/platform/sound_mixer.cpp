@@ -27,6 +27,13 @@ uint32_t soundGainQ16(int hundredthsDb) {
 
 SoundMixer::SoundMixer(int deviceRate) : deviceRate_(std::clamp(deviceRate, 1, kMaxRate)) {}
 
+void SoundMixer::setDeviceRate(int deviceRate) {
+  std::lock_guard lock(mutex_);
+  deviceRate_ = std::clamp(deviceRate, 1, kMaxRate);
+  for (auto& [id, b] : buffers_)
+    b.step = (uint64_t(b.format.sampleRate) << 32) / uint64_t(deviceRate_);
+}
+
 SoundBufferId SoundMixer::createBuffer(const PcmFormat& format, size_t bytes) {
   if (format.bitsPerSample != 16 || format.channels < 1 || format.channels > 2 ||
       format.sampleRate < 1 || format.sampleRate > kMaxRate || bytes > kMaxBufferBytes)

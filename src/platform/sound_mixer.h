@@ -28,6 +28,9 @@ class SoundMixer final : public SoundDevice {
   explicit SoundMixer(int deviceRate = kDefaultRate);
 
   int deviceRate() const { return deviceRate_; }
+  // For a device that opens after buffers were made (at another rate than asked for, say): the
+  // buffers keep their positions and are resampled to the new rate from their next frame on.
+  void setDeviceRate(int deviceRate);
 
   bool available() const override { return true; }
   // 16-bit PCM with one or two channels at 1 Hz to 384 kHz; anything else is refused.
@@ -77,7 +80,7 @@ class SoundMixer final : public SoundDevice {
   void mixBuffer(Buffer& b, int64_t* acc, size_t frames);
   static void advanceBuffer(Buffer& b, size_t frames);
 
-  const int deviceRate_;
+  int deviceRate_;
   mutable std::mutex mutex_;
   std::map<SoundBufferId, Buffer> buffers_;
   SoundBufferId nextId_ = 1;

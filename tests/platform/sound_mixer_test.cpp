@@ -112,6 +112,24 @@ TEST(SoundMixer, ResamplesLinearlyAndKeepsDuration) {
   }
 }
 
+TEST(SoundMixer, ADeviceRateSetLaterResamplesTheBuffersAlreadyMade) {
+  // A device that opens after the game started its sounds, at a rate of its own: what was made
+  // and started before mixes exactly as if it had been made at that rate.
+  const std::vector<int16_t> s = sine(2205, 2, 441, 22050, 12000);
+  for (int deviceRate : {48000, 44100, 22050}) {
+    SCOPED_TRACE(deviceRate);
+    SoundMixer early(44100);
+    SoundBufferId a = load(early, s, 2, 22050);
+    early.play(a, true);
+    early.setDeviceRate(deviceRate);
+    SoundMixer late(deviceRate);
+    SoundBufferId b = load(late, s, 2, 22050);
+    late.play(b, true);
+    EXPECT_EQ(early.deviceRate(), deviceRate);
+    EXPECT_EQ(mixFrames(early, 6000), mixFrames(late, 6000));
+  }
+}
+
 TEST(SoundMixer, LoopingBufferWrapsWithoutAClick) {
   // 50 periods of a 441 Hz tone at 32 kHz loop seamlessly when the loop joins the last frame
   // to the first; the resampled output must follow the ideal tone through every wrap.

@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <utility>
 
 #include "base/files.h"
 #include "base/log.h"
 #include "base/png_io.h"
 #include "base/sjis.h"
+#include "base/start_timeline.h"
 #include "platform/sdl/ime_text_box.h"
 #include "platform/sdl/imgui_text_box.h"
 #include "platform/sdl/renderer_choice.h"
@@ -145,11 +147,21 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(const SdlOptions& options) {
   // handlers would turn them into a close request that waits for the player's answer.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   installTerminationHandlers();
+  // The menu font needs no window: it is found, read and rasterised while the display and the
+  // window open.
+  std::future<UiFontStart> uiFont =
+      std::async(std::launch::async, [file = options.fontFile]() mutable {
+        UiFontStart font = prepareUiFont(file.empty() ? findJapaneseUiFont() : std::move(file));
+        markStartPhase("menu font prepared on its helper thread");
+        return font;
+      });
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     logError("cannot open the display: ", SDL_GetError());
     return nullptr;
   }
+  markStartPhase("SDL video ready");
   std::unique_ptr<SdlPlatform> p(new SdlPlatform(options));
+  p->uiFont_ = std::move(uiFont);
   if (!p->create()) return nullptr;
   return p;
 }
@@ -190,7 +202,9 @@ bool SdlPlatform::create() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kPictureWidth / 2, (kPictureHeight + kStripHeight) / 2);
+  markStartPhase("window created");
   gamepads_ = std::make_unique<SdlGamepads>();
+  markStartPhase("game controllers ready");
 
   const char* driver = SDL_GetCurrentVideoDriver();
   const RendererChoice choice = chooseRenderer(probeRendererFacts(window_, options_.software));
@@ -213,6 +227,7 @@ bool SdlPlatform::create() {
     logInfo("window on the ", driver ? driver : "?", " video driver, ", info.name, " renderer (",
             choice.reason, ")");
   }
+  markStartPhase("renderer made");
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING,
                                kPictureWidth, kPictureHeight);
   if (!texture_) {
@@ -220,13 +235,15 @@ bool SdlPlatform::create() {
     return false;
   }
 
-  std::string font = options_.fontFile.empty() ? findJapaneseUiFont() : options_.fontFile;
+  UiFontStart uiFont = uiFont_.get();
+  const std::string font = uiFont.file;
   if (font.empty())
     logWarn("no Japanese font found (install fonts-ipafont-gothic); menu labels cannot show");
   ui_ = std::make_unique<UiOverlay>();
-  ui_->init(renderer_, font);
+  ui_->init(renderer_, std::move(uiFont));
   if (!font.empty() && ui_->missingGlyphs(menuItemLabel(MenuItem::StripQuit)) > 0)
     logWarn("the font ", font, " cannot show the menu labels");
+  markStartPhase("menu font ready");
 
   shown_.resize(kPictureWidth, kPictureHeight);
   dirty_ = {0, 0, kPictureWidth, kPictureHeight};
@@ -234,6 +251,7 @@ bool SdlPlatform::create() {
   relayout();
   if (options_.display != DisplayKind::Window) setDisplayKind(options_.display);
   render();
+  markStartPhase("empty window drawn");
   openSound();
   // The clock starts once the window is up, so the set-up (the font atlas above all) does not
   // eat into the times of the events file or the first timer tick.
@@ -244,15 +262,32 @@ bool SdlPlatform::create() {
 }
 
 void SdlPlatform::openSound() {
-  // The callback only ever sees a mixer: the device opens paused and is started once it exists.
+  auto mixer = std::make_unique<SoundMixer>(SoundMixer::kDefaultRate);
+  mixer_ = mixer.get();
+  sound_ = std::move(mixer);
+  if (options_.time) {
+    virtualSound_ = true;
+    logInfo("sound mixed on the window's own clock, not played");
+    return;
+  }
+  mixer_->setStartListener([this] { wakeSound(); });
+  // Every SDL call the helper makes is its own (the audio subsystem and its device); the window's
+  // are on this thread, and its subsystems were all started before.
+  soundOpener_ = std::thread([this] {
+    openDevice(opening_);
+    markStartPhase("sound device opened on its helper thread");
+    SDL_TLSCleanup();  // SDL's error text of this thread: SDL frees it only for its own threads
+    soundOpened_.store(true, std::memory_order_release);
+  });
+}
+
+void SdlPlatform::openDevice(SoundOpening& out) {
+  // The callback only ever sees a mixer: the device opens paused and is started once adopted.
   auto callback = [](void* user, Uint8* stream, int len) {
     auto* self = static_cast<SdlPlatform*>(user);
     self->mixer_->mix(reinterpret_cast<int16_t*>(stream), size_t(len) / 4);
   };
-  auto tryOpen = [&](const char* driver) -> bool {
-    // Above the environment: a driver named there that failed is not tried again.
-    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  auto tryOpen = [&]() -> uint32_t {
     SDL_AudioSpec want{}, have{};
     want.freq = SoundMixer::kDefaultRate;
     want.format = AUDIO_S16SYS;
@@ -260,51 +295,69 @@ void SdlPlatform::openSound() {
     want.samples = 1024;
     want.callback = callback;
     want.userdata = this;
-    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (audioDevice_ == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
-    }
-    auto mixer = std::make_unique<SoundMixer>(have.freq);
-    mixer_ = mixer.get();
-    mixer_->setStartListener([this] { wakeSound(); });
-    sound_ = std::move(mixer);
-    SDL_PauseAudioDevice(audioDevice_, 0);
-    return true;
+    const uint32_t device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device != 0) out.rate = have.freq;
+    return device;
   };
-  if (options_.time) {
-    auto mixer = std::make_unique<SoundMixer>(SoundMixer::kDefaultRate);
-    mixer_ = mixer.get();
-    sound_ = std::move(mixer);
-    virtualSound_ = true;
-    logInfo("sound mixed on the window's own clock, not played");
-    return;
-  }
   quietAlsa();
-  std::string firstError;
-  bool opened = tryOpen(nullptr);
-  if (!opened) {
-    firstError = SDL_GetError();
-    // No sound card: the dummy driver still runs the callback at the real rate, so voices end
-    // when they would have been heard to end.
-    opened = tryOpen("dummy");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    out.device = tryOpen();
+    if (out.device != 0) {
+      out.viaSubsystem = true;
+    } else {
+      out.firstError = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  } else {
+    out.firstError = SDL_GetError();
   }
-  if (!opened) {
-    logInfo("no sound device (", firstError, "): the game runs silently");
+  // No sound card: the dummy driver still runs the callback at the real rate, so voices end
+  // when they would have been heard to end. Named here rather than through the driver hint,
+  // which the window's thread reads meanwhile; a driver the environment named that failed is
+  // not tried again.
+  if (out.device == 0 && SDL_AudioInit("dummy") == 0) {
+    out.device = tryOpen();
+    if (out.device == 0) SDL_AudioQuit();
+  }
+  if (out.device == 0) return;
+  if (const char* driver = SDL_GetCurrentAudioDriver()) out.driver = driver;
+}
+
+void SdlPlatform::adoptSound(bool wait) {
+  if (!soundOpener_.joinable()) return;
+  if (!wait && !soundOpened_.load(std::memory_order_acquire)) return;
+  soundOpener_.join();
+  const SoundOpening& o = opening_;
+  if (o.device == 0) {
+    // Not even the dummy driver: the sounds move on with the clock, as a device would move them,
+    // so that nothing waits for the end of a voice forever.
+    logInfo("no sound device (", o.firstError, "): the game runs silently");
+    virtualSound_ = true;
+    mixedFrames_ = uint64_t(ticks()) * uint64_t(mixer_->deviceRate()) / 1000;
     return;
   }
-  const char* driver = SDL_GetCurrentAudioDriver();
-  bool silent = driver && std::strcmp(driver, "dummy") == 0;
-  logInfo("sound on the ", driver ? driver : "?", " audio driver at ", mixer_->deviceRate(), " Hz",
-          silent ? (firstError.empty() ? " (no output)" : " (no sound card: " + firstError + ")")
-                 : std::string());
+  audioDevice_ = o.device;
+  audioViaSubsystem_ = o.viaSubsystem;
+  mixer_->setDeviceRate(o.rate);
+  soundResting_ = false;
+  SDL_PauseAudioDevice(audioDevice_, 0);
+  const bool silent = o.driver == "dummy";
+  logInfo("sound on the ", o.driver.empty() ? "?" : o.driver, " audio driver at ", o.rate, " Hz",
+          silent
+              ? (o.firstError.empty() ? " (no output)" : " (no sound card: " + o.firstError + ")")
+              : std::string());
 }
 
 void SdlPlatform::closeSound() {
+  adoptSound(true);
   if (audioDevice_ == 0) return;
   SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
   audioDevice_ = 0;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audioViaSubsystem_)
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  else
+    SDL_AudioQuit();
   mixer_ = nullptr;
   sound_ = std::make_unique<NullSoundDevice>();
 }
@@ -312,8 +365,23 @@ void SdlPlatform::closeSound() {
 uint32_t SdlPlatform::ticks() { return time_->now() - start_; }
 
 void SdlPlatform::sleep(uint32_t ms) {
+  // A picture presented just before a pause goes on screen before it, not after: the idle pass
+  // sleeps out its 20 ms after every step, and would hold back each new picture by as much (the
+  // first page's among them). The pause keeps its length.
+  if (canShowPictureNow()) {
+    const uint32_t t0 = time_->now();
+    render(true);
+    ms -= std::min(ms, time_->now() - t0);
+  }
   time_->sleep(ms);
   mixToNow();
+}
+
+bool SdlPlatform::canShowPictureNow() const {
+  // Modal loops draw their own frames; the virtual clock of tests keeps its frames where they
+  // were.
+  return !options_.time && !closed_ && !hidden_ && !dirty_.empty() && modalDepth_ == 0 &&
+         !inPaint_ && pendingShots_.empty() && !captureTarget_;
 }
 
 void SdlPlatform::restWhileWaiting(uint32_t ms) {
@@ -379,6 +447,10 @@ int SdlPlatform::run() {
 
 void SdlPlatform::processMessages() {
   if (closed_) return;
+  adoptSound(false);
+  if (!deferredActions_.empty()) dispatch(std::exchange(deferredActions_, {}));
+  if (closed_) return;
+  if (!options_.time) mixToNow();  // only when no device opened at all
   pumpInput();
   handleClose();
   if (closed_) return;
@@ -825,6 +897,8 @@ void SdlPlatform::present(const Bitmap& paintBox, Rect area) {
   if (r.empty()) return;
   shown_.copyFrom(paintBox, r, r.x, r.y);
   dirty_ = unite(dirty_, r);
+  if (timelinePictures_ < 4)
+    markStartPhase("picture " + std::to_string(++timelinePictures_) + " presented");
 }
 
 bool SdlPlatform::needsRender() const {
@@ -843,7 +917,7 @@ bool SdlPlatform::canDrawPart() const {
          !layout_.picture.empty();
 }
 
-void SdlPlatform::render() {
+void SdlPlatform::render(bool deferActions) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (w != outW_ || h != outH_) relayout();
@@ -937,7 +1011,12 @@ void SdlPlatform::render() {
   } else if (!nothing) {
     SDL_RenderPresent(renderer_);
   }
-  dispatch(actions);
+  if (!nothing && timelineFrames_ < 6)
+    markStartPhase("frame " + std::to_string(++timelineFrames_) + " on screen");
+  if (deferActions)
+    deferredActions_.insert(deferredActions_.end(), actions.begin(), actions.end());
+  else
+    dispatch(actions);
 }
 
 void SdlPlatform::dispatch(const std::vector<UiAction>& actions) {

@@ -4,13 +4,16 @@
 // video driver, or a real display).
 #pragma once
 
+#include <atomic>
 #include <bitset>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/event_script.h"
@@ -161,8 +164,12 @@ class SdlPlatform final : public Platform {
   void serviceTimerAndPaint();
   void handleClose();
   bool needsRender() const;
+  bool canShowPictureNow() const;
   bool canDrawPart() const;
-  void render();
+  // With `deferActions`, what the strip or a menu answered waits for the next pass through the
+  // loop instead of reaching the engine from inside the call.
+  void render(bool deferActions = false);
+  std::vector<UiAction> deferredActions_;
   void dispatch(const std::vector<UiAction>& actions);
   void closeMenusForModal();
   template <typename Done>
@@ -178,6 +185,7 @@ class SdlPlatform final : public Platform {
   SDL_Texture* texture_ = nullptr;
   SharpScaler scaler_;
   std::unique_ptr<UiOverlay> ui_;
+  std::future<UiFontStart> uiFont_;  // being prepared while the window opens
   EngineHandlers* handlers_ = nullptr;
 
   SdlOptions options_;
@@ -195,6 +203,8 @@ class SdlPlatform final : public Platform {
   bool hidden_ = false;  // minimised or hidden: nothing is drawn until it shows again  // the
                          // strip's last frame was built for another layout
   FrameStats frameStats_;
+  int timelinePictures_ = 0;  // the first pictures and frames are marked on the start-up timeline
+  int timelineFrames_ = 0;
   std::vector<std::string> pendingShots_;
   std::optional<Bitmap>* captureTarget_ = nullptr;
 
@@ -233,6 +243,22 @@ class SdlPlatform final : public Platform {
   // device that does nothing.
   void openSound();
   void closeSound();
+  // The device opens on a helper thread (ALSA and a missing sound server can take a tenth of a
+  // second to give up), after the window is up; the mixer takes the game's sounds from the start
+  // and they play once the device is adopted, at the next pass through the loop.
+  struct SoundOpening {
+    uint32_t device = 0;
+    int rate = 0;
+    bool viaSubsystem = false;  // SDL_InitSubSystem, else SDL_AudioInit of the dummy driver
+    std::string driver;
+    std::string firstError;
+  };
+  void openDevice(SoundOpening& out);  // on the helper thread
+  void adoptSound(bool wait);
+  std::thread soundOpener_;
+  std::atomic<bool> soundOpened_{false};
+  SoundOpening opening_;
+  bool audioViaSubsystem_ = false;
   std::unique_ptr<SoundDevice> sound_ = std::make_unique<NullSoundDevice>();
   SoundMixer* mixer_ = nullptr;
   uint32_t audioDevice_ = 0;

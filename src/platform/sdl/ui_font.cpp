@@ -37,11 +37,11 @@ std::string matchJapanese(FcConfig* config, const char* pattern) {
 }  // namespace
 
 std::string findJapaneseUiFont() {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return {};
-  std::string file = matchJapanese(config, "IPAGothic:lang=ja");
-  if (file.empty()) file = matchJapanese(config, "sans-serif:lang=ja");
-  FcConfigDestroy(config);
+  // fontconfig's own configuration, loaded once: the text font's faces are then looked up in it
+  // without loading the configuration and the font caches a second time.
+  if (!FcInit()) return {};
+  std::string file = matchJapanese(nullptr, "IPAGothic:lang=ja");
+  if (file.empty()) file = matchJapanese(nullptr, "sans-serif:lang=ja");
   return file;
 }
 

@@ -66,7 +66,77 @@ UiOverlay::~UiOverlay() {
   ImGui::DestroyContext(context_);
 }
 
-void UiOverlay::init(SDL_Renderer* renderer, const std::string& fontFile) {
+namespace {
+
+// The strip shows its labels at once: those glyphs are there from the first frame.
+std::string firstGlyphs() {
+  std::string seed = "OK\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB";
+  for (int i = 0; i < kMenuItemCount; ++i) seed += menuItemLabel(MenuItem(i));
+  return seed;
+}
+
+// Fills the atlas with the font at a raster scale; ImGui's own Latin font when the data is not a
+// font FreeType can read, so the window still works.
+void buildAtlas(ImFontAtlas& atlas, const Bytes& data, LazyGlyphs& glyphs, int rasterScale) {
+  atlas.Clear();
+  atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  bool built = false;
+  if (!data.empty()) {
+    ImFontConfig cfg;
+    cfg.FontDataOwnedByAtlas = false;
+    atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(data.data()), int(data.size()),
+                               kFontPixels * float(rasterScale), &cfg, glyphs.ranges());
+    built = atlas.Build();
+    if (built) glyphs.addPlaceholders(*atlas.Fonts[0]);
+  }
+  if (!built) {
+    atlas.Clear();
+    ImFontConfig cfg;
+    cfg.SizePixels = 13.0f * float(rasterScale);
+    atlas.AddFontDefault(&cfg);
+    atlas.Build();
+  }
+}
+
+}  // namespace
+
+UiFontStart::~UiFontStart() {
+  if (atlas) IM_DELETE(atlas);
+}
+
+UiFontStart::UiFontStart(UiFontStart&& other) noexcept
+    : file(std::move(other.file)),
+      data(std::move(other.data)),
+      glyphs(std::move(other.glyphs)),
+      atlas(std::exchange(other.atlas, nullptr)) {}
+
+UiFontStart& UiFontStart::operator=(UiFontStart&& other) noexcept {
+  if (this != &other) {
+    if (atlas) IM_DELETE(atlas);
+    file = std::move(other.file);
+    data = std::move(other.data);
+    glyphs = std::move(other.glyphs);
+    atlas = std::exchange(other.atlas, nullptr);
+  }
+  return *this;
+}
+
+UiFontStart prepareUiFont(std::string fontFile) {
+  // Nothing here needs an ImGui context; the allocations count in the current one's metrics if
+  // there is one, which only the window's own thread makes.
+  UiFontStart start;
+  start.file = std::move(fontFile);
+  if (!start.file.empty()) {
+    if (auto data = readFile(start.file)) start.data = std::move(*data);
+  }
+  start.glyphs.start(start.data, firstGlyphs());
+  // The atlas keeps pointers into the data, whose bytes stay where they are when it moves.
+  start.atlas = IM_NEW(ImFontAtlas);
+  buildAtlas(*start.atlas, start.data, start.glyphs, 1);
+  return start;
+}
+
+void UiOverlay::init(SDL_Renderer* renderer, UiFontStart font) {
   IMGUI_CHECKVERSION();
   context_ = ImGui::CreateContext();
   ImGui::SetCurrentContext(context_);
@@ -100,15 +170,15 @@ void UiOverlay::init(SDL_Renderer* renderer, const std::string& fontFile) {
   ImGui_ImplSDLRenderer_Init(renderer);
   ready_ = true;
 
-  fontFile_ = fontFile;
-  if (!fontFile.empty()) {
-    if (auto data = readFile(fontFile)) fontData_ = std::move(*data);
-  }
-  // The strip shows its labels at once: those glyphs are there from the first frame.
-  std::string seed = "OK\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB";
-  for (int i = 0; i < kMenuItemCount; ++i) seed += menuItemLabel(MenuItem(i));
-  glyphs_.start(fontData_, seed);
-  buildFont(1);
+  fontFile_ = std::move(font.file);
+  fontData_ = std::move(font.data);
+  glyphs_ = std::move(font.glyphs);
+  // The prepared atlas takes the place of the context's own, which the context then deletes.
+  IM_DELETE(io.Fonts);
+  io.Fonts = std::exchange(font.atlas, nullptr);
+  io.FontGlobalScale = 1.0f;
+  fontScale_ = 1;
+  styleForScale(1);
 }
 
 void UiOverlay::buildFont(int uiScale) {
@@ -118,25 +188,12 @@ void UiOverlay::buildFont(int uiScale) {
   io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   const int rasterScale = std::min(uiScale, kMaxFontScale);
   io.FontGlobalScale = float(uiScale) / float(rasterScale);
-  bool built = false;
-  if (!fontData_.empty()) {
-    ImFontConfig cfg;
-    cfg.FontDataOwnedByAtlas = false;
-    io.Fonts->AddFontFromMemoryTTF(fontData_.data(), int(fontData_.size()),
-                                   kFontPixels * float(rasterScale), &cfg, glyphs_.ranges());
-    built = io.Fonts->Build();
-    if (built) glyphs_.addPlaceholders(*io.Fonts->Fonts[0]);
-  }
-  if (!built) {
-    // Not a font FreeType can read: ImGui's own, so the window still works.
-    io.Fonts->Clear();
-    ImFontConfig cfg;
-    cfg.SizePixels = 13.0f * float(rasterScale);
-    io.Fonts->AddFontDefault(&cfg);
-    io.Fonts->Build();
-  }
+  buildAtlas(*io.Fonts, fontData_, glyphs_, rasterScale);
   fontScale_ = uiScale;
+  styleForScale(uiScale);
+}
 
+void UiOverlay::styleForScale(int uiScale) {
   ImGuiStyle& style = ImGui::GetStyle();
   style = ImGuiStyle();
   ImGui::StyleColorsLight(&style);

@@ -19,6 +19,7 @@
 
 struct SDL_Renderer;
 struct ImGuiContext;
+struct ImFontAtlas;
 
 namespace zorvel {
 
@@ -65,6 +66,21 @@ class SdlDialogView {
   virtual bool keyboardNavigation() const { return false; }
 };
 
+// The menu font read, its characters listed and its first atlas built: all of the font's work
+// that needs no window, so that it can go on while the window opens.
+struct UiFontStart {
+  UiFontStart() = default;
+  ~UiFontStart();
+  UiFontStart(UiFontStart&& other) noexcept;
+  UiFontStart& operator=(UiFontStart&& other) noexcept;
+  std::string file;  // empty: none found
+  Bytes data;
+  LazyGlyphs glyphs;
+  ImFontAtlas* atlas = nullptr;  // ImGui's, for a UI scale of 1; owned until init takes it
+};
+// Any thread may prepare it (an empty file: ImGui's own Latin font).
+UiFontStart prepareUiFont(std::string fontFile);
+
 class UiOverlay {
  public:
   UiOverlay() = default;
@@ -72,9 +88,9 @@ class UiOverlay {
   UiOverlay(const UiOverlay&) = delete;
   UiOverlay& operator=(const UiOverlay&) = delete;
 
-  // Starts ImGui on the renderer with the font file (empty: ImGui's own Latin font, so the
+  // Starts ImGui on the renderer with the font (without a file ImGui's own Latin font, so the
   // Japanese labels cannot show; the caller warns).
-  void init(SDL_Renderer* renderer, const std::string& fontFile);
+  void init(SDL_Renderer* renderer, UiFontStart font);
 
   // Input, in window pixels.
   void pointerMoved(float x, float y);
@@ -143,6 +159,7 @@ class UiOverlay {
   // Where a pointer changes what the overlay shows (hover, press), in the last frame's terms.
   bool overControls(float x, float y) const;
   void buildFont(int uiScale);
+  void styleForScale(int uiScale);
   void buildFrame(const WindowLayout& layout, float deltaSeconds, std::vector<UiAction>& out);
   void drawStrip(const WindowLayout& layout, std::vector<UiAction>& out);
   void drawMenu(const char* id, MenuState& state, float x, float y, Rect& area,
