@@ -104,8 +104,12 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setLogLevel(LogLevel::Error);
   harness = new Harness;
-  char pattern[] = "/tmp/zorvel-fuzz-step-XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
+  // The engine syncs system data and the backlog to disk as it runs, and every durable write
+  // waits for fsync: on a memory file system that wait is nothing, and the same writes are made.
+  std::error_code ec;
+  const bool memory = std::filesystem::is_directory("/dev/shm", ec);
+  std::string pattern = std::string(memory ? "/dev/shm" : "/tmp") + "/zorvel-fuzz-step-XXXXXX";
+  if (!mkdtemp(pattern.data())) std::abort();
   harness->dir = pattern;
   makeGame(harness->dir / "game");
   HeadlessOptions headless;
