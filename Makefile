@@ -6,6 +6,7 @@ FUZZ_SECONDS ?= 20
 FUZZ_LONG_SECONDS ?= 600
 FUZZ_RUNS ?= 0
 FUZZ_JOBS ?= $(JOBS)
+FUZZ_WORKERS ?= 1
 # LeakSanitizer is on in the sanitizer runs; scripts/lsan.supp lists the system libraries' own leaks.
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1
@@ -61,11 +62,13 @@ san-test: san-build
 fuzz-smoke: san-build
 	./scripts/fuzz-smoke.sh $(SAN_BUILD)/bin $(FUZZ_SECONDS) $(JOBS)
 
-# Each fuzz target until FUZZ_RUNS inputs (0: no bound) or FUZZ_LONG_SECONDS, FUZZ_JOBS targets
-# side by side; prints executions, coverage and findings per target (not part of `make test`).
-# E.g. `make fuzz-long FUZZ_JOBS=5 FUZZ_RUNS=10000000 FUZZ_LONG_SECONDS=0`.
+# Each fuzz target until FUZZ_RUNS inputs (0: no bound) or FUZZ_LONG_SECONDS, on FUZZ_JOBS cores with
+# FUZZ_WORKERS processes per target (FUZZ_TARGETS="script_step:6 slot_file:2" names targets and
+# their workers); prints executions, coverage and findings per target (not part of `make test`).
+# E.g. `make fuzz-long FUZZ_JOBS=8 FUZZ_RUNS=10000000 FUZZ_LONG_SECONDS=0`.
 fuzz-long: san-build
-	FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS) \
+	FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_WORKERS=$(FUZZ_WORKERS) FUZZ_RUNS=$(FUZZ_RUNS) \
+	  FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS) \
 	  ./scripts/fuzz-long.sh $(SAN_BUILD)/bin
 
 # The long runs behind the suite's short ones (not part of `make test`): 100 + 25 kills during

@@ -30,7 +30,8 @@ constexpr int kSteps = 24;
 // twice what one step may. Transitions and effects move the virtual clock and cost full-screen
 // work per frame, so most inputs play as a player who holds the skip key with fast graphics on
 // (transitions are cuts, window fades are skipped); one in eight, chosen by its size so that a
-// saved input replays the same way, plays them frame by frame.
+// saved input replays the same way, plays them frame by frame. The headless platform keeps no
+// copy of the presented frames (nothing here looks at them); the engine still draws every frame.
 constexpr ScriptEngine::StepBounds kBounds = {2000, 100, 12};
 constexpr uint32_t kClockBudgetMs = 2 * kBounds.ms;
 constexpr uint64_t kLineBudget = 2 * uint64_t(kBounds.lines);
@@ -103,11 +104,17 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setLogLevel(LogLevel::Error);
   harness = new Harness;
-  char pattern[] = "/tmp/zorvel-fuzz-step-XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
+  // The engine syncs system data and the backlog to disk as it runs, and every durable write
+  // waits for fsync: on a memory file system that wait is nothing, and the same writes are made.
+  std::error_code ec;
+  const bool memory = std::filesystem::is_directory("/dev/shm", ec);
+  std::string pattern = std::string(memory ? "/dev/shm" : "/tmp") + "/zorvel-fuzz-step-XXXXXX";
+  if (!mkdtemp(pattern.data())) std::abort();
   harness->dir = pattern;
   makeGame(harness->dir / "game");
-  harness->platform = std::make_unique<HeadlessPlatform>(HeadlessOptions{});
+  HeadlessOptions headless;
+  headless.keepFrames = false;
+  harness->platform = std::make_unique<HeadlessPlatform>(headless);
   EngineOptions options;
   options.gameDir = harness->dir / "game";
   options.saveDir = harness->dir / "save";

@@ -314,6 +314,7 @@ std::optional<std::string> HeadlessPlatform::takeAnswer() {
 }
 
 void HeadlessPlatform::present(const Bitmap& paintBox, Rect area) {
+  if (!options_.keepFrames) return;
   shown_.copyFrom(paintBox, area, area.x, area.y);
   if (presentObserver_) presentObserver_(shown_, now_);
 }

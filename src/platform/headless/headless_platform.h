@@ -27,6 +27,10 @@ struct HeadlessOptions {
   // it; after that (and all along when no event writes one) the clock only moves the buffers on.
   bool recordSound = false;
   bool refuseFullScreen = false;  // a display that cannot show the game full screen
+  // Copy every presented frame into shownPicture() (and hand it to the present observer). A step
+  // fuzzer that never looks at the picture turns it off: the copy is the platform's, not the
+  // engine's, and a whole screen per frame is most of what a transition costs it.
+  bool keepFrames = true;
 };
 
 class HeadlessPlatform final : public Platform {
