@@ -35,6 +35,10 @@ constexpr int kSteps = 24;
 constexpr ScriptEngine::StepBounds kBounds = {2000, 100, 12};
 constexpr uint32_t kClockBudgetMs = 2 * kBounds.ms;
 constexpr uint64_t kLineBudget = 2 * uint64_t(kBounds.lines);
+// Every flush redraws and copies the whole picture area several times, which under the sanitizers
+// is most of an input's cost: a loop of instant transitions reaches the step's flush bound in every
+// one of its steps, so the input as a whole gets the same twice-a-step budget as lines and clock.
+constexpr uint64_t kFlushBudget = 2 * kBounds.flushes;
 
 struct Harness {
   std::filesystem::path dir;
@@ -144,8 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.loadedName.set("fuzz");
   const uint32_t started = e.platform.ticks();
   const uint64_t linesBefore = e.script.linesRead();
+  const uint64_t flushesBefore = e.layers.flushes;
   for (int i = 0; i < kSteps && e.platform.ticks() - started < kClockBudgetMs &&
-                  e.script.linesRead() - linesBefore < kLineBudget;
+                  e.script.linesRead() - linesBefore < kLineBudget &&
+                  e.layers.flushes - flushesBefore < kFlushBudget;
        ++i) {
     e.script.step();
     releaseEverything(e, skipping);
