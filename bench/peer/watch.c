@@ -7,6 +7,7 @@
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,23 +22,28 @@ static double nowMs(void) {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// utime + stime of the process (all its threads), in clock ticks.
-static long long cpuTicks(pid_t pid) {
-  char path[64], buf[4096];
-  snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-  FILE* f = fopen(path, "r");
-  if (!f) return -1;
-  size_t n = fread(buf, 1, sizeof buf - 1, f);
-  fclose(f);
-  buf[n] = 0;
-  char* p = strrchr(buf, ')');  // the name may hold blanks
-  if (!p) return -1;
-  long long utime = 0, stime = 0;
-  // Fields after the name: state ppid pgrp session tty tpgid flags minflt cminflt majflt
-  // cmajflt utime stime.
-  if (sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lld %lld", &utime, &stime) != 2)
-    return -1;
-  return utime + stime;
+// Nanoseconds on a processor of every thread the process has now, from the scheduler's own
+// account (/proc/PID/task/TID/schedstat): the clock-tick counts of /proc/PID/stat resolve only
+// 10 ms, a quarter of what an engine at 1 % of a core uses in a 4-second window. A thread that
+// ends inside the window takes its share with it; the engines measured keep theirs.
+static long long cpuNs(pid_t pid) {
+  char path[96];
+  snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+  DIR* dir = opendir(path);
+  if (!dir) return -1;
+  long long sum = 0;
+  struct dirent* e;
+  while ((e = readdir(dir))) {
+    if (e->d_name[0] == '.') continue;
+    snprintf(path, sizeof path, "/proc/%d/task/%.20s/schedstat", (int)pid, e->d_name);
+    FILE* f = fopen(path, "r");
+    if (!f) continue;
+    long long ns = 0;
+    if (fscanf(f, "%lld", &ns) == 1) sum += ns;
+    fclose(f);
+  }
+  closedir(dir);
+  return sum;
 }
 
 static long peakKb(pid_t pid) {
@@ -58,8 +64,7 @@ static int markerShown(Display* d, Window root, int w, int h, unsigned long mark
   int found = 0;
   // The marker is an 80-pixel square: a grid of 16 pixels cannot miss it.
   for (int y = 0; y < h && !found; y += 16)
-    for (int x = 0; x < w && !found; x += 16)
-      found = (XGetPixel(img, x, y) & 0xFFFFFF) == marker;
+    for (int x = 0; x < w && !found; x += 16) found = (XGetPixel(img, x, y) & 0xFFFFFF) == marker;
   XDestroyImage(img);
   return found;
 }
@@ -108,12 +113,12 @@ int main(int argc, char** argv) {
   long peak = -1;
   if (first >= 0) {
     usleep(1000000);  // the text appears and the page settles into its wait
-    long long a = cpuTicks(pid);
+    long long a = cpuNs(pid);
     double t0 = nowMs();
     usleep((useconds_t)(idle * 1e6));
-    long long b = cpuTicks(pid);
+    long long b = cpuNs(pid);
     double t1 = nowMs();
-    cpu = 100.0 * (double)(b - a) / (double)sysconf(_SC_CLK_TCK) / ((t1 - t0) / 1000.0);
+    cpu = 100.0 * (double)(b - a) / 1e6 / (t1 - t0);
     peak = peakKb(pid);
   }
   kill(pid, SIGTERM);

@@ -581,6 +581,43 @@ TEST_F(DummyDisplay, SoundsPlayOnTheWindowsOwnClock) {
   EXPECT_FALSE(sound.isPlaying(id));
 }
 
+// On the real clock and SDL's dummy sound driver: a device left silent is closed, and the next
+// sound opens it again and plays to its end.
+TEST_F(DummyDisplay, ASilentSoundDeviceClosesAndOpensAgainForTheNextSound) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlOptions o;
+  o.closeSilentSoundAfterMs = 100;
+  ScriptedEvent stop;
+  stop.time = 5000;
+  stop.verb = EventVerb::Quit;
+  o.events.push_back(stop);
+  auto p = SdlPlatform::open(o);
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_NE(p, nullptr);
+  FakeEngine engine(*p);
+  SoundDevice& sound = p->sound();
+  PcmFormat mono{1, 22050, 16};
+  const SoundBufferId id = sound.createBuffer(mono, 2205 * 2);  // a tenth of a second
+  std::vector<uint8_t> tone(2205 * 2, 0x40);
+  ASSERT_TRUE(sound.write(id, 0, ByteView(tone.data(), tone.size())));
+  bool wasOpen = false, closedBeforePlaying = false, played = false, openAgain = false;
+  engine.pass = [&](int) {
+    wasOpen = wasOpen || p->soundDeviceOpen();
+    if (!closedBeforePlaying && wasOpen && !p->soundDeviceOpen()) {
+      closedBeforePlaying = true;
+      sound.play(id, false);
+    } else if (closedBeforePlaying && !played && !sound.isPlaying(id)) {
+      played = true;
+      openAgain = p->soundDeviceOpen();
+      p->postEvent(eventAt(p->ticks(), EventVerb::Quit));
+    }
+  };
+  EXPECT_EQ(p->run(), 0);
+  EXPECT_TRUE(closedBeforePlaying);
+  EXPECT_TRUE(played);
+  EXPECT_TRUE(openAgain);  // a device took the sound to its end, not the fallback's clock
+}
+
 TEST_F(DummyDisplay, CloseGoesThroughTheCloseQuery) {
   auto p = open("");
   ASSERT_NE(p, nullptr);

@@ -281,28 +281,29 @@ void SdlPlatform::openSound() {
   });
 }
 
-void SdlPlatform::openDevice(SoundOpening& out) {
+uint32_t SdlPlatform::openPausedDevice(int& rate) {
   // The callback only ever sees a mixer: the device opens paused and is started once adopted.
   auto callback = [](void* user, Uint8* stream, int len) {
     auto* self = static_cast<SdlPlatform*>(user);
     self->mixer_->mix(reinterpret_cast<int16_t*>(stream), size_t(len) / 4);
   };
-  auto tryOpen = [&]() -> uint32_t {
-    SDL_AudioSpec want{}, have{};
-    want.freq = SoundMixer::kDefaultRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = callback;
-    want.userdata = this;
-    const uint32_t device =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device != 0) out.rate = have.freq;
-    return device;
-  };
+  SDL_AudioSpec want{}, have{};
+  want.freq = SoundMixer::kDefaultRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = callback;
+  want.userdata = this;
+  const uint32_t device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device != 0) rate = have.freq;
+  return device;
+}
+
+void SdlPlatform::openDevice(SoundOpening& out) {
   quietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    out.device = tryOpen();
+    out.device = openPausedDevice(out.rate);
     if (out.device != 0) {
       out.viaSubsystem = true;
     } else {
@@ -317,7 +318,7 @@ void SdlPlatform::openDevice(SoundOpening& out) {
   // which the window's thread reads meanwhile; a driver the environment named that failed is
   // not tried again.
   if (out.device == 0 && SDL_AudioInit("dummy") == 0) {
-    out.device = tryOpen();
+    out.device = openPausedDevice(out.rate);
     if (out.device == 0) SDL_AudioQuit();
   }
   if (out.device == 0) return;
@@ -342,6 +343,8 @@ void SdlPlatform::adoptSound(bool wait) {
   mixer_->setDeviceRate(o.rate);
   soundResting_ = false;
   SDL_PauseAudioDevice(audioDevice_, 0);
+  if (audioDriverUp_) return;  // opened again after a silence: said once is enough
+  audioDriverUp_ = true;
   const bool silent = o.driver == "dummy";
   logInfo("sound on the ", o.driver.empty() ? "?" : o.driver, " audio driver at ", o.rate, " Hz",
           silent
@@ -351,9 +354,10 @@ void SdlPlatform::adoptSound(bool wait) {
 
 void SdlPlatform::closeSound() {
   adoptSound(true);
-  if (audioDevice_ == 0) return;
-  SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
+  if (!audioDriverUp_) return;
+  if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
   audioDevice_ = 0;
+  audioDriverUp_ = false;
   if (audioViaSubsystem_)
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   else
@@ -461,12 +465,37 @@ void SdlPlatform::processMessages() {
 }
 
 void SdlPlatform::restSoundWhenSilent() {
-  if (audioDevice_ == 0 || soundResting_ || mixer_->anyPlaying()) return;
-  SDL_PauseAudioDevice(audioDevice_, 1);
-  soundResting_ = true;
+  if (audioDevice_ == 0) return;
+  if (!soundResting_) {
+    if (mixer_->anyPlaying()) return;
+    SDL_PauseAudioDevice(audioDevice_, 1);
+    soundResting_ = true;
+    restingSince_ = ticks();
+    return;
+  }
+  // A paused device still wakes SDL's sound thread to feed silence to the driver some forty
+  // times a second, and keeps the sound server and the card awake with it; after a longer
+  // silence it is closed, and opened again when a sound starts.
+  if (ticks() - restingSince_ < options_.closeSilentSoundAfterMs) return;
+  SDL_CloseAudioDevice(audioDevice_);
+  audioDevice_ = 0;
+  soundClosedForSilence_ = true;
 }
 
 void SdlPlatform::wakeSound() {
+  if (soundClosedForSilence_) {
+    // Opened on the helper thread, as at start: a sound server can take a while to answer. The
+    // sound waits in the mixer meanwhile and starts when the device is adopted.
+    soundClosedForSilence_ = false;
+    soundOpened_.store(false, std::memory_order_relaxed);
+    soundOpener_ = std::thread([this] {
+      opening_.device = openPausedDevice(opening_.rate);
+      if (opening_.device == 0) opening_.firstError = SDL_GetError();
+      SDL_TLSCleanup();
+      soundOpened_.store(true, std::memory_order_release);
+    });
+    return;
+  }
   if (audioDevice_ == 0 || !soundResting_) return;
   SDL_PauseAudioDevice(audioDevice_, 0);
   soundResting_ = false;

@@ -44,6 +44,9 @@ struct SdlOptions {
   // and mixes as the clock moves instead.
   TimeSource* time = nullptr;
   bool software = false;  // SDL's software renderer even where a GPU would draw
+  // How long the audio device stays open, paused, once nothing plays; then it is closed until a
+  // sound starts.
+  uint32_t closeSilentSoundAfterMs = 3000;
 };
 
 // What the window has drawn, for tests and measurements.
@@ -129,6 +132,7 @@ class SdlPlatform final : public Platform {
   const WindowLayout& layout() const { return layout_; }
   const FrameStats& frameStats() const { return frameStats_; }
   bool softwareRenderer() const { return softwareRenderer_; }
+  bool soundDeviceOpen() const { return audioDevice_ != 0; }
   // The game cursor in force (0 the arrow) and the SDL cursor of its frame shown now.
   const SdlCursors& cursors() const { return *cursors_; }
   // How many characters of a UTF-8 text the UI font cannot show.
@@ -253,7 +257,8 @@ class SdlPlatform final : public Platform {
     std::string driver;
     std::string firstError;
   };
-  void openDevice(SoundOpening& out);  // on the helper thread
+  void openDevice(SoundOpening& out);    // on the helper thread
+  uint32_t openPausedDevice(int& rate);  // on the driver already started; 0 when it fails
   void adoptSound(bool wait);
   std::thread soundOpener_;
   std::atomic<bool> soundOpened_{false};
@@ -262,9 +267,12 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SoundDevice> sound_ = std::make_unique<NullSoundDevice>();
   SoundMixer* mixer_ = nullptr;
   uint32_t audioDevice_ = 0;
-  // The device rests (paused, its thread asleep) while no buffer plays: a page waiting for a
-  // click then costs nothing in the sound thread.
+  // The device rests (paused) while no buffer plays, and after the options' closing time of rest
+  // it is closed: a page waiting for a click then costs nothing in the sound thread.
   bool soundResting_ = false;
+  uint32_t restingSince_ = 0;
+  bool soundClosedForSilence_ = false;
+  bool audioDriverUp_ = false;  // a device was adopted and the driver is still started
   void restSoundWhenSilent();
   void wakeSound();
   bool virtualSound_ = false;  // mixed by mixToNow, not by a device
