@@ -7,31 +7,8 @@
 
 namespace demo {
 
-namespace {
-
-const Rgb kNight = hex(0x1a2648), kDeep = hex(0x0f1630), kRim = hex(0xa9bce8);
-const Rgb kLamp = hex(0xf2b25e), kEmber = hex(0x9a5326), kLampRim = hex(0xffe7b4);
-
-Paint solid(Rgb c) {
-  return [c](double, double) { return c; };
-}
-
-Paint vertical(double y0, Rgb c0, double y1, Rgb c1) {
-  return [=](double, double y) { return mix(c0, c1, clamp01(float((y - y0) / (y1 - y0)))); };
-}
-
-Coverage ringOf(const Polygon& outer, const Polygon& inner, int w, int h) {
-  Coverage a = rasterize(Shape{outer}, w, h);
-  const Coverage b = rasterize(Shape{inner}, w, h);
-  for (int y = 0; y < a.h; ++y)
-    for (int x = 0; x < a.w; ++x) {
-      float& v = a.a[size_t(y) * size_t(a.w) + size_t(x)];
-      v = clamp01(v - b.at(a.x0 + x, a.y0 + y));
-    }
-  return a;
-}
-
-}  // namespace
+// The palette and painters of the engine's own system pictures.
+using namespace art::look;
 
 zorvel::Bitmap quickButtons(Fonts& fonts) { return art::quickButtons(fonts.gothic); }
 
