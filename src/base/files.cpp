@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -145,6 +146,21 @@ bool writeFileAtomic(const fs::path& path, ByteView data, const WriteHook& write
   const bool ok = writeBelow(dfd, name, data, write);
   ::close(dfd);
   return ok;
+}
+
+bool writeFileAtomicIfChanged(const fs::path& path, ByteView data) {
+  // A link or anything else but a regular file goes the usual way, and is refused there.
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() == fs::file_type::regular) {
+    const uint64_t size = fs::file_size(path, ec);
+    if (!ec && size == data.size()) {
+      const auto old = readFile(path, data.size());
+      if (old && old->size() == data.size() &&
+          (data.empty() || std::memcmp(old->data(), data.data(), data.size()) == 0))
+        return true;
+    }
+  }
+  return writeFileAtomic(path, data);
 }
 
 bool isTemporaryNameFor(std::string_view name, std::string_view target) {

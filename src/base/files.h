@@ -40,6 +40,10 @@ ssize_t systemWrite(int fd, const uint8_t* data, size_t size);
 // link), and a target that is a symbolic link (or anything but a regular file) is refused as it
 // stands rather than written through or replaced.
 bool writeFileAtomic(const fs::path& path, ByteView data, const WriteHook& write = systemWrite);
+// writeFileAtomic, unless `path` is a regular file that holds exactly `data` already: then
+// nothing is written (true). Files that are rewritten at every start with what they held (the
+// system data, the settings) cost a flush to disk each that the player waits for.
+bool writeFileAtomicIfChanged(const fs::path& path, ByteView data);
 // Whether `name` is one of our temporary files for the target file name `target`: the hidden
 // ".TARGET.tmp.XXXXXX" that writeFileAtomic makes, or the "TARGET.tmp" of earlier versions.
 bool isTemporaryNameFor(std::string_view name, std::string_view target);

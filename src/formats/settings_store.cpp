@@ -264,6 +264,9 @@ bool SettingsStore::modify(const std::function<void(SettingsDocument&)>& change)
   }
   SettingsDocument doc = SettingsDocument::parse(bytes);
   change(doc);
+  const Bytes changed = doc.serialize();
+  // Values written back as they were (the global values at every start) leave the file alone.
+  if (changed == bytes && !bytes.empty()) return true;
   if (file_.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
@@ -273,7 +276,7 @@ bool SettingsStore::modify(const std::function<void(SettingsDocument&)>& change)
       return false;
     }
   }
-  if (!writeFileAtomic(file_, doc.serialize())) {
+  if (!writeFileAtomic(file_, changed)) {
     logWarn("settings: cannot write ", file_.string(), "; the change is lost");
     return false;
   }

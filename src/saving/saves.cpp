@@ -116,14 +116,14 @@ void Saves::syncSystemData() {
 
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (!writeFileAtomic(dir / "save0.dat", writeSystemDataFile(merged)))
+  if (!writeFileAtomicIfChanged(dir / "save0.dat", writeSystemDataFile(merged)))
     logWarn("save0.dat cannot be written in ", dir.string());
 
   std::array<int, kGlobalValueCount> globals{};
   for (int i = 0; i < kGlobalValueCount; ++i) globals[size_t(i)] = v.g(i);
   writeGlobalValues(parts_.settingsStore, parts_.definition, globals);
 
-  if (!writeFileAtomic(dir / "kaiso.dat", writePlayListFile(playLists_)))
+  if (!writeFileAtomicIfChanged(dir / "kaiso.dat", writePlayListFile(playLists_)))
     logWarn("kaiso.dat cannot be written in ", dir.string());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <limits>
@@ -161,6 +162,34 @@ TEST(Files, AtomicWriteReplacesAndCaseInsensitiveLookupFinds) {
   EXPECT_FALSE(readFileRange(path, 2, 2));
   EXPECT_FALSE(readFile(dir.path()));  // a directory is not a file, and must not throw
   EXPECT_FALSE(readFile(dir / "missing"));
+}
+
+// The same bytes again leave the file as it is (the same inode: no new file renamed over it);
+// other bytes, a missing file and a link go through the durable write.
+TEST(Files, AWriteOfTheSameBytesLeavesTheFileAsItIs) {
+  test::TempDir dir;
+  const auto path = dir / "save0.dat";
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  ASSERT_TRUE(writeFileAtomicIfChanged(path, Bytes{1, 2, 3}));  // missing: written
+  EXPECT_EQ(readFile(path), (Bytes{1, 2, 3}));
+  const ino_t first = inode();
+  ASSERT_TRUE(writeFileAtomicIfChanged(path, Bytes{1, 2, 3}));
+  EXPECT_EQ(inode(), first);
+  for (const Bytes& other : {Bytes{1, 2, 4}, Bytes{1, 2}, Bytes{}}) {
+    ASSERT_TRUE(writeFileAtomicIfChanged(path, other));
+    EXPECT_EQ(readFile(path), other);
+  }
+  EXPECT_NE(inode(), first);
+  // A link is refused as writeFileAtomic refuses it, even when what it leads to holds the bytes.
+  const auto target = dir / "elsewhere";
+  ASSERT_TRUE(writeFileAtomic(target, Bytes{9}));
+  fs::create_symlink(target, dir / "link");
+  EXPECT_FALSE(writeFileAtomicIfChanged(dir / "link", Bytes{9}));
+  EXPECT_FALSE(writeFileAtomicIfChanged(dir / "link", Bytes{8}));
+  EXPECT_EQ(readFile(target), Bytes{9});
 }
 
 // Peak memory of this process so far, in bytes.
