@@ -639,7 +639,10 @@ TEST_F(GraphicsGame, ShakesMoveTheWindowOncePerFrameUntilTheAmplitudeIsSpent) {
                {"0,6,10", 3, 30},
                {"1,3", 2, 100},
                {"9", 10, 500},
-               {"0,4,0", 2, 2}};  // a period of 0 counts as 1 ms
+               {"0,4,0", 2, 2},  // a period of 0 counts as 1 ms
+               // No more than the picture's width: 800, 798, …, 2.
+               {"1,2147483647,1", 400, 400},
+               {"0,6666666666Ming,10", 400, 4000}};
   for (const Case& c : cases) {
     platform->offsets.clear();
     EXPECT_EQ(timed([&] { shakeCommand(e.commandContext(), c.arg); }), c.ms) << c.arg;

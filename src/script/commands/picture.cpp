@@ -224,7 +224,10 @@ CommandResult shakeCommand(CommandContext& c, std::string_view argument) {
   const std::string_view text = argument.substr(0, argument.find('\0'));
   const std::vector<int> fields = commaNumbers(text);
   const int kind = fields.empty() ? 0 : fields[0];
-  const int amplitude = fields.size() > 1 && leadingNumber(commaField(text, 1)) ? fields[1] : 20;
+  // Beyond the picture's width the moved picture is wholly out of sight, so a larger amplitude
+  // would only add frames of black: one near the int range shook for weeks, with no way out.
+  const int amplitude = std::min(
+      fields.size() > 1 && leadingNumber(commaField(text, 1)) ? fields[1] : 20, kScreenWidth);
   const int period = fields.size() > 2 && leadingNumber(commaField(text, 2)) ? fields[2] : 50;
   Platform& p = c.platform;
   Effects& effects = c.effects;
