@@ -203,8 +203,6 @@ bool SdlPlatform::create() {
   }
   SDL_SetWindowMinimumSize(window_, kPictureWidth / 2, (kPictureHeight + kStripHeight) / 2);
   markStartPhase("window created");
-  gamepads_ = std::make_unique<SdlGamepads>();
-  markStartPhase("game controllers ready");
 
   const char* driver = SDL_GetCurrentVideoDriver();
   const RendererChoice choice = chooseRenderer(probeRendererFacts(window_, options_.software));
@@ -462,6 +460,12 @@ void SdlPlatform::processMessages() {
   cursors_->animate(ticks());
   if (needsRender()) render();
   restSoundWhenSilent();
+  // Controller support (a few milliseconds of device scanning) starts once the game's first
+  // pictures are up rather than before them; pads already plugged in arrive as added events.
+  if (!gamepads_ && ticks() >= kGamepadsFromMs) {
+    gamepads_ = std::make_unique<SdlGamepads>();
+    markStartPhase("game controllers ready");
+  }
 }
 
 void SdlPlatform::restSoundWhenSilent() {

@@ -279,7 +279,8 @@ class SdlPlatform final : public Platform {
   uint64_t mixedFrames_ = 0;
   // Lost and gained with the window's input focus (the dummy driver never reports either).
   bool focused_ = true;
-  std::unique_ptr<SdlGamepads> gamepads_;  // opened with the window
+  std::unique_ptr<SdlGamepads> gamepads_;  // opened kGamepadsFromMs after the window
+  static constexpr uint32_t kGamepadsFromMs = 250;
   std::string modalKind_;
   FreeTypeGlyphSource glyphs_;  // --font serves every face when given
 };
