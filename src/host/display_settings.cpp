@@ -60,11 +60,8 @@ void Engine::restoreWindowPlacement() {
 void Engine::rememberWindowPlacement() {
   const std::optional<Rect> r = platform.windowPlacement();
   if (!r || r->empty()) return;
-  for (auto [key, value] : {std::pair<const char*, int>{"Left", r->x},
-                            {"Top", r->y},
-                            {"Width", r->w},
-                            {"Height", r->h}})
-    writeSetting(key, value);
+  writeSettings(settingsStore, definition,
+                {{"Left", r->x}, {"Top", r->y}, {"Width", r->w}, {"Height", r->h}});
 }
 
 }  // namespace zorvel

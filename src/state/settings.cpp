@@ -148,6 +148,14 @@ bool writeSetting(SettingsStore& store, const GameDefinition& definition, std::s
   return store.writeText(definition.settingsKeyPath, definition.settingsSection, key, value);
 }
 
+bool writeSettings(SettingsStore& store, const GameDefinition& definition,
+                   std::initializer_list<std::pair<std::string_view, int>> values) {
+  const std::string section = gameSection(definition);
+  return store.modify([&](SettingsDocument& doc) {
+    for (const auto& [key, value] : values) doc.set(section, key, std::to_string(value));
+  });
+}
+
 bool playerNamesChanged(std::string_view playerName, std::string_view playerName2,
                         const GameDefinition& definition) {
   return playerName != definition.defaultName || playerName2 != definition.defaultName2;

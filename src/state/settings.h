@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "formats/game_definition.h"
 
@@ -89,6 +91,9 @@ bool writeSetting(SettingsStore& store, const GameDefinition& definition, std::s
                   int value);
 bool writeSetting(SettingsStore& store, const GameDefinition& definition, std::string_view key,
                   std::string_view value);
+// Several values in one write (one flush to disk rather than one each).
+bool writeSettings(SettingsStore& store, const GameDefinition& definition,
+                   std::initializer_list<std::pair<std::string_view, int>> values);
 
 // S006: whether either player name differs from the game's default names.
 bool playerNamesChanged(std::string_view playerName, std::string_view playerName2,
