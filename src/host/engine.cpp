@@ -191,8 +191,9 @@ bool Engine::startUp() {
   vars.setS(Sys::DatePanel, settings.datePanel);
   vars.setS(Sys::TextWindowStyle, settings.textWindowStyle);
 
-  layers.create();
-  markStartPhase("settings read and layers made");
+  // The screen layers were made black with the engine; making them again here would only
+  // allocate and free a dozen megabytes on the way to the first picture.
+  markStartPhase("settings read");
 
   archives.openMediaArchives(options.gameDir, settings.secondaryDataDir,
                              secondaryCounts(definition));
