@@ -2,7 +2,8 @@
 # Side by side on one Xvfb: this engine and, when it is installed, the peer engine of Debian's
 # `onscripter` package, each showing the same page (one background, three text lines, waiting
 # for a click). For RUNS runs of each it prints the median start to first frame, CPU while
-# waiting and peak resident memory, and the ratios ours / peer. A benchmark, not a test.
+# waiting and peak resident memory, and the ratios ours / peer; then, as the floor under both, the
+# start to first frame of a bare SDL window (floor.c) against the peer's. A benchmark, not a test.
 #   bench/peer/measure.sh [BUILD_DIR] [RUNS] [IDLE_SECONDS]
 # ZORVEL_BIN=FILE measures another zorvel binary (an older build, say) with this build's zrv;
 # PEER=FILE runs another peer binary (PEER= none); MEASURE_RAW=1 prints every run as well.
@@ -27,6 +28,12 @@ work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 cc -O2 -o "$work/watch" "$here/watch.c" -lX11
+# The floor: a bare SDL window in the marker colour (skipped without SDL's development files).
+floor=
+if command -v sdl2-config >/dev/null &&
+  cc -O2 -o "$work/floor" "$here/floor.c" $(sdl2-config --cflags --libs) 2>/dev/null; then
+  floor=$work/floor
+fi
 python3 "$here/make_page.py" "$work/bg.png"
 
 # Our page: a tiny game built by zrv, its window frame and click-wait mark those of the demo.
@@ -67,6 +74,7 @@ measure ours "${ZORVEL_BIN:-$build/bin/zorvel}" --window --scale 1 --font "$font
 if [ -n "$peer" ]; then
   measure theirs "$peer" --window -r "$work/theirs"
 fi
+[ -n "$floor" ] && measure floor "$floor"
 
 # The median of one field over the runs of one engine.
 median() {
@@ -84,8 +92,13 @@ for field in first_frame_ms idle_cpu_pct peak_rss_kb; do
   theirs=$([ -n "$peer" ] && median theirs "$field" || echo -)
   printf '%-26s %12s %12s %8s\n' "$field" "$ours" "$theirs" "$(ratio "$ours" "$theirs")"
 done
+if [ -n "$floor" ]; then
+  f=$(median floor first_frame_ms)
+  theirs=$([ -n "$peer" ] && median theirs first_frame_ms || echo -)
+  printf '%-26s %12s %12s %8s\n' "bare SDL window (floor)" "$f" "$theirs" "$(ratio "$f" "$theirs")"
+fi
 [ -n "$peer" ] || echo "(no peer measured: it is installed by apt-get install onscripter)"
 if [ -n "${MEASURE_RAW:-}" ]; then
   echo "--- every run"
-  for name in ours theirs; do [ -f "$work/runs-$name" ] && sed "s/^/$name: /" "$work/runs-$name"; done
+  for name in ours theirs floor; do [ -f "$work/runs-$name" ] && sed "s/^/$name: /" "$work/runs-$name"; done
 fi
