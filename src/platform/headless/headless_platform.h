@@ -104,6 +104,11 @@ class HeadlessPlatform final : public Platform {
   void postEvent(ScriptedEvent event);
   // Events not yet delivered.
   size_t pendingEvents() const { return options_.events.size() - nextEvent_; }
+  // Forgets every event, delivered or not: for a harness that posts its own for each run.
+  void dropEvents() {
+    options_.events.clear();
+    nextEvent_ = 0;
+  }
   // The text of the message box being shown (Shift-JIS; empty when none), and how many boxes
   // have been shown so far.
   const std::string& messageText() const { return messageText_; }
