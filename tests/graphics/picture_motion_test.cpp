@@ -98,6 +98,19 @@ TEST_F(MotionAlone, ASpriteGlidesInTenFramesOf30MsAndAClickJumpsToTheTarget) {
   }
 }
 
+// A glide of two billion frames would outlast the player; a click still lands it at once.
+TEST_F(MotionAlone, AClickEndsEvenAGlideOfTheLargestStepCount) {
+  addSprite(g);
+  g.vars.setS(spriteX(0), 300);
+  click(g.platform.ticks() + 95);
+  const uint32_t t0 = g.platform.ticks();
+  const SpriteGlide glide{"B01", 500, 200, 2147483647};
+  motion.moveSprites({&glide, 1});
+  EXPECT_EQ(g.platform.ticks() - t0, 120u);
+  EXPECT_EQ(g.vars.s(spriteX(0)), 500);
+  EXPECT_EQ(g.vars.s(spriteTop(0)), 200);
+}
+
 TEST_F(MotionAlone, AGlideOfMoreSpritesThanALayoutHoldsDoesNothing) {
   addSprite(g);
   const std::vector<SpriteGlide> glides(5, SpriteGlide{"B01", 1, 1, 3});
