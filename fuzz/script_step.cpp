@@ -40,9 +40,13 @@ constexpr uint64_t kLineBudget = 2 * uint64_t(kBounds.lines);
 // one of its steps, so the input as a whole gets the same twice-a-step budget as lines and clock.
 constexpr uint64_t kFlushBudget = 2 * kBounds.flushes;
 // A command that runs on inside one step (sprites gliding over millions of frames, say) is
-// played as by a player who clicks once the input's clock budget is spent: where a click cuts
-// the command short, the input ends; where nothing can, the hang stays a finding.
+// played as by a player who starts clicking once the input's clock budget is spent, every 50 ms
+// for ten seconds: a click taken by something else (a wait the same step reaches first) leaves
+// the next one for the command. Where a click cuts the command short, the input ends; where
+// nothing can, the hang stays a finding.
 constexpr uint32_t kPlayerClicksAfterMs = kClockBudgetMs;
+constexpr uint32_t kPlayerClickEveryMs = 50;
+constexpr int kPlayerClicks = 200;
 
 struct Harness {
   std::filesystem::path dir;
@@ -153,11 +157,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t started = e.platform.ticks();
   harness->platform->dropEvents();
   ScriptedEvent click;
-  click.time = started + kPlayerClicksAfterMs;
   click.verb = EventVerb::Click;
   click.x = 400;
   click.y = 300;
-  harness->platform->postEvent(click);
+  for (int k = 0; k < kPlayerClicks; ++k) {
+    click.time = started + kPlayerClicksAfterMs + uint32_t(k) * kPlayerClickEveryMs;
+    harness->platform->postEvent(click);
+  }
   const uint64_t linesBefore = e.script.linesRead();
   const uint64_t flushesBefore = e.layers.flushes;
   for (int i = 0; i < kSteps && e.platform.ticks() - started < kClockBudgetMs &&
