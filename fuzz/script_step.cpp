@@ -155,6 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.scriptRunning = true;
   run.loadedName.set("fuzz");
   const uint32_t started = e.platform.ticks();
+  // A game that quit closed the window, and a closed window delivers no timer tick or click
+  // again: every later input would run without either.
+  harness->platform->reopen();
   harness->platform->dropEvents();
   ScriptedEvent click;
   click.verb = EventVerb::Click;

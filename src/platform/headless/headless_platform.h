@@ -109,6 +109,14 @@ class HeadlessPlatform final : public Platform {
     options_.events.clear();
     nextEvent_ = 0;
   }
+  // Whether the window was closed (the game quit, or a quit event); a harness that goes on
+  // playing the same engine afterwards opens it again, timers and events running as before.
+  bool stopped() const { return stopped_; }
+  void reopen() {
+    stopped_ = false;
+    closeRequested_ = false;
+    quitting_ = false;
+  }
   // The text of the message box being shown (Shift-JIS; empty when none), and how many boxes
   // have been shown so far.
   const std::string& messageText() const { return messageText_; }
