@@ -116,6 +116,9 @@ class Canvas {
   zorvel::Bitmap picture() const;
   // The alpha as a grey mask picture (each byte weights the colour byte beside it).
   zorvel::Bitmap mask() const;
+  // The whole canvas as a 32-bit RGBA PNG file's bytes (soft edges kept); empty when it cannot be
+  // made.
+  std::vector<uint8_t> rgbaPng() const;
 
  private:
   int w_, h_;

@@ -21,9 +21,7 @@ Paint vertical(std::vector<std::pair<double, Rgb>> stops) {
   };
 }
 
-Paint solid(Rgb c) {
-  return [c](double, double) { return c; };
-}
+using art::look::solid;
 
 Coverage cover(const Shape& s) { return rasterize(s, kWidth, kHeight); }
 Coverage cover(const Polygon& p) { return rasterize(Shape{p}, kWidth, kHeight); }

@@ -3,8 +3,6 @@
 // paper, the ink and the lamp's light are those of the wall chart and the letter.
 #include "chart_pictures.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <string>
 
@@ -15,9 +13,7 @@ namespace {
 const Rgb kPaper = hex(0xdcc79c), kOldPaper = hex(0xb89c6c), kInk = hex(0x3a2616);
 const Rgb kSea = hex(0x4f7aa2), kSnow = hex(0xf1ead8), kRed = hex(0xa8382a);
 
-Paint solid(Rgb c) {
-  return [c](double, double) { return c; };
-}
+using art::look::solid;
 Coverage cover(const Polygon& p, int w, int h) { return rasterize(Shape{p}, w, h); }
 
 // The places, as ellipses: the lighthouse on the cape's tip, the harbour town with its pier and
@@ -126,28 +122,6 @@ void compassRose(Canvas& c, Font& font, double x, double y) {
            solid(i == 0 ? kRed : kInk), i % 2 ? 0.6f : 0.9f);
   }
   centredText(c, font, "北", 18, x, y - 52, kInk);
-}
-
-// 32-bit RGBA PNG of a clear canvas (the cursors keep their soft edges).
-std::vector<uint8_t> rgbaPng(const Canvas& canvas) {
-  const zorvel::Bitmap colour = canvas.picture(), alpha = canvas.mask();
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < canvas.height(); ++y)
-    for (int x = 0; x < canvas.width(); ++x) {
-      const uint8_t* c = colour.row(y) + 3 * x;
-      rgba.insert(rgba.end(), {c[2], c[1], c[0], alpha.row(y)[3 * x]});
-    }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(canvas.width());
-  image.height = png_uint_32(canvas.height());
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
-  std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
-  out.resize(size);
-  return out;
 }
 
 }  // namespace
@@ -332,7 +306,7 @@ std::vector<uint8_t> chartCursorFrame(int place, int k) {
   for (Point d : {Point{-1, 0}, Point{1, 0}, Point{0, -1}, Point{0, 1}, Point{1, 1}})
     c.fill(cover(translated(arrow, d.x, d.y), kSide, kSide), solid(hex(0x101010)));
   c.fill(cover(arrow, kSide, kSide), solid(hex(0xffffff)));
-  return rgbaPng(c);
+  return c.rgbaPng();
 }
 
 }  // namespace demo

@@ -11,16 +11,12 @@ namespace demo {
 
 namespace {
 
-const Rgb kNight = hex(0x1a2648), kDeep = hex(0x0f1630), kRim = hex(0xa9bce8);
-const Rgb kLamp = hex(0xf2b25e), kEmber = hex(0x9a5326), kLampRim = hex(0xffe7b4);
+using art::look::kLamp, art::look::kEmber, art::look::kLampRim;
+using art::look::kNight, art::look::kDeep, art::look::kRim;
 const Rgb kInk = hex(0xe4ebff), kDarkInk = hex(0x2a1608);
 
-Paint solid(Rgb c) {
-  return [c](double, double) { return c; };
-}
-Paint vertical(double y0, Rgb c0, double y1, Rgb c1) {
-  return [=](double, double y) { return mix(c0, c1, clamp01(float((y - y0) / (y1 - y0)))); };
-}
+using art::look::solid;
+using art::look::vertical;
 
 struct Label {
   const char* text;

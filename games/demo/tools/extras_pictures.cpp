@@ -15,16 +15,11 @@ namespace demo {
 
 namespace {
 
-const Rgb kDeep = hex(0x0f1630), kRim = hex(0xa9bce8), kInk = hex(0xe4ebff);
-const Rgb kLamp = hex(0xf2b25e), kEmber = hex(0x9a5326), kLampRim = hex(0xffe7b4);
-const Rgb kDarkInk = hex(0x2a1608), kCream = hex(0xfff1d6);
+using art::look::kDeep, art::look::kRim, art::look::kLamp, art::look::kEmber, art::look::kLampRim;
+const Rgb kInk = hex(0xe4ebff), kDarkInk = hex(0x2a1608), kCream = hex(0xfff1d6);
 
-Paint solid(Rgb c) {
-  return [c](double, double) { return c; };
-}
-Paint vertical(double y0, Rgb c0, double y1, Rgb c1) {
-  return [=](double, double y) { return mix(c0, c1, clamp01(float((y - y0) / (y1 - y0)))); };
-}
+using art::look::solid;
+using art::look::vertical;
 
 Coverage cover(const Polygon& p, const Canvas& c) {
   return rasterize(Shape{p}, c.width(), c.height());

@@ -13,9 +13,7 @@ constexpr int kSpriteWidth = 300;
 constexpr int kSpriteHeight = 600;
 const Rgb kLine = hex(0x1d1620);
 
-Paint solid(Rgb c) {
-  return [c](double, double) { return c; };
-}
+using art::look::solid;
 
 // Light from the left: brighter on the left of [x0, x1], darker on the right.
 Paint lit(Rgb base, double x0, double x1, float light = 0.22f, float dark = 0.32f) {

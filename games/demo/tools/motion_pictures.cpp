@@ -11,12 +11,8 @@ namespace demo {
 
 namespace {
 
-Paint solid(Rgb c) {
-  return [c](double, double) { return c; };
-}
-Paint vertical(double y0, Rgb c0, double y1, Rgb c1) {
-  return [=](double, double y) { return mix(c0, c1, clamp01(float((y - y0) / (y1 - y0)))); };
-}
+using art::look::solid;
+using art::look::vertical;
 
 // The lamp of the lighthouse on the cape of paintCoastAtDusk.
 constexpr Point kLamp{118, 145.4};

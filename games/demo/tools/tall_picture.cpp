@@ -11,9 +11,7 @@ namespace {
 
 constexpr int kTallH = 1000;
 
-Paint solid(Rgb c) {
-  return [c](double, double) { return c; };
-}
+using art::look::solid;
 
 }  // namespace
 
